@@ -1,0 +1,38 @@
+# Entry points for a new user and for CI.
+#   make test         install missing packages, configure, build, run every test
+#   make run          build and start the VESK editor
+#   make run-rb7      build and start the Rb7 editor
+#   make run-gateway  build and start p2gateway in host mode with a scratch root
+BUILD ?= build
+JOBS  ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: deps configure build test run run-rb7 run-gateway bench clean
+
+deps:
+	@scripts/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
+
+run: build
+	@$(BUILD)/vesk/shell/vesk
+
+run-rb7: build
+	@$(BUILD)/rb7/shell/rb7
+
+run-gateway: build
+	@mkdir -p $(BUILD)/gateway-root
+	@$(BUILD)/p2gateway/src/p2gateway --root $(BUILD)/gateway-root --address 3
+
+bench: build
+	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+
+clean:
+	@rm -rf $(BUILD)

@@ -1,0 +1,21 @@
+# add_area_test(<name> LABELS <l...> SOURCES <s...> [LIBS <t...>] [QT] [TIMEOUT <s>])
+# One GoogleTest executable per area; QT gives it a main that starts a
+# QApplication on the offscreen platform.
+function(add_area_test name)
+  cmake_parse_arguments(T "QT" "TIMEOUT" "LABELS;SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  if(T_QT)
+    target_link_libraries(${name} PRIVATE test_main_qt)
+  else()
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock ${T_LIBS} Threads::Threads)
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 240)
+  endif()
+  include(GoogleTest)
+  gtest_discover_tests(${name}
+    PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,39 @@
+#include "platform/core/CodePage.h"
+
+namespace platform {
+namespace {
+// 0x80..0x9F of Windows-1252; 0 where the code page leaves a byte undefined
+// (those map to the same C1 control code point).
+const char16_t kHigh[32] = {
+    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+}  // namespace
+
+QString FromCp1252(const char* data, size_t length) {
+  QString out;
+  out.reserve(qsizetype(length));
+  for (size_t i = 0; i < length; ++i) {
+    unsigned char c = static_cast<unsigned char>(data[i]);
+    if (c >= 0x80 && c < 0xA0 && kHigh[c - 0x80]) out.append(QChar(kHigh[c - 0x80]));
+    else out.append(QChar(char16_t(c)));
+  }
+  return out;
+}
+
+QString FromCp1252(const std::string& bytes) { return FromCp1252(bytes.data(), bytes.size()); }
+
+std::string ToCp1252(const QString& text) {
+  std::string out;
+  out.reserve(size_t(text.size()));
+  for (QChar ch : text) {
+    char16_t u = ch.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) { out.push_back(char(u)); continue; }
+    char b = '?';
+    for (int i = 0; i < 32; ++i)
+      if (kHigh[i] == u || (kHigh[i] == 0 && u == char16_t(0x80 + i))) { b = char(0x80 + i); break; }
+    out.push_back(b);
+  }
+  return out;
+}
+
+}  // namespace platform

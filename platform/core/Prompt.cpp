@@ -1,0 +1,130 @@
+#include "platform/core/Prompt.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <atomic>
+
+#include "platform/core/CodePage.h"
+
+namespace platform {
+namespace {
+
+QMessageBox::Icon ToQtIcon(MsgIcon icon) {
+  switch (icon) {
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::Warning: return QMessageBox::Warning;
+    case MsgIcon::Error: return QMessageBox::Critical;
+    case MsgIcon::Confirmation: return QMessageBox::Question;
+    default: return QMessageBox::NoIcon;
+  }
+}
+
+// Converts a class-library filter ("Text|*.txt|All|*.*") to Qt's form.
+QString ToQtFilter(const std::string& filter) {
+  QStringList parts = FromCp1252(filter).split('|');
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2)
+    out << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
+  return out.join(";;");
+}
+
+class QtPrompts : public PromptService {
+ public:
+  int Message(const MessageRequest& r) override {
+    QMessageBox box(ToQtIcon(r.icon), FromCp1252(r.caption), FromCp1252(r.text), QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    struct Map { unsigned flag; QMessageBox::StandardButton qt; int result; };
+    static const Map map[] = {
+        {mbYes, QMessageBox::Yes, mrYes},       {mbNo, QMessageBox::No, mrNo},
+        {mbOK, QMessageBox::Ok, mrOk},          {mbCancel, QMessageBox::Cancel, mrCancel},
+        {mbAbort, QMessageBox::Abort, mrAbort}, {mbRetry, QMessageBox::Retry, mrRetry},
+        {mbIgnore, QMessageBox::Ignore, mrIgnore},
+    };
+    unsigned buttons = r.buttons ? r.buttons : unsigned(mbOK);
+    for (const auto& m : map)
+      if (buttons & m.flag) box.addButton(m.qt);
+    int qt = box.exec();
+    for (const auto& m : map)
+      if (qt == m.qt) return m.result;
+    return mrCancel;
+  }
+  std::optional<std::string> FileDialog(const FileDialogRequest& r) override {
+    QString dir = FromCp1252(r.initialDir);
+    if (!r.fileName.empty()) dir = dir.isEmpty() ? FromCp1252(r.fileName) : dir + "/" + FromCp1252(r.fileName);
+    QString result;
+    QWidget* parent = QApplication::activeWindow();
+    switch (r.kind) {
+      case FileDialogKind::Open:
+        result = QFileDialog::getOpenFileName(parent, FromCp1252(r.title), dir, ToQtFilter(r.filter));
+        break;
+      case FileDialogKind::Save: {
+        QFileDialog dlg(parent, FromCp1252(r.title), dir, ToQtFilter(r.filter));
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        if (!r.defaultExt.empty()) dlg.setDefaultSuffix(FromCp1252(r.defaultExt));
+        if (!r.overwritePrompt) dlg.setOption(QFileDialog::DontConfirmOverwrite);
+        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) result = dlg.selectedFiles().first();
+        break;
+      }
+      case FileDialogKind::Folder:
+        result = QFileDialog::getExistingDirectory(parent, FromCp1252(r.title), dir);
+        break;
+    }
+    if (result.isEmpty()) return std::nullopt;
+    return ToCp1252(result);
+  }
+};
+
+QtPrompts g_qt;
+std::atomic<PromptService*> g_service{&g_qt};
+
+}  // namespace
+
+PromptService& Prompts() { return *g_service.load(std::memory_order_acquire); }
+void SetPromptService(PromptService* s) { g_service.store(s ? s : &g_qt, std::memory_order_release); }
+
+int MessageBox(const std::string& caption, const std::string& text, MsgIcon icon, unsigned buttons) {
+  return Prompts().Message(MessageRequest{caption, text, icon, buttons});
+}
+
+void ShowMessage(const std::string& text) {
+  std::string caption = QApplication::instance() ? ToCp1252(QApplication::applicationName()) : std::string();
+  MessageBox(caption, text, MsgIcon::None, mbOK);
+}
+
+int ScriptedPrompts::Message(const MessageRequest& request) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  messages_.push_back(request);
+  if (!answers_.empty()) {
+    int a = answers_.front();
+    answers_.pop_front();
+    return a;
+  }
+  unsigned b = request.buttons ? request.buttons : unsigned(mbOK);
+  if (b & mbOK) return mrOk;
+  if (b & mbYes) return mrYes;
+  if (b & mbCancel) return mrCancel;
+  if (b & mbNo) return mrNo;
+  return mrOk;
+}
+
+std::optional<std::string> ScriptedPrompts::FileDialog(const FileDialogRequest& request) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  fileDialogs_.push_back(request);
+  if (files_.empty()) return std::nullopt;
+  auto f = files_.front();
+  files_.pop_front();
+  return f;
+}
+
+void ScriptedPrompts::QueueAnswer(int r) { std::lock_guard<std::mutex> l(mutex_); answers_.push_back(r); }
+void ScriptedPrompts::QueueFile(std::optional<std::string> p) { std::lock_guard<std::mutex> l(mutex_); files_.push_back(std::move(p)); }
+std::vector<MessageRequest> ScriptedPrompts::Messages() const { std::lock_guard<std::mutex> l(mutex_); return messages_; }
+std::vector<FileDialogRequest> ScriptedPrompts::FileDialogs() const { std::lock_guard<std::mutex> l(mutex_); return fileDialogs_; }
+size_t ScriptedPrompts::MessageCount() const { std::lock_guard<std::mutex> l(mutex_); return messages_.size(); }
+void ScriptedPrompts::Clear() {
+  std::lock_guard<std::mutex> l(mutex_);
+  answers_.clear(); files_.clear(); messages_.clear(); fileDialogs_.clear();
+}
+
+}  // namespace platform

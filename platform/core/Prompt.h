@@ -1,0 +1,98 @@
+// Every message box, confirmation and file dialog of the editors goes
+// through one service. The program shows Qt dialogs; tests install a
+// ScriptedPrompts that records what was shown and answers from a queue.
+#pragma once
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class MsgIcon { None, Information, Warning, Error, Confirmation };
+
+// Button set (bit flags, as the class library's message dialogs take them).
+enum MsgButtons : unsigned {
+  mbYes = 0x01, mbNo = 0x02, mbOK = 0x04, mbCancel = 0x08,
+  mbAbort = 0x10, mbRetry = 0x20, mbIgnore = 0x40,
+  mbYesNo = mbYes | mbNo, mbYesNoCancel = mbYes | mbNo | mbCancel,
+  mbOKCancel = mbOK | mbCancel,
+};
+
+// Modal results (the class library's values).
+enum ModalResult : int {
+  mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4,
+  mrIgnore = 5, mrYes = 6, mrNo = 7,
+};
+
+struct MessageRequest {
+  std::string caption;  // Windows-1252 bytes
+  std::string text;     // Windows-1252 bytes, "\n" breaks lines
+  MsgIcon icon = MsgIcon::None;
+  unsigned buttons = mbOK;
+};
+
+enum class FileDialogKind { Open, Save, Folder };
+
+struct FileDialogRequest {
+  FileDialogKind kind = FileDialogKind::Open;
+  std::string title;
+  std::string filter;      // class-library filter: "Text files|*.txt|All|*.*"
+  std::string initialDir;
+  std::string fileName;
+  std::string defaultExt;  // without the dot
+  bool overwritePrompt = true;
+};
+
+class PromptService {
+ public:
+  virtual ~PromptService() = default;
+  // Shows a message box; returns the ModalResult of the button chosen.
+  virtual int Message(const MessageRequest& request) = 0;
+  // Shows a file or folder dialog; returns the chosen path or nothing.
+  virtual std::optional<std::string> FileDialog(const FileDialogRequest& request) = 0;
+};
+
+// The service in use: Qt dialogs unless a test installed another.
+PromptService& Prompts();
+void SetPromptService(PromptService* service);  // nullptr restores Qt dialogs
+
+// Shorthands.
+int MessageBox(const std::string& caption, const std::string& text,
+               MsgIcon icon = MsgIcon::None, unsigned buttons = mbOK);
+// ShowMessage: a plain box with the application title as caption.
+void ShowMessage(const std::string& text);
+
+// Test responder: records every request; answers from queues. With an empty
+// queue a message gets the first button of OK, Yes, Cancel, No present in its
+// set, and a file dialog is cancelled.
+class ScriptedPrompts : public PromptService {
+ public:
+  int Message(const MessageRequest& request) override;
+  std::optional<std::string> FileDialog(const FileDialogRequest& request) override;
+
+  void QueueAnswer(int modalResult);
+  void QueueFile(std::optional<std::string> path);
+
+  std::vector<MessageRequest> Messages() const;
+  std::vector<FileDialogRequest> FileDialogs() const;
+  size_t MessageCount() const;
+  void Clear();
+
+ private:
+  mutable std::mutex mutex_;
+  std::deque<int> answers_;
+  std::deque<std::optional<std::string>> files_;
+  std::vector<MessageRequest> messages_;
+  std::vector<FileDialogRequest> fileDialogs_;
+};
+
+// Installs a ScriptedPrompts for the lifetime of the object.
+class ScopedScriptedPrompts : public ScriptedPrompts {
+ public:
+  ScopedScriptedPrompts() { SetPromptService(this); }
+  ~ScopedScriptedPrompts() override { SetPromptService(nullptr); }
+};
+
+}  // namespace platform

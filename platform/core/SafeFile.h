@@ -1,0 +1,21 @@
+// Writing a file so that a failure never destroys the previous one: the data
+// goes to a temporary file in the same folder, is flushed to disk, and is
+// renamed over the target only when complete.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Returns true when the whole content reached the target file. mode is the
+// permission of a newly created file (0600 for files holding secrets).
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size, unsigned mode = 0644);
+bool WriteFileAtomically(const std::string& path, const std::string& content, unsigned mode = 0644);
+bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& content, unsigned mode = 0644);
+
+// Reads a whole file; false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);
+bool ReadWholeFile(const std::string& path, std::string& out);
+
+}  // namespace platform

@@ -1,0 +1,27 @@
+#include "platform/core/Prompt.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(ScriptedPrompts, RecordsAndAnswersFromTheQueue) {
+  ScopedScriptedPrompts p;
+  p.QueueAnswer(mrNo);
+  EXPECT_EQ(MessageBox("Confirm", "Save?", MsgIcon::Confirmation, mbYesNoCancel), mrNo);
+  // Empty queue: the first of OK, Yes, Cancel, No present.
+  EXPECT_EQ(MessageBox("Confirm", "Again?", MsgIcon::Confirmation, mbYesNoCancel), mrYes);
+  EXPECT_EQ(MessageBox("Number Edit", "bad"), mrOk);
+  auto m = p.Messages();
+  ASSERT_EQ(m.size(), 3u);
+  EXPECT_EQ(m[0].caption, "Confirm");
+  EXPECT_EQ(m[2].text, "bad");
+  EXPECT_EQ(m[0].buttons, unsigned(mbYesNoCancel));
+}
+
+TEST(ScriptedPrompts, FileDialogsAreCancelledUnlessQueued) {
+  ScopedScriptedPrompts p;
+  EXPECT_FALSE(Prompts().FileDialog({}).has_value());
+  p.QueueFile("/tmp/x.dat");
+  EXPECT_EQ(Prompts().FileDialog({FileDialogKind::Save, "Save"}).value(), "/tmp/x.dat");
+  EXPECT_EQ(p.FileDialogs().size(), 2u);
+}
