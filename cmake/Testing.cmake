@@ -19,3 +19,13 @@ function(add_area_test name)
                ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# add_bench_peer(<folder>): adds tests/bench/<folder> once, whichever test
+# area asks for it first.
+function(add_bench_peer folder)
+  get_property(done GLOBAL PROPERTY BENCH_PEER_${folder})
+  if(NOT done)
+    set_property(GLOBAL PROPERTY BENCH_PEER_${folder} TRUE)
+    add_subdirectory(${CMAKE_SOURCE_DIR}/tests/bench/${folder} ${CMAKE_BINARY_DIR}/tests/bench/${folder})
+  endif()
+endfunction()
