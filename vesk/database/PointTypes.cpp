@@ -1,0 +1,2 @@
+#include "vesk/database/AlarmDbaseObject.h"
+void AlarmDbaseObject::SetType(int, int, int) {}
