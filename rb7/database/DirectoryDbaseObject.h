@@ -1,0 +1,58 @@
+// One callout list: up to 20 line-feed-ended command lines in a 256-byte
+// record, and a work area holding one line taken apart.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/core/Strings.h"
+
+namespace rb7 {
+
+class DirectoryDbaseObject {
+ public:
+  static constexpr int kRecordSize = 256;
+  static constexpr int kLineCount = 20;
+  // The longest joined text stored; the record always keeps a closing zero.
+  static constexpr int kMaxText = 255;
+
+  uint8_t Record[kRecordSize];
+  std::string Lines[kLineCount];  // each with its line feed
+
+  // Work area of ParseCommand and BuildCommand.
+  std::string WorkLine;
+  char Command = 0;
+  uint8_t Irregular = 0;  // the line is not in the plain form of its command
+  int WaitSeconds = 0;
+  uint8_t Alert = 0;      // "N": alert signal first
+  char Signalling = 0;    // 'Q', 'T', 'F' or 0
+  std::string PagingA, PagingB;
+  std::string Destination;
+
+  DirectoryDbaseObject();
+
+  void Decode();
+  // Joins the lines into the record; only whole lines that fit in kMaxText
+  // bytes are stored.
+  void Encode(uint8_t* changed);
+  void SetDefaults();
+  void CopyFrom(const DirectoryDbaseObject& other);
+
+  int LineCount() const;
+  int LineLength(int n) const;
+  int TotalLength() const;
+
+  void ParseCommand(int n);
+  void BuildCommand();
+  static bool IsIrregularRadioLine(const std::string& text);
+  std::string CheckCommand(int n);
+  std::string CommandText(int n);
+  std::string CommandWords(int n);
+  std::string CheckCallouts();
+
+  void Summary(platform::Strings& lines, int index);
+
+ private:
+  void ClearWorkFields();
+};
+
+}  // namespace rb7
