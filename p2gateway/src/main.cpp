@@ -1,0 +1,60 @@
+// p2gateway: start-up, the first loop (COLDGO) and the main loop (WARMGO).
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+#include "p2gateway/src/GlobalData.h"
+#include "p2gateway/src/ModuleMode.h"
+#include "p2gateway/src/Serial.h"
+#include "p2gateway/src/SysTimer.h"
+#include "p2gateway/src/VeskProtocol.h"
+#include "p2gateway/src/backplane.h"
+#include "p2gateway/src/host/HostSettings.h"
+#include "p2gateway/src/leds.h"
+
+int main(int argc, char** argv) {
+  // Lines reach a log or a supervisor's pipe as they are printed.
+  setvbuf(stdout, nullptr, _IOLBF, 0);
+  signal(SIGPIPE, SIG_IGN);
+  if (!HostParseOptions(argc, argv)) return 2;
+
+  moduleMode = kModeReset;
+  systemErrorFlags[kErrorDatabaseNotLoaded] = 1;
+  systemStatusFlags[kStatusModuleInReset] = 1;
+
+  printf("********** Main INIT\n");
+  SystemTimerInitialize();
+  printf("SystemTimerInitialize done\n");
+
+  SerialManagerInit();
+  LEDManagerInitialize();
+  ModuleModeManagerInit();
+
+  myHwAddress = uint8_t(ValueOfDipswitch());
+  printf("********** Main COLDGO using address %02X\n", myHwAddress.load());
+  LEDControl(0, 0x10);
+
+  int lastErrno = 11;
+  while (moduleMode.load() == kModeReset) {
+    if (errno != lastErrno) {
+      lastErrno = errno;
+      perror("--- Main Loop (Coldgo) :");
+    }
+    LEDManager();
+    SerialManager();
+    ModuleModeManager();
+  }
+
+  printf("********** Main WARMGO using address %02X\n", myHwAddress.load());
+  while (moduleMode.load() != kModeExit) {
+    LEDManager();
+    SerialManager();
+    ModuleModeManager();
+    usleep(1);
+  }
+
+  printf("********** Main EXIT\n");
+  perror("********** Last known error :");
+  return 0;
+}

@@ -1,0 +1,52 @@
+#include "tests/p2gateway/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include "p2gateway/src/Database.h"
+#include "p2gateway/src/GlobalData.h"
+#include "p2gateway/src/Serial.h"
+#include "p2gateway/src/SysTimer.h"
+#include "p2gateway/src/VeskProtocol.h"
+#include "p2gateway/src/backplane.h"
+#include "p2gateway/src/host/HostSettings.h"
+#include "tests/bench/mainmodule/GatewayHarness.h"
+
+namespace gwtest {
+namespace {
+mainmodule::TempDir* rootDir = nullptr;
+
+class HostModeEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    rootDir = new mainmodule::TempDir();
+    hostOptions.hostMode = true;
+    hostOptions.root = rootDir->path();
+    hostOptions.address = 3;
+    hostOptions.backplane = rootDir->path() + "/no-backplane";
+  }
+  void TearDown() override {
+    delete rootDir;
+    rootDir = nullptr;
+  }
+};
+const auto* env = ::testing::AddGlobalTestEnvironment(new HostModeEnvironment);
+}  // namespace
+
+const std::string& Root() { return rootDir->path(); }
+
+void ResetModule() {
+  SystemTimerReset();
+  SerialClearCommandReceivers();
+  SerialResetStatus();
+  DatabaseClear();
+  HostClearSettings();
+  moduleMode = kModeReset;
+  fatalError = 0;
+  mgrRestartMask = 0;
+  mgrRestartBitsPresent = 0;
+  restartRequired = 0;
+  myHwAddress = 3;
+  backplaneTxReady = false;
+  codeUpdateReceived = 0;
+}
+}  // namespace gwtest
