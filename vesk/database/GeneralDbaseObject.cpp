@@ -5,6 +5,7 @@
 
 #include "platform/core/Formatting.h"
 #include "vesk/database/Dbaseobjects.h"
+#include "vesk/database/Fileio.h"
 #include "vesk/database/EditorState.h"
 #include "vesk/database/RecordBytes.h"
 #include "vesk/database/TextTables.h"
@@ -145,7 +146,7 @@ void GeneralDbaseObject::Decode() {
         break;
       }
     }
-    CarrierCode = TMainForm::WirelessCarrierCode(CarrierPreset);
+    CarrierCode = EditorState::WirelessCarrierCode(CarrierPreset);
     uint8_t local = 0;
     Encode(&local);
     // Only the file the user opened is saved again; a database decoded from
