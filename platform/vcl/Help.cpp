@@ -1,0 +1,48 @@
+#include "platform/vcl/Help.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+#include <atomic>
+
+#include "platform/core/Prompt.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Settings.h"
+
+namespace vcl {
+
+namespace {
+class ProgramHelp : public HelpSystem {
+ public:
+  void ShowContext(int topic) override {
+    std::string file = HelpTopicFile(topic);
+    if (!file.empty() && QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file)))) return;
+    platform::MessageBox("Help", "Help topic " + std::to_string(topic), platform::MsgIcon::Information,
+                         platform::mbOK);
+  }
+};
+ProgramHelp g_program;
+std::atomic<HelpSystem*> g_help{&g_program};
+}  // namespace
+
+HelpSystem& HelpService() { return *g_help.load(std::memory_order_acquire); }
+void SetHelpService(HelpSystem* s) { g_help.store(s ? s : &g_program, std::memory_order_release); }
+
+std::string HelpTopicFile(int topic) {
+  std::string folder = HelpFolder();
+  if (folder.empty()) return {};
+  std::string file = folder + std::to_string(topic) + ".html";
+  return QFileInfo::exists(QString::fromStdString(file)) ? file : std::string();
+}
+
+void RecordingHelp::ShowContext(int topic) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  topics_.push_back(topic);
+}
+
+std::vector<int> RecordingHelp::Topics() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return topics_;
+}
+
+}  // namespace vcl

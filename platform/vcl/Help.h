@@ -1,0 +1,40 @@
+// Context help by topic number. The program's service opens
+// "<help folder><topic>.html" when a help folder is configured and the file
+// is there, and otherwise shows a box naming the topic ("Help topic 300").
+// Tests install a RecordingHelp.
+#pragma once
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace vcl {
+
+class HelpSystem {
+ public:
+  virtual ~HelpSystem() = default;
+  virtual void ShowContext(int topic) = 0;
+};
+
+HelpSystem& HelpService();
+void SetHelpService(HelpSystem* service);  // nullptr restores the program's
+
+// The file the program's service opens for a topic (empty when none).
+std::string HelpTopicFile(int topic);
+
+class RecordingHelp : public HelpSystem {
+ public:
+  void ShowContext(int topic) override;
+  std::vector<int> Topics() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<int> topics_;
+};
+
+class ScopedRecordingHelp : public RecordingHelp {
+ public:
+  ScopedRecordingHelp() { SetHelpService(this); }
+  ~ScopedRecordingHelp() override { SetHelpService(nullptr); }
+};
+
+}  // namespace vcl
