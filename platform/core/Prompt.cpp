@@ -77,10 +77,33 @@ class QtPrompts : public PromptService {
 
 QtPrompts g_qt;
 std::atomic<PromptService*> g_service{&g_qt};
+std::atomic<PromptObserver*> g_observer{nullptr};
+
+// Announces each request to the observer around the service that answers it.
+class ObservedPrompts : public PromptService {
+ public:
+  int Message(const MessageRequest& request) override {
+    Announce a;
+    return g_service.load(std::memory_order_acquire)->Message(request);
+  }
+  std::optional<std::string> FileDialog(const FileDialogRequest& request) override {
+    Announce a;
+    return g_service.load(std::memory_order_acquire)->FileDialog(request);
+  }
+
+ private:
+  struct Announce {
+    PromptObserver* observer = g_observer.load(std::memory_order_acquire);
+    Announce() { if (observer) observer->PromptOpening(); }
+    ~Announce() { if (observer) observer->PromptClosed(); }
+  };
+};
+ObservedPrompts g_observed;
 
 }  // namespace
 
-PromptService& Prompts() { return *g_service.load(std::memory_order_acquire); }
+PromptService& Prompts() { return g_observed; }
+void SetPromptObserver(PromptObserver* observer) { g_observer.store(observer, std::memory_order_release); }
 void SetPromptService(PromptService* s) { g_service.store(s ? s : &g_qt, std::memory_order_release); }
 
 int MessageBox(const std::string& caption, const std::string& text, MsgIcon icon, unsigned buttons) {

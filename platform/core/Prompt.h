@@ -54,9 +54,21 @@ class PromptService {
   virtual std::optional<std::string> FileDialog(const FileDialogRequest& request) = 0;
 };
 
-// The service in use: Qt dialogs unless a test installed another.
+// The service in use: Qt dialogs unless a test installed another. Requests
+// made through it are announced to the PromptObserver.
 PromptService& Prompts();
 void SetPromptService(PromptService* service);  // nullptr restores Qt dialogs
+
+// Told when a message box or file dialog opens and when it has closed,
+// whichever service answers it. The forms layer uses it to treat the box as
+// a window that takes the activation from the form that opened it.
+class PromptObserver {
+ public:
+  virtual ~PromptObserver() = default;
+  virtual void PromptOpening() = 0;
+  virtual void PromptClosed() = 0;
+};
+void SetPromptObserver(PromptObserver* observer);  // nullptr removes it
 
 // Shorthands.
 int MessageBox(const std::string& caption, const std::string& text,
