@@ -1,0 +1,92 @@
+// The engine under test with a simulated unit behind a pseudo-terminal (COM 3)
+// or loopback TCP, the fake clock and scripted prompts.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "common/unitframe/UnitCommand.h"
+#include "platform/core/Clock.h"
+#include "platform/core/ComPorts.h"
+#include "platform/core/SafeFile.h"
+#include "platform/core/Prompt.h"
+#include "tests/bench/vesk_unit/SimulatedVeskUnit.h"
+#include "vesk/unitcomm/Pgm.h"
+
+// A string grid kept in memory.
+class MemoryGrid : public PgmGrid {
+ public:
+  void SetRowCount(int rows) override { rows_ = rows; }
+  void SetColCount(int cols) override { cols_ = cols; }
+  void SetColWidth(int col, int width) override { widths[col] = width; }
+  void SetRowHeight(int row, int height) override { heights[row] = height; }
+  int DefaultRowHeight() const override { return 18; }
+  void SetCell(int col, int row, const std::string& text) override { cells[{col, row}] = text; }
+  std::string Cell(int col, int row) const override {
+    auto it = cells.find({col, row});
+    return it == cells.end() ? std::string() : it->second;
+  }
+  int rows_ = 0, cols_ = 0;
+  std::map<int, int> widths, heights;
+  std::map<std::pair<int, int>, std::string> cells;
+};
+
+// The main window as the tests play it.
+class TestMainWindow : public PgmMainWindow {
+ public:
+  int SerialPortNumber() const override { return portChoice; }
+  int UsbPortNumber() const override { return usbPort; }
+  bool UsbPortAbove20() const override { return usbAbove20; }
+  void SetUsbScanCountdown(int ticks) override { usbCountdown = ticks; }
+  std::string InternetAddress() const override { return address; }
+  void ApplyPortSelection() override { ++portSelectionApplied; }
+  void SelectMonitorBlock(int index) override { selectedBlock = index; }
+  void SetSerialResultsCaption(const std::string& c) override { resultsCaption = c; }
+  PgmGrid* MonitorData() override { return &grid; }
+  int portChoice = 3, usbPort = 0;
+  bool usbAbove20 = false;
+  int usbCountdown = 0;
+  std::string address = "127.0.0.1";
+  int portSelectionApplied = 0;
+  int selectedBlock = -1;
+  std::string resultsCaption;
+  MemoryGrid grid;
+};
+
+class RecordingView : public PgmFormView {
+ public:
+  void EndModal(int result) override { ended.push_back(result); }
+  std::vector<int> ended;
+};
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Starts the simulated unit on a pseudo-terminal mapped to COM 3.
+  void StartUnitOnPty();
+  // Runs ticks (the fake clock standing still) until cond holds; bounded.
+  bool TickUntil(const std::function<bool()>& cond, int boundMs = 5000);
+  // Waits, without ticking, until cond holds; bounded.
+  static bool WaitUntil(const std::function<bool()>& cond, int boundMs = 5000);
+  std::vector<std::string> LogTexts() const;  // log lines without their time
+  bool Logged(const std::string& text) const;
+  int CountLogged(const std::string& text) const;
+  // Arms a small online-command machine that erases the event log (the
+  // shared frame of the machines: open, send, wait with CheckReplyTimeout,
+  // close, fail).
+  void ArmEraseProbe();
+
+  platform::FakeClock clock_;
+  platform::ScopedScriptedPrompts prompts_;
+  std::unique_ptr<TPgmForm> engine_;
+  std::unique_ptr<bench::SimulatedVeskUnit> unit_;
+  TestMainWindow main_;
+  RecordingView view_;
+  StringsLogList log_;
+  std::vector<int> connectionStates_;
+};
