@@ -9,6 +9,8 @@
 #include "platform/core/Clock.h"
 #include "platform/core/ComPorts.h"
 #include "platform/core/Prompt.h"
+#include "vesk/database/Dbaseobjects.h"
+#include "vesk/database/EditorState.h"
 
 using unitproto::UnitCommand;
 
@@ -244,7 +246,7 @@ void TPgmForm::StartOperation(int code) {
       break;
     case opSendDatabase:
       CloseBtn.Caption = "Cancel";
-      if (BuildImage) BuildImage();
+      BuildDatabaseImage();
       armSend(0);
       break;
     case opReceiveVoice:
@@ -402,7 +404,7 @@ void TPgmForm::SendFrame(uint8_t command, uint8_t arg1, uint8_t arg2) {
     case Cmd(UnitCommand::WriteDatabaseBlock): {
       size_t offset = size_t(arg1 * 256 + arg2) * 1024;
       // A block beyond the image carries zeros rather than bytes past its end.
-      if (ImageBytes && offset + 1024 <= ImageSize) data(8, ImageBytes + offset);
+      if (offset + 1024 <= size_t(DatabaseImageSize)) data(8, DatabaseImage + offset);
       else {
         std::memset(TxFrame + fbData, 0, 1024);
         data(8, nullptr);
@@ -557,7 +559,7 @@ void TPgmForm::OnSerialEvent(Tserial_event* port, int code) {
       if (replyLength > 0) {
         HandOverReply(reply, replyLength);
         // A unit that answers postpones the next USB port scan.
-        if (!modem) PostToUi([this] { Main().SetUsbScanCountdown(60); });
+        if (!modem) MainForm->UsbCheckCountdown = 60;
       }
       break;
     }
@@ -584,7 +586,7 @@ void TPgmForm::SerialClosedOnUi() {
 // Connections
 
 int TPgmForm::UnitComPort() const {
-  return Main().UsbPortAbove20() ? Main().UsbPortNumber() : Main().SerialPortNumber();
+  return MainForm->UsbLineListed ? MainForm->UsbComPort : MainForm->SerialPortNumber;
 }
 
 bool TPgmForm::ConnectionUp() const { return ClientSocket1.Active() || ModemConnected || SerialPortOpen; }
@@ -597,7 +599,7 @@ void TPgmForm::OpenConnection() {
   } else {
     ReplyTimeout = 3000;
     if (!SerialPortOpen) {
-      if (Main().SerialPortNumber() == kPortChoiceInternet) {
+      if (MainForm->SerialPortNumber == kPortChoiceInternet) {
         ShowActivity("Opening socket", true);
         OpenInternetConnection();
       } else {
@@ -641,7 +643,7 @@ void TPgmForm::StartModemDial() {
 void TPgmForm::OpenInternetConnection() {
   Main().SetInternetConnectCaption("Disconnect");
   Main().TrimInternetAddress();
-  ClientSocket1.Address = Main().InternetAddress();
+  ClientSocket1.Address = MainForm->InternetAddress;
   try {
     ClientSocket1.Open();
   } catch (const ESocketError&) {
@@ -722,7 +724,7 @@ void TPgmForm::SaveBtnClick() {
   req.title = "Save Event Log";
   req.filter = "Text files (*.txt)|*.txt|all files (*.*)|*.*";
   req.defaultExt = "txt";
-  req.initialDir = Main().LogFolder();
+  req.initialDir = MainForm->EventLogPath;
   req.fileName = "";
   req.overwritePrompt = true;
   std::optional<std::string> chosen = platform::Prompts().FileDialog(req);
@@ -737,7 +739,7 @@ void TPgmForm::SaveBtnClick() {
   if (save && !EventLogMemo.Lines.SaveToFile(*chosen))
     platform::MessageBox("Save As...", "Cannot write " + *chosen, platform::MsgIcon::Error, platform::mbOK);
   size_t slash = chosen->find_last_of('/');
-  Main().SetLogFolder(slash == std::string::npos ? std::string() : chosen->substr(0, slash));
+  MainForm->EventLogPath = slash == std::string::npos ? std::string() : chosen->substr(0, slash);
   EventLogMemo.PlainText = false;
 }
 
@@ -815,22 +817,24 @@ void TPgmForm::SetModuleGrid() {
 
 void TPgmForm::FillModuleGrid() {
   PgmGrid* g = Main().MonitorData();
-  if (!g || !SlotInfo) return;
+  if (!g) return;
   for (int i = 0; i < 16; ++i) {
-    PgmSlotInfo s = SlotInfo(i);
+    if (!HardwareInfo[i] || !FirmwareInfo[i]) continue;
+    const HardwareConfig& hw = *HardwareInfo[i];
+    const FirmwareConfig& fw = *FirmwareInfo[i];
     int row = i + 1;
     g->SetCell(0, row, " " + std::to_string(i));
-    g->SetCell(1, row, ModuleTypeName(s.FirmwareType));
-    if (s.FirmwareType == 0) {
+    g->SetCell(1, row, ModuleTypeName(fw.Bytes[0]));
+    if (fw.Bytes[0] == 0) {
       g->SetCell(2, row, " ");
       g->SetCell(3, row, " ");
       g->SetCell(4, row, " ");
     } else {
       char serial[16];
-      std::snprintf(serial, sizeof serial, "%07u", unsigned(s.SerialNumber));
+      std::snprintf(serial, sizeof serial, "%07u", unsigned(hw.SerialNumber));
       g->SetCell(2, row, std::string(" ") + serial);
-      g->SetCell(3, row, VersionText(s.HardwareMajor, s.HardwareMinor));
-      g->SetCell(4, row, VersionText(s.FirmwareMajor, s.FirmwareMinor));
+      g->SetCell(3, row, VersionText(hw.HardwareVersionMajor, hw.HardwareVersionMinor));
+      g->SetCell(4, row, VersionText(fw.Bytes[1], fw.Bytes[2]));
     }
     g->SetCell(5, row, "");
   }
@@ -838,12 +842,13 @@ void TPgmForm::FillModuleGrid() {
 
 void TPgmForm::SetModuleRowHeights() {
   PgmGrid* g = Main().MonitorData();
-  if (!g || !SlotInfo) return;
+  if (!g) return;
   for (int i = 0; i < 16; ++i) {
-    PgmSlotInfo s = SlotInfo(i);
-    int lines = std::min(10, TextLines(s.ErrorText) + TextLines(s.StatusText));
+    if (!FirmwareInfo[i]) continue;
+    const FirmwareConfig& fw = *FirmwareInfo[i];
+    int lines = std::min(10, TextLines(fw.ErrorText) + TextLines(fw.StatusText));
     if (lines == 0) lines = 1;
     g->SetRowHeight(i + 1, g->DefaultRowHeight() * lines);
-    g->SetCell(StatusCol, i + 1, s.StatusText);
+    g->SetCell(StatusCol, i + 1, fw.StatusText);
   }
 }

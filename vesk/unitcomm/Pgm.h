@@ -77,16 +77,11 @@ class PgmGrid {
   virtual std::string Cell(int col, int row) const = 0;
 };
 
-// The main window as the engine sees it: the members and operations that the
-// transfers read and call. Every default does nothing or answers "none".
+// The main window's controls and operations as the engine sees them (its
+// data members are the EditorState MainForm). Every default does nothing.
 class PgmMainWindow {
  public:
   virtual ~PgmMainWindow() = default;
-  virtual int SerialPortNumber() const { return 1; }
-  virtual int UsbPortNumber() const { return 0; }
-  virtual bool UsbPortAbove20() const { return false; }
-  virtual void SetUsbScanCountdown(int ticks) {}
-  virtual std::string InternetAddress() const { return "127.0.0.1"; }
   virtual void TrimInternetAddress() {}
   virtual void ApplyPortSelection() {}
   virtual std::string InternetConnectCaption() const { return internetCaption_; }
@@ -99,13 +94,9 @@ class PgmMainWindow {
   virtual void SelectMonitorBlock(int index) {}
   virtual void SetSerialResultsCaption(const std::string& caption) {}
   virtual PgmGrid* MonitorData() { return nullptr; }
-  // The folder the event log was last saved to.
-  virtual std::string LogFolder() const { return logFolder_; }
-  virtual void SetLogFolder(const std::string& folder) { logFolder_ = folder; }
 
  protected:
   std::string internetCaption_ = "Connect";
-  std::string logFolder_;
 };
 
 // A window that shows the engine (progress, texts, buttons) and ends the
@@ -115,15 +106,6 @@ class PgmFormView {
   virtual ~PgmFormView() = default;
   virtual void Refresh() {}
   virtual void EndModal(int modalResult) {}
-};
-
-// What the module grid shows of one slot: the unit's hardware and firmware
-// records for it and the texts system information gathered.
-struct PgmSlotInfo {
-  uint8_t HardwareType = 0, HardwareMajor = 0, HardwareMinor = 0;
-  uint32_t SerialNumber = 0;
-  uint8_t FirmwareType = 0, FirmwareMajor = 0, FirmwareMinor = 0;
-  std::string StatusText, ErrorText;
 };
 
 // Plain stand-ins for the form's controls: the engine sets them, the view
@@ -295,13 +277,6 @@ class TPgmForm : public QObject {
   // modem dial.
   std::function<void(int kind)> RunSend, RunReceive;
   std::function<void()> RunMonitor, RunOnlineCommand, RunModemDial;
-  // The database image that WriteDatabaseBlock frames carry, and the call
-  // that rebuilds it before a database send.
-  std::function<void()> BuildImage;
-  const uint8_t* ImageBytes = nullptr;
-  size_t ImageSize = 0;
-  // The records of a module slot (0-15) as the unit last reported them.
-  std::function<PgmSlotInfo(int slot)> SlotInfo;
 
   // ---- the form ----
   std::string Caption = "Log File Viewer";

@@ -13,6 +13,9 @@ void EngineTest::SetUp() {
   MaxSendAttempts = 3;
   RxAccum.Empty();
   UsbOpenFailed = 0;
+  MainForm->ResetEditorState();
+  MainForm->SerialPortNumber = 3;  // the simulated unit's pseudo-terminal
+  MainForm->InternetAddress = "127.0.0.1";
   PgmUnitStartup();
   engine_ = std::make_unique<TPgmForm>();
   engine_->TimeSliceTimer.SetAutomatic(false);
@@ -91,8 +94,8 @@ void EngineTest::ArmEraseProbe() {
       case 2:
         if (e.ConnectionUp()) e.State = 90;
         else if (e.DeadlinePassed()) {
-          if (e.Main().SerialPortNumber() < kPortChoiceInternet)
-            e.ShowActivity("Error opening comm port " + std::to_string(e.Main().SerialPortNumber()), true);
+          if (MainForm->SerialPortNumber < kPortChoiceInternet)
+            e.ShowActivity("Error opening comm port " + std::to_string(MainForm->SerialPortNumber), true);
           e.State = 101;
         }
         break;

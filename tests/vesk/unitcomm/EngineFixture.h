@@ -14,6 +14,8 @@
 #include "platform/core/SafeFile.h"
 #include "platform/core/Prompt.h"
 #include "tests/bench/vesk_unit/SimulatedVeskUnit.h"
+#include "vesk/database/Dbaseobjects.h"
+#include "vesk/database/EditorState.h"
 #include "vesk/unitcomm/Pgm.h"
 
 // A string grid kept in memory.
@@ -37,19 +39,10 @@ class MemoryGrid : public PgmGrid {
 // The main window as the tests play it.
 class TestMainWindow : public PgmMainWindow {
  public:
-  int SerialPortNumber() const override { return portChoice; }
-  int UsbPortNumber() const override { return usbPort; }
-  bool UsbPortAbove20() const override { return usbAbove20; }
-  void SetUsbScanCountdown(int ticks) override { usbCountdown = ticks; }
-  std::string InternetAddress() const override { return address; }
   void ApplyPortSelection() override { ++portSelectionApplied; }
   void SelectMonitorBlock(int index) override { selectedBlock = index; }
   void SetSerialResultsCaption(const std::string& c) override { resultsCaption = c; }
   PgmGrid* MonitorData() override { return &grid; }
-  int portChoice = 3, usbPort = 0;
-  bool usbAbove20 = false;
-  int usbCountdown = 0;
-  std::string address = "127.0.0.1";
   int portSelectionApplied = 0;
   int selectedBlock = -1;
   std::string resultsCaption;

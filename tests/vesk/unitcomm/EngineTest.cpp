@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -70,8 +72,9 @@ TEST_F(EngineTest, OperationTableArmsTheMachines) {
       {11, &TPgmForm::OnlineArmed, -1, 6, nullptr},   {12, &TPgmForm::OnlineArmed, -1, 7, "Close"},
       {14, &TPgmForm::ReceiveArmed, 6, 9, "Cancel"},  {15, &TPgmForm::ReceiveArmed, 7, -1, nullptr},
   };
-  int built = 0;
-  engine_->BuildImage = [&] { ++built; };
+  CreateDatabase();
+  DefaultDatabase();
+  std::memset(DatabaseImage, 0xEE, DatabaseImageSize);
   for (const auto& c : cases) {
     engine_->MonitorArmed = 0;
     engine_->CloseBtn.Caption = "unchanged";
@@ -88,7 +91,9 @@ TEST_F(EngineTest, OperationTableArmsTheMachines) {
     EXPECT_EQ(engine_->CloseBtn.Caption, c.closeCaption ? c.closeCaption : "unchanged") << c.code;
     EXPECT_FALSE(engine_->StartBtn.Visible);
   }
-  EXPECT_EQ(built, 1);  // the image is rebuilt for the database send only
+  // The database send rebuilt the image from the database objects.
+  EXPECT_LT(std::count(DatabaseImage, DatabaseImage + DatabaseImageSize, 0xEE), DatabaseImageSize / 2);
+  DestroyDatabase();
   EXPECT_EQ(main_.selectedBlock, 0);  // system information selects block 0
   EXPECT_EQ(engine_->StartBtn.Caption, "Start");
 }
@@ -189,7 +194,7 @@ TEST_F(EngineTest, SavingTheEventLog) {
   std::string path = (dir / "events.txt").string();
   engine_->EventLogMemo.Lines.Add("event one");
   engine_->EventLogMemo.Lines.Add("event two");
-  main_.SetLogFolder("/start/here");
+  MainForm->EventLogPath = "/start/here";
 
   prompts_.QueueFile(path);
   engine_->SaveBtnClick();
@@ -198,7 +203,7 @@ TEST_F(EngineTest, SavingTheEventLog) {
   EXPECT_EQ(dialogs[0].title, "Save Event Log");
   EXPECT_EQ(dialogs[0].filter, "Text files (*.txt)|*.txt|all files (*.*)|*.*");
   EXPECT_EQ(dialogs[0].initialDir, "/start/here");
-  EXPECT_EQ(main_.LogFolder(), dir.string());
+  EXPECT_EQ(MainForm->EventLogPath, dir.string());
   std::string text;
   ASSERT_TRUE(platform::ReadWholeFile(path, text));
   EXPECT_EQ(text, "event one\r\nevent two\r\n");
@@ -219,10 +224,17 @@ TEST_F(EngineTest, SavingTheEventLog) {
 }
 
 TEST_F(EngineTest, ModuleGrid) {
-  std::vector<PgmSlotInfo> slotInfos(16);
-  slotInfos[0] = {16, 1, 5, 42, 16, 2, 12, "", ""};
-  slotInfos[3] = {48, 1, 10, 1234567, 48, 1, 9, "line one\nline two\nthree", "x\n"};
-  engine_->SlotInfo = [&](int i) { return slotInfos[size_t(i)]; };
+  CreateDatabase();
+  *HardwareInfo[0] = {16, 1, 5, 42, 0};
+  FirmwareInfo[0]->Bytes[0] = 16;
+  FirmwareInfo[0]->Bytes[1] = 2;
+  FirmwareInfo[0]->Bytes[2] = 12;
+  *HardwareInfo[3] = {48, 1, 10, 1234567, 0};
+  FirmwareInfo[3]->Bytes[0] = 48;
+  FirmwareInfo[3]->Bytes[1] = 1;
+  FirmwareInfo[3]->Bytes[2] = 9;
+  FirmwareInfo[3]->StatusText = "line one\nline two\nthree";
+  FirmwareInfo[3]->ErrorText = "x\n";
   engine_->SetModuleGrid();
   engine_->FillModuleGrid();
   engine_->SetModuleRowHeights();
@@ -254,6 +266,7 @@ TEST_F(EngineTest, ModuleGrid) {
   EXPECT_EQ(g.Cell(4, 0), " Status");
   EXPECT_EQ(engine_->StatusCol, 4);
   EXPECT_EQ(engine_->MonitorValueCol, 3);
+  DestroyDatabase();
 }
 
 }  // namespace

@@ -93,10 +93,7 @@ TEST_F(EngineTest, SendFrameBuildsEachKindOfFrame) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(&clock[5]), 10), "2026/01/02");
 
   // A database block carries its 1024 bytes of the image.
-  std::vector<uint8_t> image(43 * 1024);
-  for (size_t i = 0; i < image.size(); ++i) image[i] = uint8_t(i / 1024);
-  engine_->ImageBytes = image.data();
-  engine_->ImageSize = image.size();
+  for (int i = 0; i < DatabaseImageSize; ++i) DatabaseImage[i] = uint8_t(i / 1024);
   auto block = sendAndCapture(0xC2, 0, 42);
   ASSERT_EQ(block.size(), 1031u);
   EXPECT_EQ(block[5], 42);
@@ -125,7 +122,7 @@ TEST_F(EngineTest, ReplyIsTakenByLengthAndPostponesTheUsbScan) {
   EXPECT_EQ(engine_->RxFrame[1], 0xB5);
   EXPECT_EQ(engine_->RxFrame[5], 16);  // slot 0 holds the main module
   engine_->ProcessWorkerEvents();
-  EXPECT_EQ(main_.usbCountdown, 60);
+  EXPECT_EQ(int(MainForm->UsbCheckCountdown), 60);
   // Bytes beyond the reply length start a new accumulation.
   unit_->InjectBytes({1, 2, 3});
   ASSERT_TRUE(WaitUntil([] { return RxAccum.Length() == 3; }));

@@ -168,7 +168,7 @@ TEST_F(EngineTest, PortClosingWhileDiallingSendsTheDialMachineToState80) {
 }
 
 TEST_F(EngineTest, MissingComPortIsReportedAfterTheOpeningDeadline) {
-  main_.portChoice = 7;
+  MainForm->SerialPortNumber = 7;
   platform::SetComPortPath(7, "/nonexistent/tty7");
   ArmEraseProbe();
   engine_->TimeSliceTimerTimer();
@@ -184,9 +184,9 @@ TEST_F(EngineTest, UsbPortAboveTwentyIsOpenedInsteadOfTheChoice) {
   StartUnitOnPty();
   platform::SetComPortPath(23, unit_->DevicePath());
   platform::SetComPortPath(3, "");
-  main_.portChoice = 1;
-  main_.usbPort = 23;
-  main_.usbAbove20 = true;
+  MainForm->SerialPortNumber = 1;
+  MainForm->UsbComPort = 23;
+  MainForm->UsbLineListed = 1;
   ArmEraseProbe();
   ASSERT_TRUE(TickUntil([&] { return engine_->OnlineArmed == 0; }));
   EXPECT_TRUE(Logged("Opening comm port 23"));

@@ -13,7 +13,7 @@ class TcpEngineTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    main_.portChoice = kPortChoiceInternet;
+    MainForm->SerialPortNumber = kPortChoiceInternet;
   }
   void Connect() {
     int port = unit_->StartTcp();
