@@ -199,8 +199,6 @@ void TPgmForm::SetLogListBox(PgmLogList* list) {
   LogListBox = list;
 }
 
-void TPgmForm::DisconnectReported() {}
-
 // ---------------------------------------------------------------------------
 // Operations
 
@@ -213,26 +211,15 @@ void TPgmForm::StartOperation(int code) {
   auto confirm = [](const char* text) {
     return platform::MessageBox("Warning", text, platform::MsgIcon::Warning, platform::mbYesNo) == platform::mrYes;
   };
-  auto armSend = [this](uint8_t kind) {
-    TransferKind = kind;
+  // Arms one machine at its first state.
+  auto arm = [this](uint8_t& armed) {
     State = 1;
-    SendArmed = 1;
+    armed = 1;
   };
-  auto armReceive = [this](uint8_t kind) {
-    TransferKind = kind;
-    State = 1;
-    ReceiveArmed = 1;
-  };
-  auto armMonitor = [this](uint32_t oc) {
-    OnlineCommandCode = oc;
-    State = 1;
-    MonitorArmed = 1;
-  };
-  auto armOnline = [this](uint32_t oc) {
-    OnlineCommandCode = oc;
-    State = 1;
-    OnlineArmed = 1;
-  };
+  auto armSend = [&](uint8_t kind) { TransferKind = kind; arm(SendArmed); };
+  auto armReceive = [&](uint8_t kind) { TransferKind = kind; arm(ReceiveArmed); };
+  auto armMonitor = [&](uint32_t oc) { OnlineCommandCode = oc; arm(MonitorArmed); };
+  auto armOnline = [&](uint32_t oc) { OnlineCommandCode = oc; arm(OnlineArmed); };
   switch (code) {
     case opSendVocabulary:
       CloseBtn.Caption = "Cancel";
@@ -280,10 +267,8 @@ void TPgmForm::StartOperation(int code) {
       break;
     case opReadDiagnostics:
       CloseBtn.Caption = "Cancel";
-      TransferKind = 6;
       OnlineCommandCode = ocReadDiagnostics;
-      State = 1;
-      ReceiveArmed = 1;
+      armReceive(6);
       break;
     case opReadFlashStatus: armReceive(7); break;
     default: break;  // nothing armed: the first tick closes the form again

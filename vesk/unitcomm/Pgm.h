@@ -336,7 +336,6 @@ class TPgmForm : public QObject {
   uint64_t TcpGeneration() const { return tcpGeneration_.load(std::memory_order_acquire); }
 
  private:
-  void DisconnectReported();
   void SerialClosedOnUi();
   void ShowLayout();
 
