@@ -99,6 +99,67 @@ void DefaultDatabase() {
   Directory(kStatusEmailDirectory)->Lines[0].clear();
   Directory(kActivityEmailDirectory)->Lines[0].clear();
 
+  // Every point a digital input first, set from the discrete contact sensor.
+  SensorObject sensor;
+  sensor.SetDefaults(1);
+  for (int p = 0; p < kPointCount; ++p) {
+    AlarmDbaseObject& point = *Point(p);
+    point.SetType(PointType::DigitalInput, 0);
+    point.ApplySensor(sensor);
+    point.Name = "unnamed " + std::to_string(p + 1);
+    point.Enabled = 0;
+  }
+  for (int p = 0; p < 2; ++p) {
+    Point(p)->Enabled = 1;
+    Point(p)->Name = "Alarm " + std::to_string(p + 1);
+  }
+
+  // Input 10 acknowledges alarms.
+  sensor.SetDefaults(10);
+  Point(9)->ApplySensor(sensor);
+  Point(9)->Name = "Acknowledge";
+  Point(9)->Enabled = 1;
+  General()->AckInput = 10;
+
+  // The power supply input: 0.00 to 30.00 V.
+  AlarmDbaseObject& supply = *Point(10);
+  sensor.SetDefaults(8);
+  supply.ApplySensor(sensor);
+  supply.Name = "Power Supply";
+  supply.Enabled = 1;
+  supply.EngMin = 0;
+  supply.EngMax = 3000;
+  supply.Decimals = 2;
+  supply.HighRawLimit = AlarmDbaseObject::RawMax();
+  supply.HighRawReset = 2334;
+  supply.LowRawReset = 1569;
+  supply.LowRawLimit = 1365;
+  supply.HighLimit = 3000;
+  supply.LowLimit = 1000;
+  supply.DebounceOn = 1;
+  supply.DebounceOff = 1;
+  supply.DebounceInSeconds = 1;
+  supply.Unit = 17;
+  supply.UpdateScaling();
+
+  // The system alarm.
+  AlarmDbaseObject& system = *Point(11);
+  sensor.SetDefaults(0);
+  system.ApplySensor(sensor);
+  system.Type = PointType::InternalStatus;
+  system.Name = "System Alarm";
+  system.Enabled = 1;
+  system.RawAtMax = 255;
+  system.DebounceInSeconds = 0;
+
+  const int outputTypes[4] = {PointType::AutoRelay, PointType::AutoRelay, PointType::AutoRelay2, PointType::AutoRelay};
+  for (int o = 0; o < 4; ++o) {
+    AlarmDbaseObject& output = *Point(12 + o);
+    output.SetType(outputTypes[o], 0);
+    output.Enabled = 1;
+    output.Name = "Output " + std::to_string(o + 1);
+  }
+
   for (int g = 0; g < kGroupCount; ++g) Group(g)->SetDefaults(g);
   Group(0)->Enabled = 1;
 
@@ -112,6 +173,7 @@ void DefaultDatabase() {
 void DecodeDatabase(const std::string& sourceFile) {
   if (!DatabaseExists()) return;
   for (int d = 0; d < kDirectoryCount; ++d) Directory(d)->Decode();
+  for (int p = 0; p < kPointCount; ++p) Point(p)->Decode();
   for (int g = 0; g < kGroupCount; ++g) Group(g)->Decode();
   General()->Decode(sourceFile);
   for (int d : {kNotifyEmailDirectory, kStatusEmailDirectory, kActivityEmailDirectory}) {
@@ -124,6 +186,7 @@ void EncodeDatabase() {
   if (!DatabaseExists()) return;
   uint8_t* changed = &MainForm().Changed;
   for (int d = 0; d < kDirectoryCount; ++d) Directory(d)->Encode(changed);
+  for (int p = 0; p < kPointCount; ++p) Point(p)->Encode(changed);
   for (int g = 0; g < kGroupCount; ++g) Group(g)->Encode(changed);
   General()->Encode(changed);
 }

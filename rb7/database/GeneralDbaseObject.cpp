@@ -89,6 +89,7 @@ void GeneralDbaseObject::Decode(const std::string& repairFile) {
   SmtpPort = rec::GetU16(Record, 105);
   CarrierCode = char(Record[109]);
 
+  RepairUnsaved = false;
   if (CarrierCode != 0) return;
   // A record written before the carrier code existed: find the preset by its
   // access point name and store preset and code.
@@ -102,7 +103,7 @@ void GeneralDbaseObject::Decode(const std::string& repairFile) {
   CarrierCode = MainForm().WirelessCarrierCode(CarrierPreset);
   Record[108] = uint8_t(CarrierPreset);
   Record[109] = uint8_t(CarrierCode);
-  if (!repairFile.empty()) WriteDatabaseFile(repairFile);
+  if (!repairFile.empty()) RepairUnsaved = !WriteDatabaseFile(repairFile);
 }
 
 void GeneralDbaseObject::SetDefaults() {

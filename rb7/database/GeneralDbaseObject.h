@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/core/Strings.h"
+
 namespace rb7 {
 
 class GeneralDbaseObject {
@@ -65,6 +67,9 @@ class GeneralDbaseObject {
   std::string StatusPhoneDest;  // 928-959
   std::string StatusTextDest;   // 960-991
 
+  // Set by Decode when the repaired record could not be written back.
+  bool RepairUnsaved = false;
+
   GeneralDbaseObject();
 
   void Encode(uint8_t* changed);
@@ -74,6 +79,10 @@ class GeneralDbaseObject {
   // back to that file.
   void Decode(const std::string& repairFile = std::string());
   void SetDefaults();
+
+  // The body of the summary's general settings section. Empties a report
+  // e-mail list's first line that is not an e-mail command (decoded only).
+  void Summary(platform::Strings& lines);
 };
 
 // Factory values of the fields that name outside services.

@@ -47,6 +47,56 @@ TEST_F(Rb7Database, CreateFillsTheObjectTable) {
   EXPECT_EQ(host.Changed, 0);
 }
 
+TEST_F(Rb7Database, CreateGivesTheLibraryItsBuiltInDefinitions) {
+  EXPECT_EQ(SensorTable[12]->Name, "VELT-MO1");
+  EXPECT_EQ(SensorTable[26]->Name, "VELT-TE1F");
+  EXPECT_EQ(SensorTable[27]->Name, "");
+  EXPECT_EQ(SensorTable[249]->Index, 249);
+  EXPECT_EQ(SensorTable[9]->RawMin, 819);
+  EXPECT_EQ(SensorCategoryTable[6]->Name, "Switches");
+  EXPECT_EQ(SensorCategoryTable[7]->Name, "");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(SensorCategoryTable[4]->Record)), "Smoke and CO2 Sensors");
+}
+
+TEST_F(Rb7Database, DefaultPoints) {
+  DefaultDatabase();
+  struct Expect {
+    int point;
+    const char* name;
+    int enabled, type, sensor;
+  };
+  const Expect expected[] = {
+      {0, "Alarm 1", 1, 16, 1},       {1, "Alarm 2", 1, 16, 1},     {2, "unnamed 3", 0, 16, 1},
+      {8, "unnamed 9", 0, 16, 1},     {9, "Acknowledge", 1, 19, 10}, {10, "Power Supply", 1, 80, 8},
+      {11, "System Alarm", 1, 192, 0}, {12, "Output 1", 1, 129, 0},  {13, "Output 2", 1, 129, 0},
+      {14, "Output 3", 1, 131, 0},    {15, "Output 4", 1, 129, 0},
+  };
+  for (const Expect& e : expected) {
+    const uint8_t* r = Point(e.point)->Record;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(r)), e.name) << e.point;
+    EXPECT_EQ(r[25], e.enabled) << e.point;
+    EXPECT_EQ(r[48], e.type) << e.point;
+    EXPECT_EQ(r[29], e.sensor) << e.point;
+  }
+  EXPECT_EQ(General()->AckInput, 10);
+  EXPECT_EQ(General()->Record[93], 10);
+  const AlarmDbaseObject& supply = *Point(10);
+  EXPECT_EQ(supply.EngMax, 3000);
+  EXPECT_EQ(supply.Decimals, 2);
+  EXPECT_EQ(supply.HighRawLimit, 4095);
+  EXPECT_EQ(supply.LowRawLimit, 1365);
+  EXPECT_EQ(supply.HighRawReset, 2334);
+  EXPECT_EQ(supply.LowRawReset, 1569);
+  EXPECT_EQ(supply.LowLimit, 1000);
+  EXPECT_EQ(supply.DebounceInSeconds, 1);
+  EXPECT_EQ(supply.Unit, 17);
+  EXPECT_EQ(supply.InputKind, 90);
+  EXPECT_EQ(supply.Record[42] << 8 | supply.Record[43], 3000);
+  EXPECT_EQ(Point(11)->RawAtMax, 255);
+  for (int p = 12; p < 16; ++p) EXPECT_EQ(Point(p)->Record[30] << 8 | Point(p)->Record[31], 30);
+  EXPECT_EQ(host.Changed, 0);
+}
+
 TEST_F(Rb7Database, DestroyFreesEverything) {
   DestroyDatabase();
   EXPECT_FALSE(DatabaseExists());
