@@ -73,6 +73,9 @@ class TControl : public TComponent {
   virtual bool IsPushButton() const { return false; }  // Enter clicks it while focused
   virtual void UserClick() {}                          // what Enter on a focused button does
   virtual bool ClicksOnMouse() const { return false; }  // OnClick from a plain mouse click
+  // Asked before OnExit when the focus leaves; false keeps the focus here
+  // (the control has reported why).
+  virtual bool CanExit() { return true; }
   virtual void RaiseMouseClick() {}
 
  protected:

@@ -213,7 +213,15 @@ void TForm::FocusMovedTo(TControl* control) {
     QPointer<QWidget> back = entered_.back();
     if (back && inNext(back)) break;
     if (back)
-      if (auto* c = dynamic_cast<TControl*>(back.data())) FireGuarded(c->OnExit, c);
+      if (auto* c = dynamic_cast<TControl*>(back.data())) {
+        bool leave = true;
+        Application().Guard([&] { leave = c->CanExit(); });
+        if (!leave) {
+          if (focusGeneration_ == generation) c->SetFocus();
+          return;
+        }
+        FireGuarded(c->OnExit, c);
+      }
     if (focusGeneration_ != generation) return;  // a handler moved the focus
     if (!entered_.empty() && entered_.back() == back) entered_.pop_back();
   }

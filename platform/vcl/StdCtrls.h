@@ -54,8 +54,8 @@ class TLabel : public QLabel, public TControl {
 class TEdit : public QLineEdit, public TControl {
  public:
   TEdit(QWidget* parent, const std::string& name);
-  std::string Text() const;
-  void SetText(const std::string& text);
+  virtual std::string Text() const;
+  virtual void SetText(const std::string& text);
   void Clear() { SetText(std::string()); }
   int MaxLength() const { return maxLength_; }
   void SetMaxLength(int n);  // 0: no limit
