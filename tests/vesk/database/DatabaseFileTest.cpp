@@ -131,6 +131,8 @@ TEST_F(DatabaseFileTest, SavedFileIsTheHeaderAndTheImage) {
   EXPECT_EQ(bytes.substr(16 + 40960, 16), "\x10\x12"s + std::string(14, '\0'));
   EXPECT_EQ(MainForm->Changed, 0);
   EXPECT_EQ(prompts_.MessageCount(), 0u);
+  // The records hold passwords: the file is its owner's only.
+  EXPECT_EQ(fs::status(file).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
   // Nothing but the file is left in the folder.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
