@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "p2gateway/src/Database.h"
+#include "p2gateway/src/DbaseMgr.h"
 #include "p2gateway/src/DebugPrint.h"
 #include "p2gateway/src/GlobalData.h"
 #include "p2gateway/src/Serial.h"
@@ -38,6 +39,8 @@ void CompleteRun() {
   LEDControl(0, 0x22);
   bool oneNetwork = generalDbase.oneNetwork;
   RunHelper(oneNetwork ? "ifdown" : "ifup", {BoardInterfaceName(1)});
+  GetPlcIpAddress();
+  GetWebIpAddress();
   moduleMode = kModeRun;
   snprintf(plcNetwork, sizeof plcNetwork, "%s", BoardInterfaceName(0));
   snprintf(wwwNetwork, sizeof wwwNetwork, "%s", BoardInterfaceName(oneNetwork ? 0 : 1));

@@ -2,9 +2,13 @@
 
 #include <cctype>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <string>
 
+#include "p2gateway/src/Database.h"
 #include "p2gateway/src/GlobalData.h"
+#include "p2gateway/src/Port.h"
 #include "p2gateway/src/ModuleMode.h"
 #include "p2gateway/src/backplane.h"
 #include "p2gateway/src/host/ClockSetter.h"
@@ -64,6 +68,74 @@ void SerialResetStatus() {
   emailUndeliverableErrorMessage[0] = 0;
 }
 
+namespace {
+// One network's part of the module status text.
+void AppendNetwork(std::string& text, const char* name, const char* heading, const char* macError,
+                   const char* ipError) {
+  char mac[64], ip[32];
+  text += heading;
+  if (GetMacAddress(name, mac, sizeof mac) <= 0) {
+    text += macError;
+    return;
+  }
+  ConvertToUpperCase(mac);
+  text += mac;
+  text += "   IP = ";
+  if (GetIpAddress(name, ip, sizeof ip) <= 0) text += ipError;
+  else text += ip;
+}
+
+int ReadModuleStatus() {
+  std::string text;
+  if (generalDbase.oneNetwork) {
+    AppendNetwork(text, plcNetwork, "PLC/WWW Network:\n   MAC = ", "PLC/WWW Network MAC Addr Err\r",
+                  "PLC/WWW Network IP Addr Err\r");
+  } else {
+    AppendNetwork(text, plcNetwork, "PLC Network:\n   MAC = ", "PLC Network MAC Addr Err\r",
+                  "PLC Network IP Addr Err\r");
+    AppendNetwork(text, wwwNetwork, "\nWWW Network:\n   MAC = ", "WWW Network MAC Addr Err",
+                  "WWW Network IP Addr Err\r");
+  }
+  uint8_t* d = backplaneTx + 5;
+  memset(d, 0, 128);
+  memcpy(d, text.data(), std::min<size_t>(text.size(), 127));
+  return SerialSendResponse(0xBA, 0, 0, 1);
+}
+
+int ReadModuleErrors() {
+  int codes = major_error_flags.load() | minor_error_flags.load();
+  std::string text;
+  if (codes & kModuleErrorWebNetwork) text += "Email/Web Network failure\n";
+  if (codes & kModuleErrorEmailUndeliverable) {
+    text += "Email Undeliverable\n";
+    text.append(emailUndeliverableErrorMessage,
+                strnlen(emailUndeliverableErrorMessage, sizeof emailUndeliverableErrorMessage - 1));
+  }
+  if (codes & kModuleErrorPlcNetwork) text += "PLC Network failure\n";
+  uint8_t* d = backplaneTx + 5;
+  memset(d, 0, 128);
+  memcpy(d, text.data(), std::min<size_t>(text.size(), 127));
+  return SerialSendResponse(0xBB, 0, 0, 1);
+}
+}  // namespace
+
+void SerialProcessMajorMinor(int codes, bool set) {
+  const ExpandDbaseEntry& own = expandDbase[myHwAddress.load() & 0xF];
+  if (set) {
+    if (codes & own.majorMask) {
+      systemErrorFlags[kErrorMajorModule] = 1;
+      major_error_flags |= codes;
+    }
+    if (codes & own.minorMask) {
+      systemErrorFlags[kErrorMinorModule] = 1;
+      minor_error_flags |= codes;
+    }
+    return;
+  }
+  if ((major_error_flags &= ~codes) == 0) systemErrorFlags[kErrorMajorModule] = 0;
+  if ((minor_error_flags &= ~codes) == 0) systemErrorFlags[kErrorMinorModule] = 0;
+}
+
 int SerialSendResponse(int command, int arg1, int arg2, int dataUnits) {
   backplaneTx[0] = 0;
   backplaneTx[1] = uint8_t(command);
@@ -109,6 +181,10 @@ int SerialCommandHandler(int command) {
     }
     case UnitCommand::ReadErrorCondition:
       return SerialSendResponse(0x93, SystemErrorConditonPacked(), 0, 0);
+    case UnitCommand::ReadModuleStatus:
+      return ReadModuleStatus();
+    case UnitCommand::ReadModuleErrors:
+      return ReadModuleErrors();
     default:
       return kNotMine;
   }

@@ -26,6 +26,7 @@ namespace {
 constexpr tcflag_t kNineBitMode = 0x200000;  // the board driver's 9-bit flag
 BackplaneFrameReader reader;
 uint8_t readBuffer[2 * kBackplaneBufferSize];
+size_t readStart = 0, readEnd = 0;  // bytes of the last read not yet taken
 uint8_t writeBuffer[2 * kBackplaneBufferSize];
 
 void FailAt(int line) {
@@ -72,15 +73,19 @@ void BackplaneFrameReader::Character(uint8_t data, bool address) {
   }
 }
 
-void BackplaneFrameReader::Feed(const uint8_t* bytes, size_t n) {
+size_t BackplaneFrameReader::Feed(const uint8_t* bytes, size_t n) {
   size_t i = 0;
   if (oddByte >= 0 && n > 0) {
     Character(uint8_t(oddByte), bytes[0] & 1);
     oddByte = -1;
     i = 1;
   }
-  for (; i + 1 < n; i += 2) Character(bytes[i], bytes[i + 1] & 1);
-  if (i < n) oddByte = bytes[i];
+  for (; i + 1 < n && !Complete(); i += 2) Character(bytes[i], bytes[i + 1] & 1);
+  if (i < n && !Complete()) {
+    oddByte = bytes[i];
+    ++i;
+  }
+  return i;
 }
 
 size_t BackplaneEncodePairs(const uint8_t* frame, size_t length, uint8_t* out) {
@@ -129,6 +134,14 @@ int BackplaneRead() {
   reader.Restart();
   long backoffMs = 0;
   for (;;) {
+    if (readStart < readEnd) {
+      readStart += reader.Feed(readBuffer + readStart, readEnd - readStart);
+      if (reader.Complete()) {
+        memcpy(backplaneRx, reader.last, size_t(reader.lastLength));
+        return 1;
+      }
+    }
+    readStart = readEnd = 0;
     ssize_t n = read(backplaneFD, readBuffer, sizeof readBuffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
@@ -148,11 +161,7 @@ int BackplaneRead() {
       fprintf(stderr, "Backplane port %s readable again\n", hostOptions.backplane.c_str());
       backoffMs = 0;
     }
-    reader.Feed(readBuffer, size_t(n));
-    if (reader.Complete()) {
-      memcpy(backplaneRx, reader.last, size_t(reader.lastLength));
-      return 1;
-    }
+    readEnd = size_t(n);
   }
 }
 

@@ -16,6 +16,8 @@ extern std::atomic<int> codeUpdateReceived;
 
 // The frame reader as a pure parser of the pair stream. Feed it whatever a
 // read returned; a byte that ends a read inside a pair is kept for the next.
+// Feeding stops right after a complete frame, so that a frame that follows
+// it in the same read is kept for the next call instead of replacing it.
 struct BackplaneFrameReader {
   enum State { kIdle, kCollecting, kComplete };
   uint8_t frame[kBackplaneBufferSize];
@@ -28,7 +30,8 @@ struct BackplaneFrameReader {
 
   // Start of a read call: nothing collected yet (a carried odd byte stays).
   void Restart();
-  void Feed(const uint8_t* bytes, size_t n);
+  // Returns the number of bytes taken.
+  size_t Feed(const uint8_t* bytes, size_t n);
   void Character(uint8_t data, bool address);
   bool Complete() const { return state == kComplete; }
 };

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "p2gateway/src/DbaseMgr.h"
 #include "p2gateway/src/GlobalData.h"
 #include "p2gateway/src/ModuleMode.h"
 #include "p2gateway/src/Serial.h"
 #include "p2gateway/src/SysTimer.h"
+#include "p2gateway/src/Update.h"
 #include "p2gateway/src/VeskProtocol.h"
 #include "p2gateway/src/backplane.h"
 #include "p2gateway/src/host/HostSettings.h"
@@ -19,6 +21,9 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   if (!HostParseOptions(argc, argv)) return 2;
 
+  ReadHardwareInfo();
+  ReadFirmwareInfo();
+
   moduleMode = kModeReset;
   systemErrorFlags[kErrorDatabaseNotLoaded] = 1;
   systemStatusFlags[kStatusModuleInReset] = 1;
@@ -29,7 +34,9 @@ int main(int argc, char** argv) {
 
   SerialManagerInit();
   LEDManagerInitialize();
+  DatabaseManagerInit();
   ModuleModeManagerInit();
+  UpdateManagerInit();
 
   myHwAddress = uint8_t(ValueOfDipswitch());
   printf("********** Main COLDGO using address %02X\n", myHwAddress.load());
@@ -43,6 +50,7 @@ int main(int argc, char** argv) {
     }
     LEDManager();
     SerialManager();
+    UpdateManager();
     ModuleModeManager();
   }
 

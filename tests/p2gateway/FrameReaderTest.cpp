@@ -47,43 +47,54 @@ Bytes Cat(std::initializer_list<Bytes> parts) {
 struct Case {
   const char* name;
   Bytes stream;
-  bool complete;
-  Bytes expected;  // the frame handed on
+  std::vector<Bytes> expected;  // the frames handed on, in order
 };
+
+// Feeds the stream in chunks as reads would return it, handing on each
+// complete frame the way the backplane thread does.
+std::vector<Bytes> Parse(const Bytes& stream, size_t chunk) {
+  std::vector<Bytes> frames;
+  BackplaneFrameReader reader;
+  reader.Restart();
+  for (size_t i = 0; i < stream.size(); i += chunk) {
+    size_t n = std::min(chunk, stream.size() - i), taken = 0;
+    while (taken < n) {
+      taken += reader.Feed(stream.data() + i + taken, n - taken);
+      if (reader.Complete()) {
+        frames.emplace_back(reader.last, reader.last + reader.lastLength);
+        reader.Restart();
+      }
+    }
+  }
+  return frames;
+}
 
 TEST(BackplaneFrameReader, ParsesThePairStreamInAnyChunking) {
   Bytes status = Frame(3, 0x01);
   Bytes block = Frame(3, 0xC2, 8, 0xA5);
   Bytes one = Frame(3, 0x3A, 1, 0x20);
   Bytes units9 = Frame(3, 0x01, 9);
-  Bytes bigButValid = Frame(3, 0x01, 2);
+  Bytes twoUnits = Frame(3, 0x01, 2);
   const Case cases[] = {
-      {"plain frame", Pairs(status), true, status},
-      {"eight units", Pairs(block), true, block},
-      {"one unit", Pairs(one), true, one},
-      {"two units are still a frame", Pairs(bigButValid), true, bigButValid},
-      {"noise before the address character", Cat({Noise(9), Pairs(status)}), true, status},
-      {"bytes after a complete frame are not stored", Cat({Pairs(status), Noise(5)}), true, status},
-      {"truncated frame then a new address character", Cat({Pairs(block, 300), Pairs(status)}), true, status},
-      {"frame cut after its header then another", Cat({Pairs(one, 5), Pairs(status)}), true, status},
-      {"nine data units are dropped", Pairs(units9), false, {}},
-      {"dropped frame, then the next is received", Cat({Pairs(units9), Pairs(one)}), true, one},
-      {"noise only", Noise(40), false, {}},
-      {"a newer frame replaces the older", Cat({Pairs(one), Pairs(status)}), true, status},
-      {"frame plus a started one is not yet done", Cat({Pairs(status), Pairs(one, 20)}), false, {}},
+      {"plain frame", Pairs(status), {status}},
+      {"eight units", Pairs(block), {block}},
+      {"one unit", Pairs(one), {one}},
+      {"two units are still a frame", Pairs(twoUnits), {twoUnits}},
+      {"noise before the address character", Cat({Noise(9), Pairs(status)}), {status}},
+      {"bytes after a complete frame are not stored", Cat({Pairs(status), Noise(5)}), {status}},
+      {"truncated frame then a new address character", Cat({Pairs(block, 300), Pairs(status)}), {status}},
+      {"frame cut after its header then another", Cat({Pairs(one, 5), Pairs(status)}), {status}},
+      {"nine data units are dropped", Pairs(units9), {}},
+      {"dropped frame, then the next is received", Cat({Pairs(units9), Pairs(one)}), {one}},
+      {"noise only", Noise(40), {}},
+      {"frames back to back are all handed on", Cat({Pairs(one), Pairs(status), Noise(3), Pairs(block)}),
+       {one, status, block}},
+      {"a started frame is not handed on", Cat({Pairs(status), Pairs(one, 20)}), {status}},
   };
   for (const Case& c : cases) {
     for (size_t chunk : {size_t(1), size_t(2), size_t(3), size_t(7), size_t(64), c.stream.size()}) {
       SCOPED_TRACE(std::string(c.name) + ", chunk " + std::to_string(chunk));
-      BackplaneFrameReader reader;
-      reader.Restart();
-      for (size_t i = 0; i < c.stream.size(); i += chunk)
-        reader.Feed(c.stream.data() + i, std::min(chunk, c.stream.size() - i));
-      ASSERT_EQ(reader.Complete(), c.complete);
-      if (c.complete) {
-        ASSERT_EQ(size_t(reader.lastLength), c.expected.size());
-        EXPECT_EQ(Bytes(reader.last, reader.last + reader.lastLength), c.expected);
-      }
+      EXPECT_EQ(Parse(c.stream, chunk), c.expected);
     }
   }
 }

@@ -47,7 +47,8 @@ TEST(GatewayEndToEnd, StartsInResetAndFollowsProgramThenRun) {
   ASSERT_NE(bench.process.WaitFor("Module Mode:: Database loaded", 5000), npos);
   ASSERT_NE(bench.process.WaitFor("sModeMgrRUNNING", 5000), npos);
   // Two networks without a configuration: eth1 is brought up through the helper.
-  EXPECT_EQ(bench.HelperCalls("ifup"), std::vector<std::string>{"eth1"});
+  // eth1 comes up at start-up and again on RUN.
+  EXPECT_EQ(bench.HelperCalls("ifup"), (std::vector<std::string>{"eth1", "eth1"}));
   EXPECT_TRUE(bench.HelperCalls("ifdown").empty());
   EXPECT_EQ(mm.BadReplies(), 0);
   EXPECT_TRUE(bench.process.Running());
@@ -133,6 +134,7 @@ TEST(GatewayEndToEnd, AutoThreeHundredModuleSecondsAfterTheLastPoll) {
   size_t zero = bench.process.WaitFor("tick, tick, tick --- 0\n", 10000, t290);
   ASSERT_NE(zero, npos);
   ASSERT_NE(bench.process.WaitFor("*   ModuleMode timeout to AUTO mode", 5000, t290), npos);
+  ASSERT_NE(bench.process.WaitFor("sModeMgrAUTO_RUN", 5000, t290), npos);
   EXPECT_EQ(mm.ReadMode(kAddr), 4);
   // The next poll leaves AUTO and follows the last command, PROGRAM.
   ASSERT_TRUE(mm.ReadStatus(kAddr).has_value());

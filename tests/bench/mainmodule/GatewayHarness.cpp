@@ -64,6 +64,11 @@ void WriteStub(const std::string& path, const std::string& logFile, int exitCode
 GatewayProcess::~GatewayProcess() { Kill(); }
 
 bool GatewayProcess::Start(const std::string& binary, const std::vector<std::string>& args) {
+  Kill();
+  output_.clear();
+  eof_ = false;
+  exited_ = false;
+  status_ = -1;
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return false;
   std::vector<std::string> store{binary};
@@ -167,6 +172,7 @@ void GatewayProcess::Kill() {
 GatewayBench::GatewayBench(const std::map<std::string, std::string>& extra, int addr) : address(addr) {
   master = std::make_unique<MainModule>();
   mkdir((dir.path() + "/root").c_str(), 0755);
+  MakeRootFolder("/home/Vesk");  // the module's system has its program folder
   mkdir((dir.path() + "/bin").c_str(), 0755);
   for (const char* helper : {"ifup", "ifdown", "ifconfig", "date"}) {
     std::string stub = dir.path() + "/bin/" + helper;
@@ -188,6 +194,23 @@ bool GatewayBench::Start(const std::string& binary) {
                               ledsFile}))
     return false;
   return process.WaitFor("********** Main COLDGO", 10000) != std::string::npos;
+}
+
+void GatewayBench::MakeRootFolder(const std::string& boardPath) {
+  std::string path = dir.path() + "/root";
+  size_t at = 1;
+  while (at <= boardPath.size()) {
+    size_t next = boardPath.find('/', at);
+    if (next == std::string::npos) next = boardPath.size();
+    path += "/" + boardPath.substr(at, next - at);
+    mkdir(path.c_str(), 0755);
+    at = next + 1;
+  }
+}
+
+void GatewayBench::PutRootFile(const std::string& boardPath, const std::string& content) {
+  MakeRootFolder(boardPath.substr(0, boardPath.rfind('/')));
+  WriteFileText(Root(boardPath), content);
 }
 
 std::vector<std::string> GatewayBench::HelperCalls(const std::string& helper) {

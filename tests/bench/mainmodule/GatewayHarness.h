@@ -62,8 +62,12 @@ class GatewayProcess {
 // date, talking to a simulated main module; killed when destroyed.
 struct GatewayBench {
   explicit GatewayBench(const std::map<std::string, std::string>& settings = {}, int address = 3);
-  // Starts the program; false when it did not reach its first loop.
+  // Starts the program (again, on the same root, when it ran before); false
+  // when it did not reach its first loop.
   bool Start(const std::string& binary);
+  // Writes a file below the root, creating its folders.
+  void PutRootFile(const std::string& boardPath, const std::string& content);
+  void MakeRootFolder(const std::string& boardPath);
   std::vector<std::string> HelperCalls(const std::string& helper);  // lines of its stub log
   std::string Root(const std::string& boardPath) const { return dir.path() + "/root" + boardPath; }
 

@@ -1,0 +1,137 @@
+// The Modbus master that the RTU and TCP masters share: the manager's state
+// machine of 22 states (stepped once per main-loop pass), the worker thread
+// that makes exactly one Modbus request per resume, the request codes, the
+// poll, control, read-back and block-0 rules, retries and the request LED.
+// The transports differ only in where the settings come from, how a link is
+// opened and recovered, and which context a request goes to.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <modbus/modbus.h>
+#include <pthread.h>
+
+// States; the printable names carry the master's prefix (sRTUm_, sTCPm_).
+enum ModbusMasterState {
+  sM_RESET,
+  sM_WaitForRun,
+  sM_NotUsed,
+  sM_WaitForRestart,
+  sM_Startup,
+  sM_Loop,
+  sM_Poll,
+  sM_PollResume,
+  sM_PollWaitForRx,
+  sM_PollExtract,
+  sM_PollRetry,
+  sM_Write,
+  sM_WriteResume,
+  sM_WriteWaitForRx,
+  sM_WriteExtract,
+  sM_WriteRetry,
+  sM_Read,
+  sM_ReadResume,
+  sM_ReadWaitForRx,
+  sM_ReadExtract,
+  sM_ReadRetry,
+  sM_Terminate,
+  kModbusMasterStates
+};
+
+// Request codes of masterMessage.
+enum ModbusRequestCode {
+  kReqReadCoilBack = 0,     // modbus_read_bits (address, 1)
+  kReqWriteCoil = 1,        // modbus_write_bit (address, controlValue)
+  kReqClearRequestReg = 2,  // modbus_write_register (address, 0)
+  kReqWriteMasterRegs = 3,  // modbus_write_registers (address, quantity)
+  kReqReadCoils = 4,        // register type 0, function 1
+  kReqReadInputs = 5,       // register type 1, function 2
+  kReqReadInputRegs = 6,    // register type 3, function 4
+  kReqReadHoldingRegs = 7,  // register type 4, function 3
+};
+
+// Makes the call of a request code; the quantity, or -1 (errno set). A code
+// outside the table gives 0.
+int ModbusMasterCall(modbus_t* ctx, int code, int address, int quantity, int controlValue, uint16_t* words,
+                     uint8_t* bytes);
+
+class ModbusMaster {
+ public:
+  ModbusMaster(const char* const* stateNames, int restartBit, int blockProtocol, uint32_t* controlQ,
+               int* pollLengthTable, void (*removeControl)(), void* (*threadMain)(void*));
+  virtual ~ModbusMaster() = default;
+
+  void Init();  // creates the mutex, a 10 ms timer; worker suspended, not running
+  void Step();  // one pass of the main loop
+  void Resume();
+  void* WorkerLoop();
+  // Sets the request LED: at once with delay 0, else after delay 10 ms ticks.
+  void LedControl(int led, int code, int delay);
+  bool Busy() const { return !commThreadSuspended.load(std::memory_order_acquire); }
+
+  // Manager state.
+  int state = sM_RESET;
+  const char* const* stateNames;
+  int pollBlk = 0;
+  int controlReg = 0;
+  int controlValue = 0;
+  bool resetMasterReg = false, writeMasterRegs = false, controlWrite = false, controlRead = false;
+  int pollTimer = 0, timeoutTimer = 0, retryCounter = 0;
+  int pollTime = 0, retryLimit = 0, timeout = 0;  // 10 ms ticks
+  int ledIndex = 0;
+
+  // Hand-over to the worker, written only while it is suspended.
+  int masterMessage = 0, masterMessageAddr = 0, masterMessageLength = 0;
+  uint16_t masterWordBuffer[512] = {};
+  uint8_t masterByteBuffer[512] = {};
+  uint8_t masterArrayBuffer[2] = {};
+  // Results, read only after it has suspended again.
+  int rxRegCount = 0;
+  int threadErrno = 0;
+  std::atomic<bool> messageReceived{false};
+
+  pthread_mutex_t threadSuspendMutex;
+  pthread_cond_t threadResumeCond = PTHREAD_COND_INITIALIZER;
+  std::atomic<bool> commThreadSuspended{true};
+  std::atomic<bool> commThreadNeeded{false};
+  std::atomic<bool> commThreadRunning{false};
+
+ protected:
+  // Transport.
+  virtual bool ConfigCallsForMaster() = 0;      // in RUN: the settings enable this master
+  virtual void PrintNotUsed() = 0;
+  virtual void OpenTransport() = 0;             // Startup: settings, context(s), LED index
+  virtual void CloseTransport() = 0;            // Terminate
+  virtual void PrintShutdown() = 0;
+  virtual void SelectLink() {}                  // before each resume
+  virtual void RecoverLink() = 0;               // after a request that got no answer
+  virtual bool MarkPointsWhenWriteFails() = 0;
+  virtual void Request() = 0;                   // worker: one request, results stored
+
+  int restartBit;
+  int blockProtocol;
+  uint32_t* controlQ;
+  int* pollLengthTable;
+  void (*removeControl)();
+  void* (*threadMain)(void*);
+
+ private:
+  enum LastWrite { kWroteRequestReg, kWroteMasterRegs, kWroteControl };
+  void Tick();
+  bool MustStop() const;
+  void Loop();
+  void Poll();
+  void StartRequest(int next);
+  void PollWaitForRx();
+  void PollExtract();
+  void Write();
+  void WriteExtract();
+  int BlockPointCount(int block) const;
+  void FailBlockPoints(int count, int errorCode);
+  void Startup();
+  void Terminate();
+
+  int timerId = -1;
+  int ledCode = 0, ledDelay = 0;
+  int lastWrite = kWroteControl;
+  bool mutexMade = false;
+};

@@ -1,0 +1,39 @@
+#include "p2gateway/src/Snoop.h"
+
+#include <cstdio>
+
+#include "p2gateway/src/Database.h"
+#include "p2gateway/src/GlobalData.h"
+#include "p2gateway/src/Serial.h"
+#include "p2gateway/src/VeskProtocol.h"
+#include "p2gateway/src/backplane.h"
+#include "p2gateway/src/io.h"
+
+using namespace vesk_dbase;
+
+void SnoopManagerInit() {
+  printf("= = = SnoopManagerInit.\n");
+  SerialActivateCommandReceiver(SnoopCommandHandler);
+}
+
+void SnoopManager() {}
+
+int SnoopCommandHandler(int command) {
+  if (command != 0xB0) return kNotMine;
+  if (backplaneRx[0] != 0 && backplaneRx[0] != 0x20) return kNotMine;
+  int block = backplaneRx[2];
+  // The blocks this module serves carry its own states, never a copy.
+  if (block >= kAlarmBlocks || almblockDbase[block].owner == myHwAddress.load()) return kTakenNoReply;
+  const uint8_t* records = backplaneRx + 5;
+  for (int i = 0; i < kPointsPerBlock; ++i) {
+    const uint8_t* r = records + 8 * i;
+    int p = block * kPointsPerBlock + i;
+    AlarmDataLock lock;
+    alarmDbase[p].isSigned = 1;
+    alarmData[p].value = int16_t(uint16_t((r[0] << 8) | r[1]));
+    alarmData[p].state = r[2];
+    alarmData[p].flags = r[3];
+    alarmData[p].errorCode = r[4];
+  }
+  return kTakenNoReply;
+}
