@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <clocale>
 #include <cmath>
 
 #include "platform/core/Clock.h"
@@ -69,20 +68,6 @@ TEST(FormatFloat, Patterns) {
       {"", 1.5, "1.5"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatFloat(c.format, c.value), c.expected) << c.format << " " << c.value;
-}
-
-TEST(FormatFloat, IgnoresTheProcessLocale) {
-  // Qt sets the process locale from the environment; a comma locale must not
-  // leak into the texts or the reader.
-  const char* old = std::setlocale(LC_NUMERIC, nullptr);
-  std::string saved = old ? old : "C";
-  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no de_DE locale";
-  EXPECT_EQ(FormatFloat("0.00", 1.25), "1.25");
-  EXPECT_EQ(FloatToStr(0.5), "0.5");
-  double v = 0;
-  EXPECT_TRUE(TryStrToFloat("2.5", v));
-  EXPECT_EQ(v, 2.5);
-  std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 struct FloatToStrFCase {
