@@ -46,6 +46,11 @@ TPageControl::TPageControl(QWidget* parent, const std::string& name) : QTabWidge
   });
 }
 
+TPageControl::~TPageControl() {
+  // The sheets go with the page widget after this; they must not call back.
+  for (TTabSheet* s : sheets_) s->pc_ = nullptr;
+}
+
 void TPageControl::Added(TTabSheet* sheet) {
   byCode_ = true;
   sheets_.push_back(sheet);
@@ -88,17 +93,19 @@ TTabSheet::~TTabSheet() {
 
 void TTabSheet::SetCaption(const std::string& caption) {
   caption_ = caption;
+  if (!pc_) return;
   if (int i = pc_->indexOf(this); i >= 0) pc_->setTabText(i, FromCp1252(caption));
 }
 
-bool TTabSheet::TabVisible() const { return pc_->isTabVisible(pc_->indexOf(this)); }
+bool TTabSheet::TabVisible() const { return pc_ && pc_->isTabVisible(pc_->indexOf(this)); }
 void TTabSheet::SetTabVisible(bool on) {
+  if (!pc_) return;
   pc_->byCode_ = true;
   pc_->setTabVisible(pc_->indexOf(this), on);
   pc_->shown_ = pc_->currentIndex();
   pc_->byCode_ = false;
 }
-int TTabSheet::PageIndex() const { return pc_->indexOf(const_cast<TTabSheet*>(this)); }
+int TTabSheet::PageIndex() const { return pc_ ? pc_->indexOf(const_cast<TTabSheet*>(this)) : -1; }
 
 // ---- TTabControl ----
 

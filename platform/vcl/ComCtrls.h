@@ -27,6 +27,7 @@ class TTabSheet;
 class TPageControl : public QTabWidget, public TControl {
  public:
   TPageControl(QWidget* parent, const std::string& name);
+  ~TPageControl() override;
   int PageCount() const { return int(sheets_.size()); }
   TTabSheet* Pages(int i) const { return sheets_.at(size_t(i)); }
   TTabSheet* ActivePage() const;
@@ -58,6 +59,7 @@ class TTabSheet : public QWidget, public TControl {
   TPageControl* PageControl() const { return pc_; }
 
  private:
+  friend class TPageControl;
   TPageControl* pc_;
   std::string caption_;
 };

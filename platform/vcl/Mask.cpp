@@ -86,6 +86,7 @@ void TMaskEdit::SetText(const std::string& text) {
   }
   std::string before = Text();
   setText(platform::FromCp1252(full));
+  setCursorPosition(0);
   SetModified(false);
   if (Text() != before) Fire(OnChange, this);
 }
