@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <atomic>
 
 #include "platform/core/CodePage.h"
@@ -54,16 +56,36 @@ class QtPrompts : public PromptService {
     if (!r.fileName.empty()) dir = dir.isEmpty() ? FromCp1252(r.fileName) : dir + "/" + FromCp1252(r.fileName);
     QString result;
     QWidget* parent = QApplication::activeWindow();
+    const QString filter = ToQtFilter(r.filter);
+    const QStringList filters = filter.split(";;");
+    // The dialog starts on the requested filter and reports the one chosen.
+    auto startOn = [&](QFileDialog& dlg) {
+      if (r.filterIndex >= 1 && r.filterIndex <= filters.size()) dlg.selectNameFilter(filters[r.filterIndex - 1]);
+    };
+    auto report = [&](QFileDialog& dlg) {
+      if (r.chosenFilterIndex) *r.chosenFilterIndex = int(filters.indexOf(dlg.selectedNameFilter())) + 1;
+    };
     switch (r.kind) {
-      case FileDialogKind::Open:
-        result = QFileDialog::getOpenFileName(parent, FromCp1252(r.title), dir, ToQtFilter(r.filter));
+      case FileDialogKind::Open: {
+        QFileDialog dlg(parent, FromCp1252(r.title), dir, filter);
+        dlg.setFileMode(QFileDialog::ExistingFile);
+        startOn(dlg);
+        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) {
+          result = dlg.selectedFiles().first();
+          report(dlg);
+        }
         break;
+      }
       case FileDialogKind::Save: {
-        QFileDialog dlg(parent, FromCp1252(r.title), dir, ToQtFilter(r.filter));
+        QFileDialog dlg(parent, FromCp1252(r.title), dir, filter);
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         if (!r.defaultExt.empty()) dlg.setDefaultSuffix(FromCp1252(r.defaultExt));
         if (!r.overwritePrompt) dlg.setOption(QFileDialog::DontConfirmOverwrite);
-        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) result = dlg.selectedFiles().first();
+        startOn(dlg);
+        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) {
+          result = dlg.selectedFiles().first();
+          report(dlg);
+        }
         break;
       }
       case FileDialogKind::Folder:
@@ -72,6 +94,26 @@ class QtPrompts : public PromptService {
     }
     if (result.isEmpty()) return std::nullopt;
     return ToCp1252(result);
+  }
+  std::optional<PrintSetup> PrintDialog(const PrintDialogRequest& r) override {
+    QPrinter printer;
+    QPrintDialog dlg(&printer, QApplication::activeWindow());
+    if (!r.title.empty()) dlg.setWindowTitle(FromCp1252(r.title));
+    QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintShowPageSize;
+    if (r.printToFile) options |= QAbstractPrintDialog::PrintToFile;
+    if (r.pageNumbers) options |= QAbstractPrintDialog::PrintPageRange;
+    dlg.setOptions(options);
+    dlg.setMinMax(r.minPage, r.maxPage);
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    PrintSetup setup;
+    setup.printerName = ToCp1252(printer.printerName());
+    setup.outputFile = ToCp1252(printer.outputFileName());
+    if (printer.printRange() == QPrinter::PageRange) {
+      setup.fromPage = printer.fromPage();
+      setup.toPage = printer.toPage();
+    }
+    setup.copies = printer.copyCount();
+    return setup;
   }
 };
 
@@ -89,6 +131,10 @@ class ObservedPrompts : public PromptService {
   std::optional<std::string> FileDialog(const FileDialogRequest& request) override {
     Announce a;
     return g_service.load(std::memory_order_acquire)->FileDialog(request);
+  }
+  std::optional<PrintSetup> PrintDialog(const PrintDialogRequest& request) override {
+    Announce a;
+    return g_service.load(std::memory_order_acquire)->PrintDialog(request);
   }
 
  private:
@@ -137,17 +183,33 @@ std::optional<std::string> ScriptedPrompts::FileDialog(const FileDialogRequest& 
   if (files_.empty()) return std::nullopt;
   auto f = files_.front();
   files_.pop_front();
-  return f;
+  if (request.chosenFilterIndex) *request.chosenFilterIndex = f.second > 0 ? f.second : request.filterIndex;
+  return f.first;
+}
+
+std::optional<PrintSetup> ScriptedPrompts::PrintDialog(const PrintDialogRequest& request) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  printDialogs_.push_back(request);
+  if (prints_.empty()) return std::nullopt;
+  auto p = prints_.front();
+  prints_.pop_front();
+  return p;
 }
 
 void ScriptedPrompts::QueueAnswer(int r) { std::lock_guard<std::mutex> l(mutex_); answers_.push_back(r); }
-void ScriptedPrompts::QueueFile(std::optional<std::string> p) { std::lock_guard<std::mutex> l(mutex_); files_.push_back(std::move(p)); }
+void ScriptedPrompts::QueueFile(std::optional<std::string> p) { QueueFile(std::move(p), 0); }
+void ScriptedPrompts::QueueFile(std::optional<std::string> p, int filterIndex) {
+  std::lock_guard<std::mutex> l(mutex_);
+  files_.emplace_back(std::move(p), filterIndex);
+}
+void ScriptedPrompts::QueuePrint(std::optional<PrintSetup> s) { std::lock_guard<std::mutex> l(mutex_); prints_.push_back(std::move(s)); }
+std::vector<PrintDialogRequest> ScriptedPrompts::PrintDialogs() const { std::lock_guard<std::mutex> l(mutex_); return printDialogs_; }
 std::vector<MessageRequest> ScriptedPrompts::Messages() const { std::lock_guard<std::mutex> l(mutex_); return messages_; }
 std::vector<FileDialogRequest> ScriptedPrompts::FileDialogs() const { std::lock_guard<std::mutex> l(mutex_); return fileDialogs_; }
 size_t ScriptedPrompts::MessageCount() const { std::lock_guard<std::mutex> l(mutex_); return messages_.size(); }
 void ScriptedPrompts::Clear() {
   std::lock_guard<std::mutex> l(mutex_);
-  answers_.clear(); files_.clear(); messages_.clear(); fileDialogs_.clear();
+  answers_.clear(); files_.clear(); prints_.clear(); messages_.clear(); fileDialogs_.clear(); printDialogs_.clear();
 }
 
 }  // namespace platform

@@ -43,6 +43,23 @@ struct FileDialogRequest {
   std::string fileName;
   std::string defaultExt;  // without the dot
   bool overwritePrompt = true;
+  int filterIndex = 1;     // the filter the dialog starts on (1 = the first)
+  // When set, receives the filter (1-based) that was chosen with the file.
+  int* chosenFilterIndex = nullptr;
+};
+
+// The print dialog: what it offers, and the printer setup it returns.
+struct PrintDialogRequest {
+  std::string title;
+  bool printToFile = false;  // offers printing to a file
+  bool pageNumbers = false;  // offers a page range
+  int minPage = 1, maxPage = 9999;
+};
+struct PrintSetup {
+  std::string printerName;       // empty: the default printer
+  std::string outputFile;        // not empty: print to this (PDF) file
+  int fromPage = 0, toPage = 0;  // 0: every page
+  int copies = 1;
 };
 
 class PromptService {
@@ -52,6 +69,8 @@ class PromptService {
   virtual int Message(const MessageRequest& request) = 0;
   // Shows a file or folder dialog; returns the chosen path or nothing.
   virtual std::optional<std::string> FileDialog(const FileDialogRequest& request) = 0;
+  // Shows the print dialog; returns the chosen setup or nothing (cancelled).
+  virtual std::optional<PrintSetup> PrintDialog(const PrintDialogRequest& request) { return std::nullopt; }
 };
 
 // The service in use: Qt dialogs unless a test installed another. Requests
@@ -78,26 +97,33 @@ void ShowMessage(const std::string& text);
 
 // Test responder: records every request; answers from queues. With an empty
 // queue a message gets the first button of OK, Yes, Cancel, No present in its
-// set, and a file dialog is cancelled.
+// set, and a file or print dialog is cancelled.
 class ScriptedPrompts : public PromptService {
  public:
   int Message(const MessageRequest& request) override;
   std::optional<std::string> FileDialog(const FileDialogRequest& request) override;
+  std::optional<PrintSetup> PrintDialog(const PrintDialogRequest& request) override;
 
   void QueueAnswer(int modalResult);
   void QueueFile(std::optional<std::string> path);
+  // A file chosen with a filter (1-based; 0 keeps the one the dialog started on).
+  void QueueFile(std::optional<std::string> path, int filterIndex);
+  void QueuePrint(std::optional<PrintSetup> setup);
 
   std::vector<MessageRequest> Messages() const;
   std::vector<FileDialogRequest> FileDialogs() const;
+  std::vector<PrintDialogRequest> PrintDialogs() const;
   size_t MessageCount() const;
   void Clear();
 
  private:
   mutable std::mutex mutex_;
   std::deque<int> answers_;
-  std::deque<std::optional<std::string>> files_;
+  std::deque<std::pair<std::optional<std::string>, int>> files_;
+  std::deque<std::optional<PrintSetup>> prints_;
   std::vector<MessageRequest> messages_;
   std::vector<FileDialogRequest> fileDialogs_;
+  std::vector<PrintDialogRequest> printDialogs_;
 };
 
 // Installs a ScriptedPrompts for the lifetime of the object.
