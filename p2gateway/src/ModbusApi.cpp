@@ -13,7 +13,11 @@ ModbusTimeout ModbusNormaliseTimeout(long sec, long usec) {
 }
 
 int ModbusCheck(int rc, const char* what) {
-  if (rc == -1) printf("%s: %s\n", what, modbus_strerror(errno));
+  if (rc == -1) {
+    int err = errno;  // the caller maps it after the message
+    printf("%s: %s\n", what, modbus_strerror(err));
+    errno = err;
+  }
   return rc;
 }
 

@@ -276,10 +276,12 @@ void ModbusMaster::Loop() {
       controlReg = 0;
     }
   }
-  if (resetMasterReg || writeMasterRegs || controlWrite) {
-    state = (resetMasterReg || writeMasterRegs || !controlRead) ? sM_Write : sM_Read;
+  if (resetMasterReg || writeMasterRegs) {
+    state = sM_Write;
   } else if (controlRead) {
     state = sM_Read;
+  } else if (controlWrite) {
+    state = sM_Write;
   } else {
     pollBlk = FindNextPoll(pollLengthTable, pollBlk);
     state = sM_Poll;

@@ -12,6 +12,7 @@
 #include "p2gateway/src/VeskProtocol.h"
 #include "p2gateway/src/backplane.h"
 #include "p2gateway/src/host/CommandRunner.h"
+#include "p2gateway/src/io.h"
 #include "p2gateway/src/leds.h"
 
 const char* const modeManagerStateString[kModeMgrStateCount] = {
@@ -41,6 +42,7 @@ void CompleteRun() {
   RunHelper(oneNetwork ? "ifdown" : "ifup", {BoardInterfaceName(1)});
   GetPlcIpAddress();
   GetWebIpAddress();
+  BuildCommWatchTable();
   moduleMode = kModeRun;
   snprintf(plcNetwork, sizeof plcNetwork, "%s", BoardInterfaceName(0));
   snprintf(wwwNetwork, sizeof wwwNetwork, "%s", BoardInterfaceName(oneNetwork ? 0 : 1));
@@ -144,6 +146,7 @@ void ModuleModeManager() {
       LEDControl(0, 0x11);
       mgrRestartMask = kRestartAll & mgrRestartBitsPresent.load();
       printf("*   ModuleMode set to PROGRAM\n");
+      ResetCommWatchTable();
       modeManagerState = sModeMgrPROGRAMMING;
       break;
     case sModeMgrPROGRAMMING:

@@ -6,13 +6,17 @@
 
 #include "p2gateway/src/DbaseMgr.h"
 #include "p2gateway/src/GlobalData.h"
+#include "p2gateway/src/ModbusRtuMaster.h"
+#include "p2gateway/src/ModbusTcpMaster.h"
 #include "p2gateway/src/ModuleMode.h"
 #include "p2gateway/src/Serial.h"
+#include "p2gateway/src/Snoop.h"
 #include "p2gateway/src/SysTimer.h"
 #include "p2gateway/src/Update.h"
 #include "p2gateway/src/VeskProtocol.h"
 #include "p2gateway/src/backplane.h"
 #include "p2gateway/src/host/HostSettings.h"
+#include "p2gateway/src/io.h"
 #include "p2gateway/src/leds.h"
 
 int main(int argc, char** argv) {
@@ -36,6 +40,10 @@ int main(int argc, char** argv) {
   LEDManagerInitialize();
   DatabaseManagerInit();
   ModuleModeManagerInit();
+  IOManagerInit();
+  ModbusRtuMasterManagerInit();
+  ModbusTcpMasterManagerInit();
+  SnoopManagerInit();
   UpdateManagerInit();
 
   myHwAddress = uint8_t(ValueOfDipswitch());
@@ -59,6 +67,10 @@ int main(int argc, char** argv) {
     LEDManager();
     SerialManager();
     ModuleModeManager();
+    IOManager();
+    ModbusRtuMasterManager();
+    ModbusTcpMasterManager();
+    SnoopManager();
     usleep(1);
   }
 

@@ -189,10 +189,11 @@ bool GatewayBench::Start(const std::string& binary) {
   std::string text;
   for (auto& [k, v] : settings) text += k + "=" + v + "\n";
   WriteFileText(dir.File("settings.conf"), text);
-  if (!process.Start(binary, {"--root", dir.path() + "/root", "--backplane", master->SlavePath(), "--address",
-                              std::to_string(address), "--settings", dir.File("settings.conf"), "--leds",
-                              ledsFile}))
-    return false;
+  std::vector<std::string> args = {"--root", dir.path() + "/root", "--backplane", master->SlavePath(), "--address",
+                                   std::to_string(address), "--settings", dir.File("settings.conf"), "--leds",
+                                   ledsFile};
+  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+  if (!process.Start(binary, args)) return false;
   return process.WaitFor("********** Main COLDGO", 10000) != std::string::npos;
 }
 

@@ -75,6 +75,7 @@ struct GatewayBench {
   std::map<std::string, std::string> settings;
   int address;
   std::string ledsFile;
+  std::vector<std::string> extraArgs;  // further options, e.g. --field1 PATH
   std::unique_ptr<MainModule> master;
   GatewayProcess process;
   ~GatewayBench();

@@ -1,0 +1,127 @@
+#include "p2gateway/src/ModbusRtuMaster.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "p2gateway/src/GlobalData.h"
+#include "p2gateway/src/ModbusApi.h"
+#include "p2gateway/src/Plc.h"
+#include "p2gateway/src/host/HostSettings.h"
+#include "p2gateway/src/io.h"
+
+using namespace vesk_dbase;
+
+const char* const rtuMasterStateString[kModbusMasterStates] = {
+    "sRTUm_RESET",        "sRTUm_WaitForRun",    "sRTUm_NotUsed",     "sRTUm_WaitForRestart", "sRTUm_Startup",
+    "sRTUm_Loop",         "sRTUm_Poll",          "sRTUm_PollResume",  "sRTUm_PollWaitForRx",  "sRTUm_PollExtract",
+    "sRTUm_PollRetry",    "sRTUm_Write",         "sRTUm_WriteResume", "sRTUm_WriteWaitForRx", "sRTUm_WriteExtract",
+    "sRTUm_WriteRetry",   "sRTUm_Read",          "sRTUm_ReadResume",  "sRTUm_ReadWaitForRx",  "sRTUm_ReadExtract",
+    "sRTUm_ReadRetry",    "sRTUm_Terminate"};
+
+modbus_t* masterRTU = nullptr;
+SerialPortConfig RM_serialPort;
+
+namespace {
+const int kBaudRates[] = {300, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
+const char kParities[] = {'N', 'O', 'E'};
+
+std::string FieldPortDevice(int port) {
+  const std::string& path = port == 0 ? hostOptions.field1 : hostOptions.field2;
+  if (!path.empty()) return path;
+  return port == 0 ? "/dev/ttyS2" : "/dev/ttyS4";
+}
+
+class RtuMaster : public ModbusMaster {
+ public:
+  RtuMaster()
+      : ModbusMaster(rtuMasterStateString, kRestartRtuMaster, protocol::RtuMaster, rtuControlQ, rtuPollLengthTable,
+                     RemoveControlFromModbusRtuQ, ModbusRtuMasterThread) {}
+
+ protected:
+  bool ConfigCallsForMaster() override {
+    return generalDbase.port[0].protocol == protocol::RtuMaster || generalDbase.port[1].protocol == protocol::RtuMaster;
+  }
+  void PrintNotUsed() override { printf("- - - RTU MASTER not used\n"); }
+  void PrintShutdown() override { printf("# # # RTU master shutting down\n"); }
+
+  void OpenTransport() override {
+    printf("# # # RTU MASTER STARTING UP\n");
+    int port = generalDbase.port[0].protocol == protocol::RtuMaster ? 0 : 1;
+    RM_serialPort = generalDbase.port[port];
+    ledIndex = port == 0 ? 5 : 6;
+    pollTime = RM_serialPort.pollTime;
+    retryLimit = RM_serialPort.retryLimit;
+    timeout = RM_serialPort.timeout;
+    std::string device = FieldPortDevice(port);
+    int baud = RM_serialPort.baudIndex;
+    int parity = RM_serialPort.parityIndex;
+    // Settings outside the tables leave the master without a port: every
+    // request then fails with 255.
+    if (baud < 0 || baud > 8 || parity < 0 || parity > 2) {
+      printf("RTU master: baud index %d or parity index %d not known\n", baud, parity);
+      masterRTU = nullptr;
+      return;
+    }
+    masterRTU = modbus_new_rtu(device.c_str(), kBaudRates[baud], kParities[parity], 8, 1);
+    if (masterRTU == nullptr) {
+      printf("modbus_new_rtu %s: %s\n", device.c_str(), modbus_strerror(errno));
+      return;
+    }
+    ModbusSetSerialModeRs232(masterRTU);
+    ModbusSetByteTimeout(masterRTU, -1, 0);
+    ModbusSetResponseTimeout(masterRTU, 0, long(timeout) * 10000L);
+    ModbusSetErrorRecovery(masterRTU);
+    ModbusConnect(masterRTU);  // a port that does not open shows up as failing requests
+  }
+
+  void CloseTransport() override {
+    if (masterRTU == nullptr) return;
+    modbus_close(masterRTU);
+    modbus_free(masterRTU);
+    masterRTU = nullptr;
+  }
+
+  // The port is closed and opened again after a request that got no answer.
+  void RecoverLink() override {
+    if (masterRTU == nullptr) return;
+    modbus_close(masterRTU);
+    ModbusConnect(masterRTU);
+  }
+
+  bool MarkPointsWhenWriteFails() override { return true; }
+
+  void Request() override {
+    threadErrno = 0;
+    if (masterRTU == nullptr) {
+      rxRegCount = -1;
+      threadErrno = kErrorNoAnswer;
+      return;
+    }
+    rxRegCount = -1;
+    if (ModbusSetSlave(masterRTU, almblockDbase[pollBlk].unitId) == 0) {
+      modbus_set_debug(masterRTU, FALSE);
+      rxRegCount = ModbusMasterCall(masterRTU, masterMessage, masterMessageAddr, masterMessageLength, controlValue,
+                                    masterWordBuffer, masterByteBuffer);
+    }
+    if (rxRegCount < 0) threadErrno = ModbusErrorCode(errno);
+  }
+};
+
+RtuMaster rtuMasterInstance;
+}  // namespace
+
+ModbusMaster& rtuMaster = rtuMasterInstance;
+
+void ModbusRtuMasterManagerInit() {
+  printf("= = = ModbusRtuMasterManagerInit.\n");
+  rtuMasterInstance.Init();
+}
+
+void ModbusRtuMasterManager() { rtuMasterInstance.Step(); }
+
+void* ModbusRtuMasterThread(void* self) { return static_cast<RtuMaster*>(self)->WorkerLoop(); }
+
+void ModbusRtuResumeThread() { rtuMasterInstance.Resume(); }
+
+void RTUmLEDControl(int led, int code, int delay) { rtuMasterInstance.LedControl(led, code, delay); }

@@ -1,0 +1,146 @@
+// The real program as a Modbus master: the simulated main module programs it
+// and puts it in RUN, the program polls test PLCs on a pseudo-terminal and on
+// a loopback port, and the main module reads the values with register block
+// requests and sends controls.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "tests/bench/mainmodule/GatewayHarness.h"
+#include "tests/bench/mainmodule/MainModule.h"
+#include "tests/bench/mainmodule/VeskDatabase.h"
+#include "tests/bench/plc/ModbusPeers.h"
+
+namespace {
+
+using mainmodule::GatewayBench;
+using mainmodule::VeskDatabase;
+constexpr uint8_t kAddr = 3;
+constexpr size_t npos = std::string::npos;
+
+const std::map<std::string, std::string> kFakeNet = {{"net.fake", "1"},
+                                                     {"net.eth0.mac", "00:1a:2b:3c:4d:5e"},
+                                                     {"net.eth0.ip", "10.0.0.5"},
+                                                     {"net.eth0.running", "1"}};
+
+struct PointRecord {
+  int value;
+  int state, error;
+};
+
+// Point offset's record of a ReadRegisterBlock answer.
+std::optional<PointRecord> ReadPoint(mainmodule::MainModule& mm, int block, int offset) {
+  auto r = mm.Request(kAddr, 0x30, uint8_t(block), 0);
+  if (!r || r->command != 0xB0 || r->data.size() < 128) return std::nullopt;
+  const uint8_t* p = r->data.data() + 8 * offset;
+  return PointRecord{int16_t((p[0] << 8) | p[1]), p[2], p[4]};
+}
+
+// Polls the main module's way until the point's record matches, within timeoutMs.
+bool WaitForPoint(mainmodule::MainModule& mm, int block, int offset, int value, int error, int timeoutMs) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < deadline) {
+    auto p = ReadPoint(mm, block, offset);
+    if (p && p->value == value && p->error == error) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+VeskDatabase BaseDatabase() {
+  VeskDatabase db;
+  db.SetModule(0, 16);
+  db.SetModule(kAddr, 129);
+  return db;
+}
+
+void Put16(VeskDatabase& db, int offset, int value) {
+  db.SetDirByte(offset, uint8_t(value >> 8));
+  db.SetDirByte(offset + 1, uint8_t(value));
+}
+
+TEST(ModbusGateway, RtuMasterPollsAFieldPortAndWritesAControl) {
+  plcbench::PtyLink link;
+  ASSERT_TRUE(link.ok());
+  plcbench::RtuServer plc(link.PathB(), 19200, 7);
+  ASSERT_TRUE(plc.Start());
+  for (int i = 0; i < 12; ++i) plc.SetHolding(100 + i, uint16_t(10 * i));
+  plc.SetHolding(105, 600);
+
+  GatewayBench bench(kFakeNet);
+  bench.extraArgs = {"--field1", link.PathA()};
+  ASSERT_TRUE(bench.Start(P2GATEWAY_BIN)) << bench.process.Output();
+  auto& mm = *bench.master;
+
+  VeskDatabase db = BaseDatabase();
+  db.SetAlarmBlock(3, {.unitId = 7, .registerType = 4, .startRegister = 100, .protocol = 8, .kind = 1, .owner = kAddr});
+  for (int i = 0; i < 12; ++i) db.SetPoint(48 + i, {.name = "Level", .type = 160, .highLimit = 500});
+  db.SetAlarmBlock(4, {.unitId = 7, .registerType = 0, .startRegister = 20, .protocol = 8, .kind = 0, .owner = kAddr});
+  db.SetPoint(65, {.name = "Pump", .type = 144, .coilOutput = 1});
+  db.SetSerialPort(1, {.protocol = 8, .baudIndex = 5, .retries = 1, .pollTime = 5, .timeout = 50});
+  ASSERT_TRUE(mm.Program(kAddr, db.Blocks()));
+  ASSERT_NE(bench.process.WaitFor("# # # RTU MASTER STARTING UP", 10000), npos) << bench.process.Output();
+  EXPECT_NE(bench.process.Output().find("Block 3 length 12 uses protocol RTU_M"), npos);
+  EXPECT_NE(bench.process.WaitFor("- - - TCP MASTER not used", 5000), npos);
+
+  ASSERT_TRUE(WaitForPoint(mm, 3, 5, 600, 0, 5000));
+  auto alarm = ReadPoint(mm, 3, 5);
+  EXPECT_EQ(alarm->state, 0x11);
+  EXPECT_EQ(ReadPoint(mm, 3, 2)->value, 20);
+  EXPECT_EQ(ReadPoint(mm, 3, 12)->error, 255) << "beyond the poll length";
+
+  auto ack = mm.Request(kAddr, 0xA0, 0x80, 0x41);  // point 65 on
+  ASSERT_TRUE(ack);
+  EXPECT_EQ(ack->command, 0x00);
+  EXPECT_EQ(ack->arg1, 1);
+  ASSERT_TRUE(WaitForPoint(mm, 4, 1, 1, 0, 5000));
+  EXPECT_TRUE(plc.Coil(21));
+
+  ASSERT_TRUE(mm.SetMode(kAddr, 2));
+  ASSERT_NE(bench.process.WaitFor("# # # RTU master shutting down", 5000), npos);
+  EXPECT_EQ(mm.BadReplies(), 0);
+}
+
+TEST(ModbusGateway, TcpMasterPollsALoopbackPlcAndCountsItsAbsence) {
+  plcbench::TcpServer plc;
+  ASSERT_TRUE(plc.Start());
+  plc.SetHolding(10, 1234);
+
+  GatewayBench bench(kFakeNet);
+  ASSERT_TRUE(bench.Start(P2GATEWAY_BIN)) << bench.process.Output();
+  auto& mm = *bench.master;
+
+  VeskDatabase db = BaseDatabase();
+  db.SetAlarmBlock(2, {.unitId = 1, .registerType = 4, .startRegister = 10, .protocol = 137, .kind = 1,
+                       .owner = kAddr, .ip = {127, 0, 0, 1}});
+  db.SetPoint(32, {.name = "Flow", .type = 160, .highLimit = 5000});
+  db.SetPoint(33, {.name = "PLC link", .type = 225, .highLimit = 2});
+  db.SetDirByte(681, 1);  // TCP master enabled
+  Put16(db, 610, plc.Port());
+  Put16(db, 636, 5);   // poll time
+  Put16(db, 638, 50);  // response time-out
+  ASSERT_TRUE(mm.Program(kAddr, db.Blocks()));
+  ASSERT_NE(bench.process.WaitFor("# # # TCP MASTER STARTING UP", 10000), npos) << bench.process.Output();
+
+  ASSERT_TRUE(WaitForPoint(mm, 2, 0, 1234, 0, 5000));
+  EXPECT_EQ(ReadPoint(mm, 2, 1)->state, 0x00) << "comm watch normal while the PLC answers";
+  plc.Stop();
+  ASSERT_TRUE(WaitForPoint(mm, 2, 0, 1234, 255, 5000)) << "the last value with error 255";
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  std::optional<PointRecord> watch;
+  while (std::chrono::steady_clock::now() < deadline) {
+    watch = ReadPoint(mm, 2, 1);
+    if (watch && watch->state == 0x11) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(watch);
+  EXPECT_EQ(watch->state, 0x11) << "more failed polls than its limit";
+  EXPECT_GT(watch->value, 2);
+  EXPECT_EQ(mm.BadReplies(), 0);
+}
+
+}  // namespace
