@@ -46,12 +46,7 @@ ModbusMaster::ModbusMaster(const char* const* names, int bit, int protocolCode, 
 
 void ModbusMaster::Init() {
   if (!mutexMade) {
-    pthread_mutexattr_t attr;
-    pthread_mutexattr_init(&attr);
-    pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
-    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_ERRORCHECK);
-    pthread_mutex_init(&threadSuspendMutex, &attr);
-    pthread_mutexattr_destroy(&attr);
+    MakeSharedCheckedMutex(&threadSuspendMutex);
     mutexMade = true;
   }
   commThreadSuspended = true;
@@ -101,6 +96,29 @@ void ModbusMaster::Tick() {
 
 bool ModbusMaster::MustStop() const { return (mgrRestartMask.load() & restartBit) || !commThreadRunning.load(); }
 
+// A retry state: stop, send the request again, or give up (false) and
+// return to Loop.
+bool ModbusMaster::Retry(int resumeState) {
+  if (MustStop()) {
+    state = sM_Terminate;
+  } else if (retryCounter > 0) {
+    --retryCounter;
+    state = resumeState;
+  } else {
+    state = sM_Loop;
+    return false;
+  }
+  return true;
+}
+
+bool ModbusMaster::Call(modbus_t* ctx) {
+  rxRegCount = ModbusMasterCall(ctx, masterMessage, masterMessageAddr, masterMessageLength, controlValue,
+                                masterWordBuffer, masterByteBuffer);
+  if (rxRegCount >= 0) return true;
+  threadErrno = ModbusErrorCode(errno);
+  return false;
+}
+
 void ModbusMaster::Step() {
   Tick();
   if (Busy()) return;
@@ -146,15 +164,7 @@ void ModbusMaster::Step() {
       PollExtract();
       break;
     case sM_PollRetry:
-      if (MustStop()) {
-        state = sM_Terminate;
-      } else if (retryCounter > 0) {
-        --retryCounter;
-        state = sM_PollResume;
-      } else {
-        FailBlockPoints(BlockPointCount(pollBlk), threadErrno);
-        state = sM_Loop;
-      }
+      if (!Retry(sM_PollResume)) FailBlockPoints(BlockPointCount(pollBlk), threadErrno);
       pollTimer = pollTime;
       break;
     case sM_Write:
@@ -180,18 +190,9 @@ void ModbusMaster::Step() {
       WriteExtract();
       break;
     case sM_WriteRetry:
-      if (MustStop()) {
-        state = sM_Terminate;
-      } else if (retryCounter > 0) {
-        --retryCounter;
-        pollTimer = pollTime;
-        state = sM_WriteResume;
-      } else {
-        // A write that failed is not tried again.
-        if (MarkPointsWhenWriteFails()) FailBlockPoints(pollLengthTable[pollBlk], threadErrno);
-        state = sM_Loop;
-      }
-      break;
+      if (Retry(sM_WriteResume)) pollTimer = pollTime;
+      else if (MarkPointsWhenWriteFails()) FailBlockPoints(pollLengthTable[pollBlk], threadErrno);
+      break;  // a write that finally failed is not tried again
     case sM_Read:
       controlRead = false;
       masterMessage = kReqReadCoilBack;
@@ -206,14 +207,7 @@ void ModbusMaster::Step() {
       state = sM_Loop;
       break;
     case sM_ReadRetry:
-      if (MustStop()) {
-        state = sM_Terminate;
-      } else if (retryCounter > 0) {
-        --retryCounter;
-        state = sM_ReadResume;
-      } else {
-        state = sM_Loop;
-      }
+      Retry(sM_ReadResume);  // nothing is stored when it finally fails
       break;
     case sM_Terminate:
       Terminate();

@@ -106,6 +106,9 @@ class ModbusMaster {
   virtual void RecoverLink() = 0;               // after a request that got no answer
   virtual bool MarkPointsWhenWriteFails() = 0;
   virtual void Request() = 0;                   // worker: one request, results stored
+  // Worker: the call of the request code on ctx; stores the quantity and,
+  // on failure, the error code.
+  bool Call(modbus_t* ctx);
 
   int restartBit;
   int blockProtocol;
@@ -118,6 +121,7 @@ class ModbusMaster {
   enum LastWrite { kWroteRequestReg, kWroteMasterRegs, kWroteControl };
   void Tick();
   bool MustStop() const;
+  bool Retry(int resumeState);
   void Loop();
   void Poll();
   void StartRequest(int next);

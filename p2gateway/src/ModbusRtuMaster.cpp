@@ -98,13 +98,13 @@ class RtuMaster : public ModbusMaster {
       threadErrno = kErrorNoAnswer;
       return;
     }
-    rxRegCount = -1;
-    if (ModbusSetSlave(masterRTU, almblockDbase[pollBlk].unitId) == 0) {
-      modbus_set_debug(masterRTU, FALSE);
-      rxRegCount = ModbusMasterCall(masterRTU, masterMessage, masterMessageAddr, masterMessageLength, controlValue,
-                                    masterWordBuffer, masterByteBuffer);
+    if (ModbusSetSlave(masterRTU, almblockDbase[pollBlk].unitId) != 0) {
+      rxRegCount = -1;
+      threadErrno = ModbusErrorCode(errno);
+      return;
     }
-    if (rxRegCount < 0) threadErrno = ModbusErrorCode(errno);
+    modbus_set_debug(masterRTU, FALSE);
+    Call(masterRTU);
   }
 };
 

@@ -115,10 +115,7 @@ class TcpMaster : public ModbusMaster {
       threadErrno = kErrorNoAnswer;
       return;
     }
-    rxRegCount = ModbusMasterCall(e.context, masterMessage, masterMessageAddr, masterMessageLength, controlValue,
-                                  masterWordBuffer, masterByteBuffer);
-    if (rxRegCount < 0) {
-      threadErrno = ModbusErrorCode(errno);
+    if (!Call(e.context)) {
       modbus_close(e.context);  // the next request connects again
       e.connectionState = kServerClosed;
     }

@@ -183,15 +183,19 @@ void CountCommWatchBlock() {
 }
 }  // namespace
 
+void MakeSharedCheckedMutex(pthread_mutex_t* mutex) {
+  pthread_mutexattr_t attr;
+  pthread_mutexattr_init(&attr);
+  pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
+  pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_ERRORCHECK);
+  pthread_mutex_init(mutex, &attr);
+  pthread_mutexattr_destroy(&attr);
+}
+
 void IOManagerInit() {
   printf("= = = IOManagerInit.\n");
   if (!mutexMade) {
-    pthread_mutexattr_t attr;
-    pthread_mutexattr_init(&attr);
-    pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
-    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_ERRORCHECK);
-    pthread_mutex_init(&alarmDataMutex, &attr);
-    pthread_mutexattr_destroy(&attr);
+    MakeSharedCheckedMutex(&alarmDataMutex);
     mutexMade = true;
   }
   {

@@ -55,6 +55,9 @@ extern int commWatchBlock;
 extern int blockLedState[32];
 extern int blockLedTimer;
 
+// A process-shared, error-checking mutex (the point table's, the workers').
+void MakeSharedCheckedMutex(pthread_mutex_t* mutex);
+
 void IOManagerInit();
 void IOManager();
 int IOCommandHandler(int command);

@@ -35,10 +35,7 @@ using plcbench::ModbusRequest;
 class MasterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gwtest::ResetModule();
-    IOManagerInit();
-    ResetCommWatchTable();
-    PlcClearRequestQ();
+    gwtest::ResetPointTable();
     ModbusRtuMasterManagerInit();
     ModbusTcpMasterManagerInit();
     for (int b = 0; b < 32; ++b) SetBlock(b, 255);

@@ -20,11 +20,7 @@ using gwtest::SetPoint;
 class PlcQueuesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gwtest::ResetModule();
-    IOManagerInit();
-    ResetCommWatchTable();
-    PlcClearRequestQ();
-    for (uint32_t* q : {rtuControlQ, tcpControlQ, df1ControlQ}) ClearControlQ(q);
+    gwtest::ResetPointTable();
   }
   static std::vector<uint32_t> Queue(const uint32_t* q) {
     std::vector<uint32_t> v;

@@ -28,12 +28,8 @@ constexpr uint8_t kAddr = 3;
 class PointTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gwtest::ResetModule();
-    IOManagerInit();
+    gwtest::ResetPointTable();
     SnoopManagerInit();
-    ResetCommWatchTable();
-    PlcClearRequestQ();
-    ClearControlQ(rtuControlQ);
     for (int i = 0; i < kLedCount; ++i) LEDControl(i, 0);
   }
   // The marks of AcknowledgePoints and ReleasePoints: one byte per point.

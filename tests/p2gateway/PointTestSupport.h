@@ -9,9 +9,20 @@
 #include "p2gateway/src/Database.h"
 #include "p2gateway/src/Serial.h"
 #include "p2gateway/src/backplane.h"
+#include "p2gateway/src/Plc.h"
 #include "p2gateway/src/io.h"
+#include "tests/p2gateway/TestEnvironment.h"
 
 namespace gwtest {
+
+// A fresh module with the point table initialised and the queues empty.
+inline void ResetPointTable() {
+  ResetModule();
+  IOManagerInit();
+  ResetCommWatchTable();
+  PlcClearRequestQ();
+  for (uint32_t* q : {rtuControlQ, tcpControlQ, df1ControlQ}) ClearControlQ(q);
+}
 
 struct PointCfg {
   int type = 160;

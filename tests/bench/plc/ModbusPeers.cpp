@@ -56,13 +56,14 @@ void PtyLink::Relay() {
   std::vector<uint8_t> pending[2];
   for (;;) {
     pollfd fds[3] = {{master_[0], POLLIN, 0}, {master_[1], POLLIN, 0}, {stop_[0], POLLIN, 0}};
-    int waitMs = 20;
+    int64_t waitNs = 20000000;
     for (int d = 0; d < 2; ++d) {
       if (pending[d].empty()) continue;
-      auto left = std::chrono::duration_cast<std::chrono::microseconds>(nextDone[d] - Clock::now()).count();
-      waitMs = std::min<int>(waitMs, left <= 0 ? 0 : int((left + 999) / 1000));
+      auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(nextDone[d] - Clock::now()).count();
+      waitNs = std::min<int64_t>(waitNs, left <= 0 ? 0 : left);
     }
-    poll(fds, 3, waitMs);
+    timespec ts = {time_t(waitNs / 1000000000), long(waitNs % 1000000000)};
+    ppoll(fds, 3, &ts, nullptr);
     if (fds[2].revents) return;
     for (int d = 0; d < 2; ++d) {
       if (fds[d].revents & POLLIN) {
@@ -278,8 +279,6 @@ void TcpServer::Stop() {
 
 // ------------------------------------------------------- NodeModbusServer
 
-NodeModbusServer::NodeModbusServer(const std::string& folder) : folder_(folder) {}
-
 bool NodeModbusServer::Available(const std::string& folder) {
   struct stat st;
   return stat((folder + "/node_modules/modbus-serial/package.json").c_str(), &st) == 0 &&
@@ -287,60 +286,25 @@ bool NodeModbusServer::Available(const std::string& folder) {
 }
 
 bool NodeModbusServer::Start(int timeoutMs) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return false;
-  pid_ = fork();
-  if (pid_ < 0) return false;
-  if (pid_ == 0) {
-    dup2(fds[1], 1);
-    int devnull = open("/dev/null", O_RDWR);
-    dup2(devnull, 0);
-    dup2(devnull, 2);
-    if (chdir(folder_.c_str()) != 0) _exit(126);
-    execlp("node", "node", "server.js", static_cast<char*>(nullptr));
-    _exit(127);
+  std::string node;
+  const char* path = getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  for (size_t at = 0; node.empty() && at <= dirs.size();) {
+    size_t end = dirs.find(':', at);
+    if (end == std::string::npos) end = dirs.size();
+    std::string candidate = dirs.substr(at, end - at) + "/node";
+    if (access(candidate.c_str(), X_OK) == 0) node = candidate;
+    at = end + 1;
   }
-  close(fds[1]);
-  out_ = fds[0];
-  reader_ = std::thread([this] {
-    char buf[1024];
-    for (;;) {
-      ssize_t n = read(out_, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (n <= 0) {
-        eof_ = true;
-        changed_.notify_all();
-        return;
-      }
-      output_.append(buf, size_t(n));
-      changed_.notify_all();
-    }
-  });
-  std::unique_lock<std::mutex> lock(mutex_);
-  bool ready = changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
-    size_t at = output_.find("LISTENING ");
-    return eof_ || (at != std::string::npos && output_.find('\n', at) != std::string::npos);
-  });
-  size_t at = output_.find("LISTENING ");
-  if (!ready || at == std::string::npos) return false;
-  port_ = atoi(output_.c_str() + at + 10);
+  if (node.empty() || !process_.Start(node, {folder_ + "/server.js"})) return false;
+  size_t after = process_.WaitFor("LISTENING ", timeoutMs);
+  if (after == std::string::npos || process_.WaitFor("\n", timeoutMs, after) == std::string::npos) return false;
+  port_ = atoi(process_.Output().c_str() + after);
   return port_ > 0;
 }
 
 bool NodeModbusServer::WaitForLine(const std::string& line, int timeoutMs) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                           [&] { return output_.find(line + "\n") != std::string::npos; });
-}
-
-NodeModbusServer::~NodeModbusServer() {
-  if (pid_ > 0) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-  if (reader_.joinable()) reader_.join();
-  if (out_ >= 0) close(out_);
+  return process_.WaitFor(line + "\n", timeoutMs) != std::string::npos;
 }
 
 }  // namespace plcbench

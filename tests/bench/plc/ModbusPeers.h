@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/bench/mainmodule/GatewayHarness.h"
+
 typedef struct _modbus modbus_t;
 typedef struct _modbus_mapping_t modbus_mapping_t;
 
@@ -137,27 +139,20 @@ class TcpServer : public ModbusServerBase {
 
 // modbus-serial's ServerTCP under node, from a folder holding node_modules
 // and the server script. Holding register a of unit u reads a * 10 + u;
-// writes are printed by the script and collected here.
+// writes are printed by the script.
 class NodeModbusServer {
  public:
-  explicit NodeModbusServer(const std::string& folder);
-  ~NodeModbusServer();
+  explicit NodeModbusServer(const std::string& folder) : folder_(folder) {}
   static bool Available(const std::string& folder);
   bool Start(int timeoutMs = 10000);
   int Port() const { return port_; }
-  // Waits for a line the script printed; false after timeoutMs.
+  // True once the script has printed the line; waits up to timeoutMs.
   bool WaitForLine(const std::string& line, int timeoutMs);
 
  private:
   std::string folder_;
-  pid_t pid_ = -1;
-  int out_ = -1;
+  mainmodule::GatewayProcess process_;  // killed when this ends
   int port_ = 0;
-  std::string output_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::thread reader_;
-  bool eof_ = false;
 };
 
 }  // namespace plcbench

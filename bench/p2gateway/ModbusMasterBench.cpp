@@ -1,0 +1,146 @@
+// Poll rates of the Modbus masters: the RTU master on a pseudo-terminal link
+// paced at 19200 and 115200 baud against the wire limit, and the TCP master
+// against a loopback server. One block of 16 holding registers, poll time 0,
+// the managers stepped as the main loop steps them.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <unistd.h>
+
+#include "p2gateway/src/Database.h"
+#include "p2gateway/src/GlobalData.h"
+#include "p2gateway/src/ModbusRtuMaster.h"
+#include "p2gateway/src/ModbusTcpMaster.h"
+#include "p2gateway/src/Plc.h"
+#include "p2gateway/src/Serial.h"
+#include "p2gateway/src/SysTimer.h"
+#include "p2gateway/src/host/HostSettings.h"
+#include "p2gateway/src/io.h"
+#include "tests/bench/plc/ModbusPeers.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kRegisters = 16;
+// Read holding registers: request 8 bytes, answer 5 + 2 * 16 bytes.
+constexpr double kBytesPerPoll = 8 + 5 + 2 * kRegisters;
+
+void ResetModule() {
+  hostOptions.hostMode = true;
+  SystemTimerReset();
+  SerialClearCommandReceivers();
+  DatabaseClear();
+  mgrRestartMask = 0;
+  moduleMode = kModeReset;
+  IOManagerInit();
+  ModbusRtuMasterManagerInit();
+  ModbusTcpMasterManagerInit();
+  for (auto& b : almblockDbase) b.protocol = 255;
+  AlmblockDbaseEntry& b = almblockDbase[3];
+  b = {};
+  b.unitId = 1, b.registerType = 4, b.startRegister = 100, b.kind = 1;
+  for (int i = 0; i < kRegisters; ++i) {
+    alarmDbase[48 + i].enabled = 1;
+    alarmDbase[48 + i].type = 160;
+    alarmDbase[48 + i].highLimit = 30000;
+  }
+}
+
+// Main-loop passes for the given time; the server's request count per second.
+double RunFor(plcbench::ModbusServerBase& server, double seconds) {
+  moduleMode = kModeRun;
+  auto tick = Clock::now();
+  auto warm = Clock::now() + std::chrono::milliseconds(300);
+  while (Clock::now() < warm) {
+    ModbusRtuMasterManager();
+    ModbusTcpMasterManager();
+    usleep(1);
+  }
+  size_t before = server.RequestCount();
+  auto start = Clock::now();
+  auto end = start + std::chrono::duration<double>(seconds);
+  while (Clock::now() < end) {
+    if (Clock::now() - tick >= std::chrono::milliseconds(10)) {
+      tick += std::chrono::milliseconds(10);
+      SystemTimerTick();
+    }
+    IOManager();
+    ModbusRtuMasterManager();
+    ModbusTcpMasterManager();
+    usleep(1);
+  }
+  double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  double rate = double(server.RequestCount() - before) / elapsed;
+  mgrRestartMask = kRestartAll;
+  moduleMode = kModeProgram;
+  auto stop = Clock::now() + std::chrono::seconds(5);
+  while (Clock::now() < stop && (rtuMaster.commThreadRunning || tcpMaster.commThreadRunning)) {
+    ModbusRtuMasterManager();
+    ModbusTcpMasterManager();
+    usleep(100);
+  }
+  return rate;
+}
+
+void BM_RtuPollRate(benchmark::State& state) {
+  int baud = int(state.range(0));
+  int baudIndex = baud == 19200 ? 5 : 8;
+  double polls = 0;
+  for (auto _ : state) {
+    plcbench::PtyLink link(baud / 10);
+    plcbench::RtuServer server(link.PathB(), baud, 1);
+    if (!link.ok() || !server.Start()) {
+      state.SkipWithError("no pseudo-terminal link");
+      return;
+    }
+    ResetModule();
+    hostOptions.field1 = link.PathA();
+    almblockDbase[3].protocol = 8;
+    generalDbase.port[0] = {.protocol = 8, .baudIndex = baudIndex, .parityIndex = 0, .modeBits = 0,
+                            .stationId = 0, .retryLimit = 0, .pollTime = 0, .timeout = 100};
+    generalDbase.port[1].protocol = 255;
+    polls = RunFor(server, 3.0);
+    server.Stop();
+  }
+  double limit = (baud / 10.0) / kBytesPerPoll;
+  state.counters["polls_per_s"] = polls;
+  state.counters["wire_limit"] = limit;
+  state.counters["ratio"] = polls / limit;
+}
+BENCHMARK(BM_RtuPollRate)->Arg(19200)->Arg(115200)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_TcpPollRate(benchmark::State& state) {
+  double polls = 0;
+  for (auto _ : state) {
+    plcbench::TcpServer server;
+    if (!server.Start()) {
+      state.SkipWithError("no loopback server");
+      return;
+    }
+    ResetModule();
+    almblockDbase[3].protocol = 137;
+    almblockDbase[3].ip[0] = 127, almblockDbase[3].ip[3] = 1;
+    generalDbase.tcpMasterEnabled = 1;
+    generalDbase.modbusTcpPort = server.Port();
+    generalDbase.tcpMasterPollTime = 0;
+    generalDbase.tcpMasterTimeout = 100;
+    polls = RunFor(server, 3.0);
+    server.Stop();
+  }
+  state.counters["polls_per_s"] = polls;
+}
+BENCHMARK(BM_TcpPollRate)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The managers' console lines would drown the figures.
+  if (!freopen("/dev/null", "w", stdout)) return 1;
+  benchmark::Initialize(&argc, argv);
+  benchmark::ConsoleReporter reporter;
+  reporter.SetOutputStream(&std::cerr);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  return 0;
+}
