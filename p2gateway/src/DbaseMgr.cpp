@@ -19,6 +19,7 @@
 #include "p2gateway/src/host/CommandRunner.h"
 #include "p2gateway/src/host/HostSettings.h"
 #include "p2gateway/src/host/SafeWrite.h"
+#include "p2gateway/src/io.h"
 
 using namespace vesk_dbase;
 
@@ -417,7 +418,10 @@ void GetWebIpAddress() {
 
 void LoadDatabase() {
   for (int b = 0; b < kAlarmBlocks; ++b)
-    if (ReadDbaseBlockFile(localBuffer, b) == 0) ParseAlarmDbaseFile(localBuffer, b);
+    if (ReadDbaseBlockFile(localBuffer, b) == 0) {
+      ParseAlarmDbaseFile(localBuffer, b);
+      InitBlockOfAlarms(b);
+    }
   if (ReadDbaseBlockFile(localBuffer, kDirBlock) == 0) {
     ParseDirDbaseFile(localBuffer);
     if (IsDbaseIpAddressDifferent()) {
@@ -456,6 +460,7 @@ int DbaseMgrCommandHandler(int command) {
   if (block < kAlarmBlocks) {
     WriteDbaseBlockFile(data, block);
     ParseAlarmDbaseFile(data, block);
+    InitBlockOfAlarms(block);
   } else if (block == kExpanderBlock) {
     systemErrorFlags[kErrorDatabaseNotLoaded] = 0;
     if (IsExpanderDbaseDiff(data) || IsAlmblockDbaseDiff(data)) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "p2gateway/src/Database.h"
+#include "p2gateway/src/DbaseMgr.h"
 #include "p2gateway/src/GlobalData.h"
 #include "p2gateway/src/Plc.h"
 #include "p2gateway/src/Snoop.h"
@@ -334,6 +335,24 @@ TEST_F(PointTableTest, BlockLedsShowUnacknowledgedThenAcknowledgedAlarms) {
   Seconds(1);
   EXPECT_EQ(ledSettings[10], 0x00);
   EXPECT_EQ(ledSettings[23], 0x00);
+}
+
+TEST_F(PointTableTest, AStoredPointBlockStartsWithoutData) {
+  SerialActivateCommandReceiver(DbaseMgrCommandHandler);
+  gwtest::SetEntry(40, 7, 0x11, 0);
+  gwtest::SetEntry(48, 7, 0x11, 0);
+  // WriteDatabaseBlock carries a whole block: 8 data units.
+  memset(backplaneRx, 0, sizeof backplaneRx);
+  std::vector<uint8_t> block(1024, 0);
+  unitproto::BuildFrame(backplaneRx, kAddr, 0xC2, 2, 0, 8, block.data());
+  backplaneTxReady = false;
+  serialThreadSuspended = true;
+  SerialManager();
+  ASSERT_TRUE(backplaneTxReady.load());
+  EXPECT_EQ(backplaneTx[2], 1) << "acknowledged";
+  EXPECT_EQ(Entry(40).state, 0x80u);
+  EXPECT_EQ(Entry(40).errorCode, 255u);
+  EXPECT_EQ(Entry(48).state, 0x11u) << "the next block keeps its state";
 }
 
 TEST_F(PointTableTest, InitBlockOfAlarmsResetsOneBlock) {
