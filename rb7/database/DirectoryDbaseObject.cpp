@@ -13,17 +13,18 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Wait rule: DTMF characters build a number, each "W" adds it to the total
-// and starts a new one, anything else is passed over.
+// and starts a new one, anything else is passed over. The sums wrap at 32
+// bits, so a long run of digits in a damaged record cannot overflow.
 int WaitSum(const std::string& text) {
-  int total = 0, accumulator = 0;
+  uint32_t total = 0, accumulator = 0;
   for (char c : text) {
-    if (IsDtmfChar(c)) accumulator = accumulator * 10 + (c - '0');
+    if (IsDtmfChar(c)) accumulator = accumulator * 10u + uint32_t(c - '0');
     else if (c == 'W') {
       total += accumulator;
       accumulator = 0;
     }
   }
-  return total + accumulator;
+  return int32_t(total + accumulator);
 }
 
 // The wait part that follows a radio, text-message or e-mail line.

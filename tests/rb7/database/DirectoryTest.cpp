@@ -126,6 +126,9 @@ TEST(Rb7Directory, ParseCommandTable) {
       {"RMNV\n", 'R', 1, 0, 1, 0, "", "", ""},
       {"RN\n", 'R', 1, 0, 1, 0, "", "", ""},
       {"W10W5\n", 'W', 0, 15, 0, 0, "", "", ""},
+      // A long run of digits (a damaged record) wraps at 32 bits instead of
+      // overflowing.
+      {"W99999999999\n", 'W', 0, 1215752191, 0, 0, "", "", ""},
       {"X\n", 'X', 0, 0, 0, 0, "", "", ""},
       {"Z123\n", 'P', 0, 0, 0, 0, "", "", ""},
   };
