@@ -64,7 +64,8 @@ bool WriteDatabaseFile(const std::string& fileName) {
   BuildDatabaseImage();
   std::string content = "M7352DAT" + std::to_string(kDatabaseFileVersion) + "      ";
   content.append(reinterpret_cast<const char*>(DatabaseImage.data()), DatabaseImage.size());
-  if (fileName.empty() || !platform::WriteFileAtomically(fileName, content)) {
+  // The general record holds the mail password: the file is its owner's only.
+  if (fileName.empty() || !platform::WriteFileAtomically(fileName, content, 0600)) {
     platform::MessageBox("File Write", "Cannot write\n" + fileName, platform::MsgIcon::Error, platform::mbOK);
     return false;
   }

@@ -72,6 +72,8 @@ TEST_F(Rb7DatabaseFile, RoundTripsByteForByte) {
     const std::string bytes = ReadBytes(first);
     ASSERT_EQ(bytes.size(), size_t(kDatabaseFileSize));
     EXPECT_EQ(bytes.substr(0, 16), "M7352DAT11      ");
+    // The general record holds the mail password: the file is its owner's only.
+    EXPECT_EQ(fs::status(first).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
 
     DefaultDatabase();
     host.FileNamed = 0;
