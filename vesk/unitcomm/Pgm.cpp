@@ -1,6 +1,8 @@
 #include "vesk/unitcomm/Pgm.h"
 
 #include <QMetaObject>
+#include <QVBoxLayout>
+#include <QHBoxLayout>
 #include <cstdio>
 #include <cstring>
 
@@ -22,24 +24,19 @@ Tserial_event* SerialPort = nullptr;
 ConnectionCallbackFn ConnectionCallback = nullptr;
 void* ConnectionCallbackOwner = nullptr;
 PgmLogList* LogListBox = nullptr;
+uint8_t SkipDatabaseLoad = 0;
+std::array<std::string, 32> RecentEventLines;
+platform::TDateTime EventCutoffDate = 0;
+std::string SavedShortDateFormat, SavedLongTimeFormat;
 
 namespace {
 // The engine the serial worker reports to.
 std::atomic<TPgmForm*> g_engine{nullptr};
 
 constexpr uint8_t Cmd(UnitCommand c) { return uint8_t(c); }
-
-std::string Two(int v) {
-  char b[8];
-  std::snprintf(b, sizeof b, "%02d", v);
-  return b;
-}
 }  // namespace
 
-std::string LongTimeText() {
-  platform::LocalTime t = platform::GetClock().Now();
-  return Two(t.hour) + ":" + Two(t.minute) + ":" + Two(t.second);
-}
+std::string LongTimeText() { return platform::FormatDateTime(platform::LongTimeFormat(), platform::Now()); }
 
 void PgmUnitStartup() {
   if (!SerialPort) SerialPort = new Tserial_event;
@@ -60,33 +57,6 @@ void PgmMainWindow::InternetConnectBtnClick() {
     PgmForm->CloseInternetConnection();
     ApplyPortSelection();
   }
-}
-
-// ---------------------------------------------------------------------------
-// Timer
-
-PgmTimer::PgmTimer(QObject* owner) : timer_(new QTimer(owner)) {
-  timer_->setInterval(interval_);
-  timer_->setTimerType(Qt::PreciseTimer);
-  QObject::connect(timer_, &QTimer::timeout, timer_, [this] {
-    if (!OnTimer) return;
-    try {
-      OnTimer();
-    } catch (const std::exception& e) {
-      platform::MessageBox("Error", e.what(), platform::MsgIcon::Error, platform::mbOK);
-    }
-  });
-}
-
-void PgmTimer::SetEnabled(bool on) {
-  enabled_ = on;
-  if (on && automatic_) timer_->start();
-  else timer_->stop();
-}
-
-void PgmTimer::SetAutomatic(bool on) {
-  automatic_ = on;
-  SetEnabled(enabled_);
 }
 
 // ---------------------------------------------------------------------------
@@ -121,7 +91,70 @@ bool SerialAccumulator::Contains(const char* text) const {
 // ---------------------------------------------------------------------------
 // Form
 
-TPgmForm::TPgmForm(QObject* owner) : QObject(owner), TimeSliceTimer(this) {
+TPgmForm::TPgmForm(QWidget* owner)
+    : vcl::TForm(owner, "PgmForm"),
+      Panel1(new vcl::TPanel(this, "Panel1")),
+      pgmactivity(new vcl::TLabel(this, "pgmactivity")),
+      pgmstatus(new vcl::TLabel(this, "pgmstatus")),
+      XferLabel(new vcl::TLabel(Panel1, "XferLabel", "Data Transfer Progress")),
+      XferProgressBar(new vcl::TCGauge(Panel1, "XferProgressBar")),
+      EventSelectBox(new vcl::TComboBox(Panel1, "EventSelectBox")),
+      StartBtn(new vcl::TButton(Panel1, "StartBtn", "&Start")),
+      SaveBtn(new vcl::TButton(Panel1, "SaveBtn", "&Save")),
+      CloseBtn(new vcl::TButton(Panel1, "CloseBtn", "&Close")),
+      EventLogMemo(new vcl::TRichEdit(this, "EventLogMemo")),
+      TimeSliceTimer(new vcl::TTimer(this, "TimeSliceTimer")) {
+  SetCaption("Log File Viewer");
+  setFixedWidth(524);
+  setMinimumHeight(108);
+  resize(524, 427);
+  setWindowFlag(Qt::WindowStaysOnTopHint, true);
+
+  // The two texts are never shown: the machines log them.
+  pgmactivity.Visible = false;
+  pgmstatus.Visible = false;
+  pgmstatus.Control->Font().SetColor(vcl::clRed);
+  XferProgressBar.MaxValue = 255;
+  XferProgressBar.Control->Font().SetStyle(vcl::fsBold);
+  EventSelectBox.Items.AddStrings({"Recent Events", "Read 1 Day", "Read 1 Week", "Read 1 Month", "Read All Events"});
+  EventSelectBox.ItemIndex = 0;
+  CloseBtn.Control->SetModalResult(platform::mrCancel);
+  CloseBtn.Control->SetCancel(true);
+  EventLogMemo.Control->Font().SetName("Courier New");
+  EventLogMemo.Control->SetScrollBars(vcl::ssBoth);
+  EventLogMemo.Control->setLineWrapMode(QTextEdit::NoWrap);
+  EventLogMemo.Control->SetReadOnly(true);
+
+  Panel1->setFixedHeight(80);
+  auto* top = new QHBoxLayout(Panel1);
+  auto* progress = new QVBoxLayout;
+  progress->addWidget(XferLabel.Control);
+  progress->addWidget(XferProgressBar.Control);
+  top->addLayout(progress, 1);
+  top->addWidget(EventSelectBox.Control);
+  top->addWidget(StartBtn.Control);
+  top->addWidget(SaveBtn.Control);
+  top->addWidget(CloseBtn.Control);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Panel1);
+  layout->addWidget(EventLogMemo.Control, 1);
+
+  OpenVocabDialog.Request = {platform::FileDialogKind::Open, "", "Vocabulary files (*.bin)|*.bin", "",
+                             "VOC40_ulawC.bin", "bin", false};
+  OpenVoiceDialog.Request = {platform::FileDialogKind::Open, "",
+                             "Voice Message files (*.msg)|*.msg|all files (*.*)|*.*", "", "M7340.msg", "msg", false};
+  SaveFileDialog.Request = {platform::FileDialogKind::Save, "", "database (*.dat)|*.dat|all files (*.*)|*.*", "",
+                            "", "", true};
+  SaveLogDialog.Request.kind = platform::FileDialogKind::Save;
+
+  StartBtn.Control->OnClick = [this](vcl::TObject*) { StartBtnClick(); };
+  SaveBtn.Control->OnClick = [this](vcl::TObject*) { SaveBtnClick(); };
+  CloseBtn.Control->OnClick = [this](vcl::TObject*) { CloseBtnClick(); };
+  OnActivate = [this](vcl::TObject*) { FormActivate(); };
+  OnDeactivate = [this](vcl::TObject*) { FormDeactivate(); };
+  OnClose = [this](vcl::TObject*, vcl::TCloseAction&) { FormClose(); };
+
+
   TimeSliceTimer.OnTimer = [this] { TimeSliceTimerTimer(); };
   ClientSocket1.OnConnecting = [this] { ClientSocket1Connecting(); };
   ClientSocket1.OnConnect = [this] { ClientSocket1Connect(); };
@@ -162,29 +195,24 @@ TPgmForm::~TPgmForm() {
   if (PgmForm == this) PgmForm = nullptr;
   if (SendFile) std::fclose(SendFile);
   if (ReceiveFile) std::fclose(ReceiveFile);
-}
-
-void TPgmForm::ShowLayout() {
-  if (view_) view_->Refresh();
+  if (!TempFileName.empty()) std::remove(TempFileName.c_str());
 }
 
 void TPgmForm::SetCompactLayout() {
-  Height = 116;
+  resize(width(), 116);
   SaveBtn.Visible = false;
   StartBtn.Visible = false;
   EventSelectBox.Visible = false;
   EventLogMemo.Visible = false;
-  ShowLayout();
 }
 
 void TPgmForm::SetEventLogLayout() {
-  Height = 358;
+  resize(width(), 358);
   SaveBtn.Visible = true;
   StartBtn.Visible = true;
   EventSelectBox.Visible = true;
   EventLogMemo.Visible = true;
   EventLogMemo.Lines.Clear();
-  ShowLayout();
 }
 
 void TPgmForm::SetConnectionCallback(ConnectionCallbackFn callback, void* owner) {
@@ -274,7 +302,6 @@ void TPgmForm::StartOperation(int code) {
     default: break;  // nothing armed: the first tick closes the form again
   }
   TimeSliceTimer.SetEnabled(true);
-  ShowLayout();
 }
 
 void TPgmForm::TimeSliceTimerTimer() {
@@ -295,12 +322,12 @@ void TPgmForm::TimeSliceTimerTimer() {
   else if (OnlineArmed) step(RunOnlineCommand);
   else if (ModemDialArmed) step(RunModemDial);
   else {
+    // Nothing armed: the operation is over and the form goes away (which
+    // ends its modal display).
     TimeSliceTimer.SetEnabled(false);
-    ModalResult = platform::mrOk;
-    Visible = false;
-    if (view_) view_->EndModal(platform::mrOk);
+    SetModalResult(platform::mrOk);
+    if (!Modal()) Hide();
   }
-  ShowLayout();
 }
 
 void TPgmForm::PostToUi(std::function<void()> action) {
@@ -433,6 +460,39 @@ void TPgmForm::SendFrame(uint8_t command, uint8_t arg1, uint8_t arg2) {
     if (SerialPort) SerialPort->Send(TxFrame, int(FrameLength));
     MaxSendAttempts = 3;
   }
+}
+
+void TPgmForm::SendRequest(uint8_t command, uint8_t arg1, uint8_t arg2) {
+  SendFrame(command, arg1, arg2);
+  Deadline = platform::TickMs() + ReplyTimeout;
+}
+
+void TPgmForm::StoreHardwareRecords() {
+  const uint8_t* data = RxFrame + unitproto::fbData;
+  for (int i = 0; i < ModuleSlotCount; ++i) {
+    if (!HardwareInfo[i]) continue;
+    const uint8_t* r = data + 8 * i;
+    HardwareConfig& hw = *HardwareInfo[i];
+    hw.ModuleType = r[0];
+    hw.HardwareVersionMajor = r[1];
+    hw.HardwareVersionMinor = r[2];
+    hw.SerialNumber = uint32_t(r[3]) << 24 | uint32_t(r[4]) << 16 | uint32_t(r[5]) << 8 | r[6];
+    hw.Extra = r[7];
+  }
+}
+
+void TPgmForm::StoreFirmwareRecords(bool keepErrorTexts) {
+  const uint8_t* data = RxFrame + unitproto::fbData;
+  for (int i = 0; i < ModuleSlotCount; ++i) {
+    if (!FirmwareInfo[i]) continue;
+    std::memcpy(FirmwareInfo[i]->Bytes, data + 8 * i, 8);
+    FirmwareInfo[i]->StatusText.clear();
+    if (!keepErrorTexts) FirmwareInfo[i]->ErrorText.clear();
+  }
+}
+
+int TPgmForm::MainFirmwareVersion() {
+  return FirmwareInfo[0] ? FirmwareInfo[0]->Bytes[1] * 100 + FirmwareInfo[0]->Bytes[2] : 0;
 }
 
 uint64_t TPgmForm::TakeTcpFrame(uint8_t* out, int* length) {
@@ -678,8 +738,8 @@ void TPgmForm::ClientSocket1Error(int code) {
 
 void TPgmForm::CloseBtnClick() {
   AbortRequest = 1;
-  ModalResult = platform::mrCancel;
-  if (view_) view_->EndModal(platform::mrCancel);
+  // Also from code (the monitor stops this way): the modal display ends.
+  if (Modal()) SetModalResult(platform::mrCancel);
 }
 
 void TPgmForm::StartBtnClick() {
@@ -704,7 +764,7 @@ void TPgmForm::FormClose() {
 }
 
 void TPgmForm::SaveBtnClick() {
-  platform::FileDialogRequest req;
+  platform::FileDialogRequest& req = SaveLogDialog.Request;
   req.kind = platform::FileDialogKind::Save;
   req.title = "Save Event Log";
   req.filter = "Text files (*.txt)|*.txt|all files (*.*)|*.*";
@@ -712,7 +772,7 @@ void TPgmForm::SaveBtnClick() {
   req.initialDir = MainForm->EventLogPath;
   req.fileName = "";
   req.overwritePrompt = true;
-  std::optional<std::string> chosen = platform::Prompts().FileDialog(req);
+  std::optional<std::string> chosen = SaveLogDialog.Execute();
   if (!chosen) return;
   EventLogMemo.PlainText = true;
   bool save = true;
@@ -721,7 +781,7 @@ void TPgmForm::SaveBtnClick() {
     save = platform::MessageBox("Save As...", *chosen + " exists - overwrite?", platform::MsgIcon::Warning,
                                 platform::mbOKCancel) == platform::mrOk;
   }
-  if (save && !EventLogMemo.Lines.SaveToFile(*chosen))
+  if (save && !EventLogMemo.Control->SaveToFile(*chosen))
     platform::MessageBox("Save As...", "Cannot write " + *chosen, platform::MsgIcon::Error, platform::mbOK);
   size_t slash = chosen->find_last_of('/');
   MainForm->EventLogPath = slash == std::string::npos ? std::string() : chosen->substr(0, slash);

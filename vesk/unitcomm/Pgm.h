@@ -2,12 +2,13 @@
 // buffers, the connection flags, the reply hand-over and a 5 ms timer, and
 // runs every exchange with the unit as a state machine, one step per tick.
 //
-// The engine runs without a window: tests call TimeSliceTimerTimer tick by
-// tick on the fake clock. The window that shows the engine's texts, progress
-// and buttons attaches through PgmFormView.
+// The form shows the progress and, for the event-log read, the decoded lines
+// with their buttons; the main window shows it modally while a transfer runs
+// and the form ends that display itself when the machine has disarmed. It
+// works without being shown: tests call TimeSliceTimerTimer tick by tick on
+// the fake clock.
 #pragma once
-#include <QObject>
-#include <QTimer>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -18,7 +19,10 @@
 #include <vector>
 
 #include "common/serial/SerialEvent.h"
+#include "platform/core/Formatting.h"
 #include "platform/core/Strings.h"
+#include "platform/vcl/Vcl.h"
+#include "vesk/unitcomm/PgmControls.h"
 #include "vesk/unitcomm/Tcpclient.h"
 
 // Operation codes of StartOperation.
@@ -94,64 +98,38 @@ class PgmMainWindow {
   virtual void SelectMonitorBlock(int index) {}
   virtual void SetSerialResultsCaption(const std::string& caption) {}
   virtual PgmGrid* MonitorData() { return nullptr; }
+  // The monitor's start button stays usable while a unit operation runs.
+  virtual void EnableMonitorStartBtn() {}
+  // The counters of the configuration replies ("Bad:" and "Grbg:").
+  virtual void SetCountBad(const std::string& text) {}
+  virtual void SetCountGarbage(const std::string& text) {}
+  // After a receive: the point grid's rows first..last, the module buttons
+  // and the window caption.
+  virtual void ShowPoints(int first, int last) {}
+  virtual void RefreshModuleButtons() {}
+  virtual void SetWindowCaption(const std::string& caption) {}
 
  protected:
   std::string internetCaption_ = "Connect";
 };
 
-// A window that shows the engine (progress, texts, buttons) and ends the
-// modal display when the engine asks.
-class PgmFormView {
+// Shows the errors found in the database before it is sent: the summary
+// form in its errors-only mode, shown modally; returns when it is closed.
+class SummaryErrorsView {
  public:
-  virtual ~PgmFormView() = default;
-  virtual void Refresh() {}
-  virtual void EndModal(int modalResult) {}
+  virtual ~SummaryErrorsView() = default;
+  virtual void ShowErrors(const platform::Strings& report) = 0;
 };
 
-// Plain stand-ins for the form's controls: the engine sets them, the view
-// shows them.
-struct PgmText {
-  std::string Caption;
-  bool Visible = true;
-};
-struct PgmButton {
-  std::string Caption;
-  bool Visible = true;
-  bool Enabled = true;
-};
-struct PgmGauge {
-  int Position = 0;
-  int MaxValue = 255;
-  bool Visible = true;
-  bool ShowText = true;
-};
-struct PgmComboBox {
-  std::vector<std::string> Items;
-  int ItemIndex = 0;
-  bool Visible = true;
-};
-struct PgmMemo {
-  platform::Strings Lines;
-  bool Visible = true;
-  bool PlainText = false;
-};
-
-// The 5 ms timer. In the program a Qt timer calls the handler; tests switch
-// the automatic ticks off and call the handler themselves.
-class PgmTimer {
+// The wireless dialog's controls that the online-command machine switches
+// while an exchange runs.
+class PgmWirelessDialog {
  public:
-  explicit PgmTimer(QObject* owner);
-  bool Enabled() const { return enabled_; }
-  void SetEnabled(bool on);
-  int Interval() const { return interval_; }
-  void SetAutomatic(bool on);
-  std::function<void()> OnTimer;
-
- private:
-  QTimer* timer_;
-  bool enabled_ = false;
-  bool automatic_ = true;
-  int interval_ = 5;
+  virtual ~PgmWirelessDialog() = default;
+  virtual void SetWriteEnabled(bool on) = 0;  // WriteBtn
+  virtual void SetWriteCaption(const std::string& caption) = 0;
+  virtual void SetMinMdnEnabled(bool on) = 0;  // MinEdit and MdnEdit
+  virtual void SetWriteProgressVisible(bool on) = 0;
 };
 
 // Serial receive accumulation, shared by the serial worker (appending) and the
@@ -184,12 +162,12 @@ extern SerialAccumulator RxAccum;
 
 using ConnectionCallbackFn = void (*)(void* owner, int code);
 
-class TPgmForm : public QObject {
+class TPgmForm : public vcl::TForm {
  public:
   static constexpr int kRxFrameSize = 1050;
   static constexpr int kLogLimit = 10000;
 
-  explicit TPgmForm(QObject* owner = nullptr);
+  explicit TPgmForm(QWidget* owner = nullptr);
   ~TPgmForm() override;
 
   // ---- operations and the tick ----
@@ -200,6 +178,8 @@ class TPgmForm : public QObject {
 
   // ---- frames ----
   void SendFrame(uint8_t command, uint8_t arg1, uint8_t arg2);
+  // SendFrame, then Deadline = now + ReplyTimeout (how the machines send).
+  void SendRequest(uint8_t command, uint8_t arg1 = 0, uint8_t arg2 = 0);
   // 0 bad, 1 good, 2 good and last block; clears ReplyReady first.
   int CheckReply(uint8_t request);
   // Copies the handed-over reply into RxFrame and clears ReplyReady (for
@@ -215,6 +195,13 @@ class TPgmForm : public QObject {
   void ShowStatus(const std::string& text, bool log);
   // "Target failed to respond: retry attempt #" and the send count.
   std::string RetryText() const;
+  // The hardware and firmware records of the 16 slots from the Data of the
+  // configuration reply in RxFrame; the firmware records' status texts are
+  // emptied, and their error texts too unless kept.
+  void StoreHardwareRecords();
+  void StoreFirmwareRecords(bool keepErrorTexts = false);
+  // Main-module firmware version of slot 0 as major x 100 + minor.
+  static int MainFirmwareVersion();
 
   // ---- connection helpers shared by the machines ----
   // Chooses ReplyTimeout for the connection in use and opens the unit COM
@@ -242,7 +229,12 @@ class TPgmForm : public QObject {
   PgmLogList* LogList() const { return logList_; }
   void SetMainWindow(PgmMainWindow* main) { main_ = main ? main : &defaultMain_; }
   PgmMainWindow& Main() const { return *main_; }
-  void SetView(PgmFormView* view) { view_ = view; }
+  // Where the send machine shows the database errors (a plain list form of
+  // the engine's own until the main window installs the summary form).
+  void SetSummaryErrorsView(SummaryErrorsView* view) { summaryView_ = view; }
+  SummaryErrorsView* SummaryView() const { return summaryView_; }
+  void SetWirelessDialog(PgmWirelessDialog* dialog) { wireless_ = dialog; }
+  PgmWirelessDialog* WirelessDialog() const { return wireless_; }
   void CloseModemPort();
   void ClosePortOnExit();
   // Holds and releases the client thread (the receive machine does it while
@@ -272,24 +264,29 @@ class TPgmForm : public QObject {
   // Hands an action to the UI thread (from a worker thread).
   void PostToUi(std::function<void()> action);
 
-  // The machines. Each is one state step; the later parts of the engine
-  // install them. The dispatch order is send, receive, monitor, online,
-  // modem dial.
+  // The machines, one state step each, in dispatch order: send, receive,
+  // monitor, online commands, modem dial. The engine installs its own send,
+  // receive, online-command and dial machines; the monitor installs itself.
+  // Tests may replace any of them.
   std::function<void(int kind)> RunSend, RunReceive;
   std::function<void()> RunMonitor, RunOnlineCommand, RunModemDial;
+  // The cellular states (30-69) of the online-command machine; without
+  // them such an operation closes its connection again.
+  std::function<void()> RunCellularState;
+  void SendStep(int kind);
+  void ReceiveStep(int kind);
+  void OnlineCommandStep();
+  void ModemDialStep();
 
-  // ---- the form ----
-  std::string Caption = "Log File Viewer";
-  int Height = 427;
-  int ModalResult = 0;
-  bool Visible = false;
-  PgmText pgmactivity{"", false}, pgmstatus{"", false};
-  PgmText XferLabel{"Data Transfer Progress", true};
+  // ---- the form's controls ----
+  vcl::TPanel* Panel1;
+  PgmText pgmactivity, pgmstatus, XferLabel;
   PgmGauge XferProgressBar;
-  PgmComboBox EventSelectBox{{"Recent Events", "Read 1 Day", "Read 1 Week", "Read 1 Month", "Read All Events"}, 0};
-  PgmButton StartBtn{"&Start"}, SaveBtn{"&Save"}, CloseBtn{"&Close"};
+  PgmComboBox EventSelectBox;
+  PgmButton StartBtn, SaveBtn, CloseBtn;
   PgmMemo EventLogMemo;
   PgmTimer TimeSliceTimer;
+  PgmFileDialog OpenVocabDialog, OpenVoiceDialog, SaveFileDialog, SaveLogDialog;
   TClientSocket ClientSocket1;
 
   // ---- members shared by the machines ----
@@ -326,6 +323,10 @@ class TPgmForm : public QObject {
           StatusCol = 0;
   uint32_t OnlineCommandCode = 0;
   int32_t MonitorBlock = 0;
+  // The event-log read: the block requested next and whether the form shows
+  // the recent view of blocks 0 and 1.
+  int32_t EventBlock = 0;
+  uint8_t RecentEventsMode = 0;
 
   // ---- hand-over with the worker threads ----
   // The reply a worker completed (under the lock), then ReplyReady.
@@ -337,13 +338,26 @@ class TPgmForm : public QObject {
 
  private:
   void SerialClosedOnUi();
-  void ShowLayout();
+  // Send machine helpers.
+  bool SendChecks(int kind);
+  bool OpenSendFile(int kind);
+  // Receive machine helpers.
+  bool CreateReceiveFile(int kind);
+  bool ReceivedFileUsable(int kind);
+  void SaveReceivedFile(int kind);
+  void DeleteReceiveFile();
+  // Online-command machine helpers.
+  void BuildClockText();
+  void TakeClockText();
+  void StartEventLogPass();
+  void TakeEventLogBlock();
 
   PgmMainWindow defaultMain_;
   PgmMainWindow* main_ = &defaultMain_;
-  PgmFormView* view_ = nullptr;
   StringsLogList defaultLog_;
   PgmLogList* logList_ = &defaultLog_;
+  SummaryErrorsView* summaryView_ = nullptr;
+  PgmWirelessDialog* wireless_ = nullptr;
   ConnectionCallbackFn connectionCallback_ = nullptr;
   void* connectionOwner_ = nullptr;
 
@@ -376,5 +390,17 @@ void SerialEventHandler(Tserial_event* port, int code);
 void PgmUnitStartup();
 void PgmUnitShutdown();
 
-// The time of day in the program's long time format ("hh:nn:ss").
+// The time of day in the program-wide long time format ("hh:nn:ss" unless
+// changed).
 std::string LongTimeText();
+
+// The receive machine's "do not load the received database" flag (the user
+// gave up at the version warning, or the transfer was aborted).
+extern uint8_t SkipDatabaseLoad;
+// The event-log read's recent view: entry 16 x b + i holds the line of the
+// i-th record taken from block b; and the date before which a record ends
+// the read (0: none).
+extern std::array<std::string, 32> RecentEventLines;
+extern platform::TDateTime EventCutoffDate;
+// The formats saved while the online-command machine changes them.
+extern std::string SavedShortDateFormat, SavedLongTimeFormat;

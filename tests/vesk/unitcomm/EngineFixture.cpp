@@ -20,7 +20,6 @@ void EngineTest::SetUp() {
   engine_ = std::make_unique<TPgmForm>();
   engine_->TimeSliceTimer.SetAutomatic(false);
   engine_->SetMainWindow(&main_);
-  engine_->SetView(&view_);
   engine_->SetLogListBox(&log_);
   engine_->SetConnectionCallback(
       [](void* owner, int code) { static_cast<EngineTest*>(owner)->connectionStates_.push_back(code); }, this);

@@ -49,12 +49,6 @@ class TestMainWindow : public PgmMainWindow {
   MemoryGrid grid;
 };
 
-class RecordingView : public PgmFormView {
- public:
-  void EndModal(int result) override { ended.push_back(result); }
-  std::vector<int> ended;
-};
-
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -79,7 +73,6 @@ class EngineTest : public ::testing::Test {
   std::unique_ptr<TPgmForm> engine_;
   std::unique_ptr<bench::SimulatedVeskUnit> unit_;
   TestMainWindow main_;
-  RecordingView view_;
   StringsLogList log_;
   std::vector<int> connectionStates_;
 };

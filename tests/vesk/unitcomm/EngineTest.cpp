@@ -18,8 +18,8 @@ TEST_F(EngineTest, CodeAboveFifteenArmsNothingAndTheFirstTickClosesTheForm) {
   EXPECT_FALSE(engine_->SendArmed || engine_->ReceiveArmed || engine_->MonitorArmed || engine_->OnlineArmed);
   engine_->TimeSliceTimerTimer();
   EXPECT_FALSE(engine_->TimeSliceTimer.Enabled());
-  EXPECT_EQ(engine_->ModalResult, platform::mrOk);
-  EXPECT_EQ(view_.ended, std::vector<int>{platform::mrOk});
+  EXPECT_EQ(engine_->ModalResult(), platform::mrOk);
+  EXPECT_FALSE(engine_->isVisible());
 }
 
 TEST_F(EngineTest, ConfirmationsOfTheDestructiveOperations) {
@@ -160,7 +160,6 @@ TEST_F(EngineTest, DeadlinesAreSixtyFourBitMilliseconds) {
 TEST_F(EngineTest, ButtonsAndFormEvents) {
   engine_->CloseBtnClick();
   EXPECT_EQ(engine_->AbortRequest, 1);
-  EXPECT_EQ(view_.ended, std::vector<int>{platform::mrCancel});
   engine_->AbortRequest = 0;
   engine_->FormClose();
   EXPECT_EQ(engine_->AbortRequest, 1);
@@ -178,12 +177,12 @@ TEST_F(EngineTest, ButtonsAndFormEvents) {
 TEST_F(EngineTest, LayoutsShowAndHideTheEventLogControls) {
   engine_->EventLogMemo.Lines.Add("old");
   engine_->SetEventLogLayout();
-  EXPECT_EQ(engine_->Height, 358);
+  EXPECT_EQ(engine_->height(), 358);
   EXPECT_TRUE(engine_->SaveBtn.Visible && engine_->StartBtn.Visible && engine_->EventSelectBox.Visible &&
               engine_->EventLogMemo.Visible);
   EXPECT_EQ(engine_->EventLogMemo.Lines.Count(), 0);
   engine_->SetCompactLayout();
-  EXPECT_EQ(engine_->Height, 116);
+  EXPECT_EQ(engine_->height(), 116);
   EXPECT_FALSE(engine_->SaveBtn.Visible || engine_->StartBtn.Visible || engine_->EventSelectBox.Visible ||
                engine_->EventLogMemo.Visible);
 }
