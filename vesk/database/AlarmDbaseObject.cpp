@@ -175,13 +175,27 @@ void AlarmDbaseObject::UpdateScaling() {
   HysteresisRaw = (RawHigh - RawLow) * HysteresisPercent / 100;
 }
 
+namespace {
+// Truncates towards zero and saturates at the int range (NaN gives 0), so
+// extreme scalings from a damaged record or a long typed number never
+// convert an out-of-range value to int.
+int TruncToInt(double v) {
+  if (std::isnan(v)) return 0;
+  v = std::trunc(v);
+  if (v >= 2147483647.0) return 2147483647;
+  if (v <= -2147483648.0) return -2147483647 - 1;
+  return int(v);
+}
+int AddSaturated(int a, int b) { return TruncToInt(double(a) + double(b)); }
+}  // namespace
+
 int AlarmDbaseObject::ScaledToRaw(int value) const {
-  return int(std::trunc(float(double(value - EngLow) / double(EngPerRaw)))) + RawLow;
+  return AddSaturated(TruncToInt(float(double(value - EngLow) / double(EngPerRaw))), RawLow);
 }
 
 int AlarmDbaseObject::RawToScaled(int raw) const {
   if (Polarity == 1 && raw > 32767) raw -= 65536;
-  return int(std::trunc(float(double(raw - RawLow) * double(EngPerRaw)))) + EngLow;
+  return AddSaturated(TruncToInt(float(double(raw - RawLow) * double(EngPerRaw))), EngLow);
 }
 
 std::string AlarmDbaseObject::ScaledText(int value) const {
@@ -206,8 +220,8 @@ int AlarmDbaseObject::ParseScaled(const std::string& text) const {
   // A typed 0.29 with 2 decimals is 28.999999999999996 in binary floating
   // point; such a product is taken at the whole number it stands for.
   const double nearest = std::round(scaled);
-  if (std::fabs(scaled - nearest) < 1e-6) return int(nearest);
-  return int(std::trunc(scaled));
+  if (std::fabs(scaled - nearest) < 1e-6) return TruncToInt(nearest);
+  return TruncToInt(scaled);
 }
 
 std::string AlarmDbaseObject::RangeText() const {

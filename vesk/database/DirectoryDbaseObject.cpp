@@ -10,17 +10,19 @@ namespace {
 
 // Adds the wait times of a text: digits build a running number, each W adds
 // it to the sum and starts a new one, and the number left at the end counts too.
+// Sums in unsigned arithmetic, so a long run of digits wraps instead of
+// overflowing.
 int WaitSum(const std::string& text) {
-  int sum = 0, running = 0;
+  unsigned sum = 0, running = 0;
   for (char c : text) {
     if (IsDtmfChar(c)) {
-      running = running * 10 + (c - '0');
+      running = running * 10u + unsigned(c - '0');
     } else if (c == 'W') {
       sum += running;
       running = 0;
     }
   }
-  return sum + running;
+  return int(sum + running);
 }
 
 std::string LinePrefix(int n) { return (n < 9 ? " " : "") + std::to_string(n + 1) + ": "; }

@@ -346,3 +346,18 @@ TEST(PointRecord, DecodeDerivesEngineeringCounts) {
 }
 
 }  // namespace
+
+// A damaged record or a long typed number can ask for values beyond the int
+// range: they saturate instead of wrapping to the opposite sign.
+TEST(PointRecord, ExtremeScalingSaturates) {
+  AlarmDbaseObject p = PointOfType(80);
+  p.RawLow = 0;
+  p.RawHigh = 1;
+  p.EngLow = 0;
+  p.EngHigh = 2000000000;
+  p.UpdateScaling();
+  EXPECT_EQ(p.RawToScaled(65535), 2147483647);
+  p.DecimalScale = 1000.0f;
+  EXPECT_EQ(p.ParseScaled("99999999999"), 2147483647);
+  EXPECT_EQ(p.ParseScaled("-99999999999"), -2147483647 - 1);
+}
