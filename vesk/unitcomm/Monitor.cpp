@@ -33,40 +33,7 @@ constexpr int kPollIntervalMs = 500;
 
 MonitorWindow* Side(TPgmForm& e) { return dynamic_cast<MonitorWindow*>(&e.Main()); }
 
-// Main-module firmware version of slot 0 as major x 100 + minor.
-int MainFirmwareVersion() {
-  return FirmwareInfo[0] ? FirmwareInfo[0]->Bytes[1] * 100 + FirmwareInfo[0]->Bytes[2] : 0;
-}
-
-void SendRequest(TPgmForm& e, UnitCommand command, uint8_t arg1, uint8_t arg2) {
-  e.SendFrame(Cmd(command), arg1, arg2);
-  e.Deadline = platform::TickMs() + e.ReplyTimeout;
-}
-
-void FillHardwareRecords(const uint8_t* data) {
-  for (int i = 0; i < ModuleSlotCount; ++i) {
-    if (!HardwareInfo[i]) continue;
-    const uint8_t* r = data + 8 * i;
-    HardwareConfig& hw = *HardwareInfo[i];
-    hw.ModuleType = r[0];
-    hw.HardwareVersionMajor = r[1];
-    hw.HardwareVersionMinor = r[2];
-    hw.SerialNumber = uint32_t(r[3]) << 24 | uint32_t(r[4]) << 16 | uint32_t(r[5]) << 8 | r[6];
-    hw.Extra = r[7];
-  }
-}
-
-void FillFirmwareRecords(const uint8_t* data) {
-  for (int i = 0; i < ModuleSlotCount; ++i) {
-    if (!FirmwareInfo[i]) continue;
-    FirmwareConfig& fw = *FirmwareInfo[i];
-    for (int k = 0; k < 8; ++k) fw.Bytes[k] = data[8 * i + k];
-    fw.StatusText.clear();
-    fw.ErrorText.clear();
-  }
-}
-
-// Slot 34: a note for every slot whose module differs from the database.
+// State 34: a note for every slot whose module differs from the database.
 void CompareWithDatabase() {
   for (int i = 0; i < ModuleSlotCount; ++i) {
     if (!FirmwareInfo[i] || !ObjectTable[ObjectIndex::FirstModule + i]) continue;
@@ -174,7 +141,7 @@ void RequestConfig(TPgmForm& e, bool hardware) {
   std::string text = hardware ? "Requesting hardware configuration" : "Requesting firmware configuration";
   if (e.SendCount > (hardware ? 0 : 1)) text += " (" + std::to_string(e.SendCount) + ")";
   e.ShowActivity(text, true);
-  SendRequest(e, hardware ? UnitCommand::ReadHardwareConfig : UnitCommand::ReadFirmwareConfig, 0, 0);
+  e.SendRequest(Cmd(hardware ? UnitCommand::ReadHardwareConfig : UnitCommand::ReadFirmwareConfig));
   e.State += 1;
 }
 
@@ -188,7 +155,7 @@ void AwaitConfig(TPgmForm& e, bool hardware) {
       e.ShowStatus(e.RetryText(), true);
       e.State = resend;
     } else if (hardware) {
-      FillHardwareRecords(e.RxFrame + fbData);
+      e.StoreHardwareRecords();
       int type = HardwareInfo[0] ? HardwareInfo[0]->ModuleType : 0;
       if (type == ModuleTypes::M1) {
         e.ShowActivity("Received hardware configuration", true);
@@ -205,7 +172,7 @@ void AwaitConfig(TPgmForm& e, bool hardware) {
         e.State = 100;
       }
     } else {
-      FillFirmwareRecords(e.RxFrame + fbData);
+      e.StoreFirmwareRecords();
       e.ShowStatus("Received firmware configuration", false);
       e.SendCount = 0;
       e.State = e.OnlineCommandCode == ocSystemInformation ? 34 : 50;
@@ -224,8 +191,8 @@ void ModuleTextLoop(TPgmForm& e, bool status) {
       e.ShowStatus((status ? "Waiting for status packet #" : "Waiting for alarm packet #") +
                        std::to_string(e.BlockIndex),
                    true);
-      SendRequest(e, status ? UnitCommand::ReadModuleStatus : UnitCommand::ReadModuleErrors,
-                  uint8_t(e.BlockIndex), 0);
+      e.SendRequest(Cmd(status ? UnitCommand::ReadModuleStatus : UnitCommand::ReadModuleErrors),
+                    uint8_t(e.BlockIndex));
       e.State += 1;
     } else {
       e.BlockIndex += 1;
@@ -267,7 +234,7 @@ void AwaitModuleText(TPgmForm& e, bool status) {
 void StartBlock(TPgmForm& e) {
   if (Aborted(e, false, true)) return;
   e.SetMonitorGrid();
-  if (MainFirmwareVersion() < 109) {
+  if (TPgmForm::MainFirmwareVersion() < 109) {
     for (int p = 0; p < 16; ++p) {
       int index = 16 * e.MonitorBlock + p;
       if (ObjectTable[ObjectIndex::FirstPoint + index]) MonitorPoints[p].CopyFrom(table::Point(index));
@@ -277,7 +244,7 @@ void StartBlock(TPgmForm& e) {
   }
   e.BlockIndex = e.MonitorBlock + 8;  // the image block holding the block's point records
   e.ShowActivity("Waiting for packet #" + std::to_string(e.BlockIndex), true);
-  SendRequest(e, UnitCommand::ReadDatabaseBlock, 0, uint8_t(e.BlockIndex));
+  e.SendRequest(Cmd(UnitCommand::ReadDatabaseBlock), 0, uint8_t(e.BlockIndex));
   e.State = 51;
 }
 
@@ -316,7 +283,7 @@ void Poll(TPgmForm& e) {
     return;
   }
   e.ShowActivity("Requesting register block #" + std::to_string(e.MonitorBlock), true);
-  SendRequest(e, UnitCommand::ReadRegisterBlock, uint8_t(e.MonitorBlock), 0);
+  e.SendRequest(Cmd(UnitCommand::ReadRegisterBlock), uint8_t(e.MonitorBlock), 0);
   e.State = 71;
 }
 
@@ -386,10 +353,8 @@ void RunMonitorStep(TPgmForm& e) {
     case 1:
       e.Main().EnableUnitOperations(false);
       e.Main().EnableToolControls(false);
-      if (side) {
-        side->EnableClockButtons(false);
-        side->EnableMonitorStartBtn();
-      }
+      if (side) side->EnableClockButtons(false);
+      e.Main().EnableMonitorStartBtn();
       e.OpenConnection();
       e.pgmstatus.Caption.clear();
       e.SendCount = 0;
@@ -418,7 +383,7 @@ void RunMonitorStep(TPgmForm& e) {
     case 33: AwaitConfig(e, false); break;
     case 34:
       CompareWithDatabase();
-      if (MainFirmwareVersion() < 109) {
+      if (TPgmForm::MainFirmwareVersion() < 109) {
         ShowModuleGrid(e);
         e.State = 100;
       } else {

@@ -20,9 +20,6 @@ class TPgmForm;
 class MonitorWindow {
  public:
   virtual ~MonitorWindow() = default;
-  // Keeps the monitor's start/stop button usable while every other unit
-  // operation is disabled.
-  virtual void EnableMonitorStartBtn() {}
   // Returns the monitor button to its stopped state, as its stop click does.
   virtual void StopMonitorButton() {}
   // The clock dialog's buttons (disabled while the machine runs).
