@@ -1,44 +1,249 @@
-// The main window of the VESK editor. It is the editor state the database
-// and transfer code read (MainForm points at it while it exists); the pages,
-// tool bars and the rest of its controls are added by the later parts of the
-// shell.
+// The main window of the VESK editor: menus, tool bar, the three pages
+// (hardware, operation, connect) with their button panels, the module slot
+// buttons, the settings file, help, and the start-up and shut-down order.
+// It is the editor state that the database and transfer code read (MainForm
+// points at it while it exists) and the window the transfer engine reports
+// to.
 #pragma once
-#include <QMainWindow>
+#include <cstdint>
+#include <memory>
+#include <string>
 
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Lists.h"
+#include "platform/vcl/Vcl.h"
 #include "vesk/database/EditorState.h"
+#include "vesk/unitcomm/Pgm.h"
 
-class QMenu;
-class QStackedWidget;
+class TModuleFrame;
+class TFrameM1;
+class TFrameA1;
+class TFrameD1;
+class TFrameB1;
+class TFrameT1;
+class TFrameW1;
+class TFrameW2;
+class TFrameW3;
+class TFrameW4;
+class TFrameP1;
+class TFrameP2;
+class TFramePointGrid;
+class TFrameGeneral;
+class TFrameShifts;
+class TFrameReports;
+class TFrameGroup;
+class TFrameDirectory;
 
-class TMainForm : public QMainWindow, public EditorState {
-  Q_OBJECT
-
+class TMainForm : public vcl::TForm, public EditorState, public PgmMainWindow {
  public:
   explicit TMainForm(QWidget* parent = nullptr);
   ~TMainForm() override;
 
-  // The caption prefix; the open file's name follows it.
+  // The window caption; the open file's name follows it.
   static constexpr const char* CaptionText = "Vantrel VESK Database Editor - ";
+  // Where the settings file lives: <settings root>/<maker>/<model>/Vesk.ini.
+  static constexpr const char* MakerFolder = "Tolvane Engineering Ltd";
+  static constexpr const char* ModelFolder = "M7340";
+  static constexpr const char* SettingsFileName = "Vesk.ini";
+  static std::string SettingsFolder();
+  static std::string SettingsFile();
+  // The settings file a first run copies when there is none: beside the
+  // program, named after it, with the extension ".INI".
+  static std::string SeedSettingsFile();
 
-  QMenu* MenuFile = nullptr;
-  QMenu* MenuHelp = nullptr;
-  // The area the hardware, operation and connect pages are placed in.
-  QStackedWidget* PageArea = nullptr;
+  // ---- members beside those of EditorState ----
+  std::string VoicePhraseDir;  // phrase folder of the voice editor
+  std::string VoiceMsgDir;     // message folder of the voice editor
+  int IniTop = 0, IniLeft = 0, IniHeight = 0, IniWidth = 0, IniWindowState = 0;
+  int Wizard = 0;              // 1: the setup check list is shown
+  uint8_t ViewBinary = 0;      // binary value view of the analog input dialog
+  uint8_t PortChoicePending = 0;
+  uint8_t PortListBuilt = 0;
+  uint8_t RestorePortChoice = 0;
+  int PointGridTopBlock = 0;   // block at the top of the point grid
+  // The help service the help commands open topics with.
+  vcl::HelpSystem* HelpSystem = nullptr;
 
-  // First showing: creates the database objects and loads the database file
-  // named by DatabaseFile (an empty name gives the default database).
-  void FormShow();
-  // Destruction: frees the database objects.
+  // ---- form events ----
+  void FormCreate();
+  void FormShow(vcl::TObject* Sender);
+  void FormActivate(vcl::TObject* Sender);
+  void FormResize(vcl::TObject* Sender);
+  void FormCloseQuery(vcl::TObject* Sender, bool& CanClose);
+  void FormClose(vcl::TObject* Sender, vcl::TCloseAction& Action);
   void FormDestroy();
-  // "E&xit": closes the window.
-  void MenuFileExitClick();
+  bool FormHelp(uint16_t Command, int Data, bool& CallHelp);
+
+  // Reads the settings file into the members (missing keys: defaults).
+  void LoadSettings();
+
+  // ---- help ----
+  void MenuHelpContentsClick(vcl::TObject* Sender);
+  void MenuHelpContextClick(vcl::TObject* Sender);
+  void MenuHelpAboutClick(vcl::TObject* Sender);
+
+  // ---- pages and module slots ----
+  void ShowPage(int page);  // 0 hardware, 1 operation, 2 connect
+  void HardwarePageBtnClick(vcl::TObject* Sender);
+  void OperationPageBtnClick(vcl::TObject* Sender);
+  void ConnectPageBtnClick(vcl::TObject* Sender);
+  void MenuConnectClick(vcl::TObject* Sender);
+  void MenuGeneralClick(vcl::TObject* Sender);
+  void MenuShiftsClick(vcl::TObject* Sender);
+  // "Group 1" ... "Group 8" of the Operation menu (the item's Tag is the
+  // group number) and the "Edit group settings" tool button (Tag 1).
+  void MenuGroupClick(vcl::TObject* Sender);
+  void HardwareToolButtonClick(vcl::TObject* Sender);
+  void MenuChangeModuleClick(vcl::TObject* Sender);
+  void ChangeModuleBtnClick(vcl::TObject* Sender);
+  // Every module button: selects the slot in its Tag.
+  void ModuleBtnClick(vcl::TObject* Sender);
+  void SelectModule(int slot);
+  void ShowModuleProperties(int slot);
+  void ShowModuleFrame(int slot);
+  void RefreshModuleButtons() override;
+  void SetModuleButton(int button, int slot, bool show);
+  void RefreshViews();
+  // An emptied slot: its block gets owner `owner` and `protocol`, bit kind,
+  // and its 16 points become PLC bit points.
+  void ClearModuleSlot(int slot, int owner, int protocol);
+  // The page of a module type (W5 to W9: none), or nullptr.
+  TModuleFrame* ModulePageOf(int moduleType) const;
+
+  // ---- file commands ----
+  void MenuFileClick(vcl::TObject* Sender);
+  void MenuFileSaveClick(vcl::TObject* Sender);
+  void MenuFileSaveAsClick(vcl::TObject* Sender);
+  void MenuFileExitClick(vcl::TObject* Sender);
+  // Moves or inserts a file name at the top of the recent-file items.
+  void AddToHistory(const std::string& name);
+
+  // ---- commands whose windows and operations come with the file menu,
+  // the connect page, the monitor and the check list; each does nothing
+  // until then ----
+  void MenuFileOpenClick(vcl::TObject*) {}
+  void MenuFileNewClick(vcl::TObject*) {}
+  void MenuFileVoiceEditClick(vcl::TObject*) {}
+  void MenuFileUpdateClick(vcl::TObject*) {}
+  void USBUpdateClick(vcl::TObject*) {}
+  void ImportAlarmsClick(vcl::TObject*) {}
+  void ExportAlarmsClick(vcl::TObject*) {}
+  void MenuCreateSummaryClick(vcl::TObject*) {}
+  void MenuHistoryClick(vcl::TObject*) {}
+  void MenuDatabaseClick(vcl::TObject*) {}
+  void MenuUserVoicesClick(vcl::TObject*) {}
+  void MenuVocabularyClick(vcl::TObject*) {}
+  void MenuMonitorClick(vcl::TObject*) {}
+  void EnableBinaryClick(vcl::TObject*) {}
+  void MenuHelpWizardClick(vcl::TObject*) {}
+  void WizardStepChange(vcl::TObject*) {}
+  void WizardBtnClick(vcl::TObject*) {}
+  void PLCErrorCodeMenuClick(vcl::TObject*) {}
+  void CipRefMenuClick(vcl::TObject*) {}
+  void CipMapMenuClick(vcl::TObject*) {}
+  void USBCheckTimerTimer(vcl::TObject*) {}
+  // Connection state 1-4 reported by the transfer engine.
+  void ConnectionStateChanged(int state) {}
+
+  // ---- menus ----
+  vcl::TMainMenu* MainMenu1;
+  vcl::TMenuItem *MenuFile, *MenuFileOpen, *MenuFileNew, *MenuFileSave, *MenuFileSaveAs, *MenuFileVoiceEdit,
+      *MenuFileUpdate, *USBUpdate, *ImportAlarms, *ExportAlarms, *MenuCreateSummary, *MenuFileExit;
+  vcl::TMenuItem* MenuHistory[5];  // MenuHistory1 .. MenuHistory5
+  vcl::TMenuItem *MenuHardware, *MenuChangeModule;
+  vcl::TMenuItem *MenuOperation, *MenuGeneral, *MenuShifts;
+  vcl::TMenuItem* MenuGroup[8];  // MenuGroup1 .. MenuGroup8
+  vcl::TMenuItem *MenuConnect, *MenuDatabase, *MenuUserVoices, *MenuVocabulary, *MenuMonitor, *EnableBinary;
+  vcl::TMenuItem *MenuHelp, *MenuHelpContents, *MenuHelpContext, *MenuHelpWizard, *PLCErrorCodeMenu, *CipRefMenu,
+      *CipMapMenu, *MenuWhatsThis, *MenuHelpAbout;
+
+  // ---- tool bar ----
+  vcl::TToolBar* ToolBar1;
+  vcl::TToolButton *OpenToolButton, *SaveToolButton, *SummaryToolButton, *HardwareToolButton, *GeneralToolButton,
+      *ShiftsToolButton, *GroupToolButton, *ConnectToolButton;
+
+  // ---- left side: page buttons and one button panel per page ----
+  vcl::TPanel* LeftPanel;
+  vcl::TPanel* PageBtnPanel;
+  vcl::TSpeedButton *HardwarePageBtn, *OperationPageBtn, *ConnectPageBtn;
+  vcl::TPanel* HardwareBtnPanel;
+  vcl::TSpeedButton* ModuleBtn[16];  // ModuleBtn0 .. ModuleBtn15
+  vcl::TButton* ChangeModuleBtn;
+  vcl::TPanel* OperationBtnPanel;
+  vcl::TSpeedButton *GeneralBtn, *ShiftsBtn, *ReportsBtn;
+  vcl::TSpeedButton* GroupBtn[8];  // Group1Btn .. Group8Btn
+  vcl::TPanel* ConnectBtnPanel;
+  vcl::TSpeedButton *DatabaseBtn, *UserVoicesBtn, *VocabularyBtn, *EventLogBtn, *SysInfoBtn, *SysClockBtn,
+      *WirelessBtn, *MonitorBtn;
+
+  // ---- hardware page ----
+  vcl::TPanel* HardwarePanel;
+  vcl::TGroupBox* ModulePropertiesGroupBox;
+  TFrameM1* FrameM1;
+  TFrameA1* FrameA1;
+  TFrameD1* FrameD1;
+  TFrameB1* FrameB1;
+  TFrameT1* FrameT1;
+  TFrameW1* FrameW1;
+  TFrameW2* FrameW2;
+  TFrameW3* FrameW3;
+  TFrameW4* FrameW4;
+  TFrameP1* FrameP1;
+  TFrameP2* FrameP2;
+  TFramePointGrid* FramePointGrid;
+
+  // ---- operation page ----
+  vcl::TPanel* OperationPanel;
+  TFrameGeneral* FrameGeneral;
+  TFrameShifts* FrameShifts;
+  TFrameReports* FrameReports;
+  TFrameGroup* FrameGroup;
+  TFrameDirectory* FrameDirectory;
+
+  // ---- connect page ----
+  vcl::TPanel* ConnectPanel;
+  vcl::TGroupBox *SerialPortGroupBox, *DatabaseGroupBox, *UserVoicesGroupBox, *VocabularyGroupBox,
+      *EventLogGroupBox, *SysInfoGroupBox, *SysClockGroupBox, *WirelessGroupBox, *MonitorGroupBox;
+  vcl::TButton* ReadDiagsBtn;  // "Binary"
+  vcl::TComboBox* MonitorBlockBox;
+  vcl::TGroupBox* ModemGroupBox;
+  vcl::TEdit* ModemDialEdit;
+  vcl::TGroupBox* InternetGroupBox;
+  vcl::TEdit* InternetAddressEdit;
+  vcl::TGroupBox* LogGroupBox;
+  vcl::TListBox* LogBox;
+
+  vcl::TTimer* USBCheckTimer;
+
+  // What the transfer engine asks of the window after a database arrived.
+  void ShowPoints(int first, int last) override;
+  void SetWindowCaption(const std::string& caption) override { SetCaption(caption); }
+
+  // The millisecond tick (platform clock) at which the window's first
+  // showing ended; 0 before.
+  int64_t FirstShownMs() const { return firstShownMs_; }
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* e) override;
 
  private:
+  void BuildMenus();
+  void BuildToolBar();
+  QWidget* BuildLeftSide();
+  QWidget* BuildHardwarePage();
+  QWidget* BuildOperationPage();
+  QWidget* BuildConnectPage();
+  void ApplyModuleChoice(const int (&chosen)[16]);
+  void SetCaptionFile(const std::string& name);
+  bool SaveUnder(bool asNewName);
+  void WriteSettingsAtExit();
+  static void ConnectionStateCallback(void* owner, int code);
+
+  std::unique_ptr<PgmLogList> logList_;
   bool shown_ = false;
-  bool databaseCreated_ = false;
+  bool activated_ = false;
+  bool destroyed_ = false;
+  int64_t firstShownMs_ = 0;
 };
 
 // The one main window while it exists (null otherwise).

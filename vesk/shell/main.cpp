@@ -1,21 +1,98 @@
 // Program entry of the VESK editor.
+//
+//   vesk                  starts the editor
+//   vesk --startup-time   starts it, prints the milliseconds from the start of
+//                         the program to the end of the main window's first
+//                         showing (default database unless the settings name
+//                         a file), and ends
 #include <QApplication>
+#include <QEvent>
+#include <QHelpEvent>
+#include <QProxyStyle>
+#include <QTimer>
+#include <QToolTip>
+#include <cstdio>
+#include <cstring>
 #include <exception>
+#include <memory>
 
-#include "platform/core/Prompt.h"
+#include "platform/core/Clock.h"
+#include "platform/vcl/Vcl.h"
 #include "vesk/shell/Main.h"
+#include "vesk/shell/Moduleformnew.h"
+#include "vesk/unitcomm/Pgm.h"
+
+namespace {
+
+constexpr int kHintPauseMs = 150;
+constexpr int kHintHidePauseMs = 8000;
+
+// Hints appear 150 ms after the pointer rests on a control.
+class HintStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == SH_ToolTip_WakeUpDelay) return kHintPauseMs;
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+};
+
+// Hints stay up for 8 seconds.
+class HintTimer : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::ToolTip) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->toolTip().isEmpty()) return false;
+    auto* help = static_cast<QHelpEvent*>(event);
+    QToolTip::showText(help->globalPos(), widget->toolTip(), widget, QRect(), kHintHidePauseMs);
+    return true;
+  }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  const int64_t startMs = platform::TickMs();
+  bool reportStartup = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--startup-time") == 0) reportStartup = true;
+
   QApplication app(argc, argv);
-  QApplication::setApplicationName("M7340 Configuration Utility");
+  QApplication::setStyle(new HintStyle);
+  HintTimer hintTimer;
+  app.installEventFilter(&hintTimer);
+  vcl::Application().SetTitle("M7340 Configuration Utility");
   QApplication::setApplicationDisplayName("M7340 Configuration Utility");
+  // The help topics open through the help service (the help folder, when
+  // configured, holds them).
+
+  PgmUnitStartup();
+  int result = 0;
   try {
-    TMainForm form;
-    form.show();
-    return app.exec();
+    // The windows that live for the whole run: the main window, and the
+    // Add / Remove Modules dialog (the alarm name import form joins them).
+    auto mainForm = std::make_unique<TMainForm>();
+    auto moduleForm = std::make_unique<TModuleFormNew>(mainForm.get());
+    ModuleFormNew = moduleForm.get();
+    // Closing the main window ends the run.
+    mainForm->OnHide = [](vcl::TObject*) { QCoreApplication::quit(); };
+    mainForm->Show();
+    if (reportStartup) {
+      std::printf("vesk: main window shown %lld ms after start\n",
+                  static_cast<long long>(mainForm->FirstShownMs() - startMs));
+      std::fflush(stdout);
+      QTimer::singleShot(0, mainForm.get(), [&] { mainForm->Close(); });
+    }
+    result = app.exec();
+    if (ModuleFormNew == moduleForm.get()) ModuleFormNew = nullptr;
+    moduleForm.reset();
+    mainForm.reset();
   } catch (const std::exception& e) {
-    // An exception that leaves the message loop is shown, and the program ends.
-    platform::MessageBox("M7340 Configuration Utility", e.what(), platform::MsgIcon::Error);
-    return 1;
+    // An exception that left the message loop is shown; the program ends.
+    vcl::Application().HandleException(e.what());
+    result = 1;
   }
+  PgmUnitShutdown();
+  return result;
 }

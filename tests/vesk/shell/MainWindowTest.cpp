@@ -1,0 +1,177 @@
+// The main window as a whole: its pages and help, the About box, saving,
+// and the round trip a new user makes (place a module, save, quit, start
+// again). One test saves a screenshot of the window into the build folder.
+#include <QDir>
+#include <QImage>
+#include <QPixmap>
+
+#include "ShellFixture.h"
+#include "vesk/shell/About.h"
+#include "vesk/shell/Framea1.h"
+#include "vesk/shell/Framem1.h"
+#include "vesk/shell/Moduleformnew.h"
+
+namespace {
+
+using vcl::testing::Find;
+
+class MainWindowTest : public ShellTest {
+ protected:
+  void PlaceModule(int slot, const char* text) {
+    modal.Queue([slot, text](vcl::TForm& dialog) {
+      vcl::testing::Choose(Find<vcl::TComboBox>(&dialog, "ComboBox" + std::to_string(slot)), text);
+      vcl::testing::Click(Find<vcl::TButton>(&dialog, "OkBtn"));
+    });
+    form->ChangeModuleBtnClick(form->ChangeModuleBtn);
+  }
+};
+
+TEST_F(MainWindowTest, ANewUserPlacesAnA1SavesQuitsAndFindsItAgain) {
+  TMainForm& f = Start();
+  PlaceModule(3, "M7340-A1");
+  ASSERT_EQ(table::Module(3).ModuleType, ModuleTypes::A1);
+  ASSERT_EQ(f.Changed, 1);
+  // Save of an unnamed database asks for the name; ".DAT" is added.
+  prompts.QueueFile(Path("plant"));
+  vcl::testing::Click(f.SaveToolButton);
+  const std::string file = Path("plant.DAT");
+  EXPECT_EQ(f.DatabaseFile, file);
+  EXPECT_EQ(f.DatabasePath, Path("") );
+  EXPECT_EQ(f.Caption(), "Vantrel VESK Database Editor - " + file);
+  EXPECT_EQ(f.Changed, 0);
+  EXPECT_EQ(ReadFile(file).size(), 44048u);
+  Quit();
+
+  TMainForm& g = Start();
+  EXPECT_EQ(prompts.MessageCount(), 0u);
+  EXPECT_EQ(g.DatabaseFile, file);
+  EXPECT_EQ(g.Caption(), "Vantrel VESK Database Editor - " + file);
+  EXPECT_EQ(table::Module(3).ModuleType, ModuleTypes::A1);
+  EXPECT_EQ(table::Point(48).PointType, 81);
+  EXPECT_EQ(g.ModuleBtn[1]->Caption(), "(3)  M7340-A1  ");
+  EXPECT_EQ(g.Changed, 0);
+  // A named database is saved at once, without a dialog.
+  const size_t dialogs = prompts.FileDialogs().size();
+  g.MenuFileSaveClick(&g);
+  EXPECT_EQ(prompts.FileDialogs().size(), dialogs);
+}
+
+TEST_F(MainWindowTest, SaveAsAsksBeforeOverwritingAndAddsTheFileToTheRecentFiles) {
+  TMainForm& f = Start();
+  const std::string file = Path("site.DAT");
+  WriteFile(file, "older");
+  prompts.QueueFile(Path("site.dat"));
+  prompts.QueueAnswer(platform::mrCancel);
+  f.MenuFileSaveAsClick(&f);
+  ASSERT_EQ(prompts.MessageCount(), 1u);
+  EXPECT_EQ(prompts.Messages()[0].caption, "Save As...");
+  EXPECT_EQ(prompts.Messages()[0].text, file + " exists - overwrite?");
+  EXPECT_EQ(ReadFile(file), "older");
+  EXPECT_EQ(f.DatabaseFile, "");
+  EXPECT_EQ(f.MenuHistory[0]->Caption(), "&1 ");
+
+  prompts.QueueFile(Path("site.dat"));
+  prompts.QueueAnswer(platform::mrOk);
+  f.MenuFileSaveAsClick(&f);
+  EXPECT_EQ(ReadFile(file).size(), 44048u);
+  EXPECT_EQ(f.DatabaseFile, file);
+  EXPECT_EQ(f.MenuHistory[0]->Caption(), "&1 " + file);
+}
+
+TEST_F(MainWindowTest, PageButtonsShowOnePageAndItsButtonPanel) {
+  TMainForm& f = Start();
+  EXPECT_TRUE(f.HardwarePanel->Visible());
+  EXPECT_TRUE(f.HardwareBtnPanel->Visible());
+  EXPECT_FALSE(f.OperationBtnPanel->Visible());
+
+  vcl::testing::Click(f.OperationPageBtn);
+  EXPECT_TRUE(f.OperationPanel->Visible());
+  EXPECT_FALSE(f.HardwarePanel->Visible());
+  EXPECT_TRUE(f.OperationBtnPanel->Visible());
+  EXPECT_FALSE(f.HardwareBtnPanel->Visible());
+  EXPECT_TRUE(f.GeneralBtn->Down());  // pressed when the database was shown
+  EXPECT_EQ(f.HelpContext(), 58);
+
+  f.MenuGroupClick(f.MenuGroup[5]);
+  EXPECT_TRUE(f.GroupBtn[5]->Down());
+  EXPECT_EQ(f.HelpContext(), 71);
+  f.MenuShiftsClick(f.MenuShifts);
+  EXPECT_EQ(f.HelpContext(), 68);
+
+  vcl::testing::Click(f.ConnectPageBtn);
+  EXPECT_TRUE(f.ConnectPanel->Visible());
+  EXPECT_TRUE(f.DatabaseGroupBox->Visible());
+  EXPECT_FALSE(f.MonitorGroupBox->Visible());
+  EXPECT_EQ(f.HelpContext(), 137);
+  PgmForm->MonitorBlock = 7;
+  vcl::testing::Click(f.MonitorBtn);
+  EXPECT_TRUE(f.MonitorGroupBox->Visible());
+  EXPECT_FALSE(f.DatabaseGroupBox->Visible());
+  EXPECT_EQ(f.MonitorBlockBox->ItemIndex(), 7);
+  vcl::testing::Click(f.SysInfoBtn);
+  EXPECT_TRUE(f.EnableBinary->Visible());
+  vcl::testing::Click(f.DatabaseBtn);
+  EXPECT_FALSE(f.EnableBinary->Visible());
+
+  // The tool button goes back to the main module.
+  vcl::testing::Click(f.HardwareToolButton);
+  EXPECT_TRUE(f.HardwarePanel->Visible());
+  EXPECT_TRUE(f.HardwarePageBtn->Down());
+  EXPECT_TRUE(f.FrameM1->Visible());
+}
+
+TEST_F(MainWindowTest, HelpOpensTheTopicOfWhatIsShown) {
+  TMainForm& f = Start();
+  PlaceModule(2, "M7340-A1");
+  f.SelectModule(2);
+  f.ShowPage(0);
+  f.MenuHelpContextClick(&f);
+  f.MenuHelpContentsClick(&f);
+  bool callHelp = true;
+  EXPECT_TRUE(f.FormHelp(vcl::HELP_CONTEXT, 80, callHelp));
+  EXPECT_FALSE(callHelp);
+  callHelp = true;
+  EXPECT_TRUE(f.FormHelp(3, 999, callHelp));  // another request: handled, nothing shown
+  EXPECT_EQ(help->Topics(), (std::vector<int>{80, 100, 80}));
+}
+
+TEST_F(MainWindowTest, TheAboutBoxShowsItsPictureAndClosesWithOk) {
+  TMainForm& f = Start();
+  modal.Queue([](vcl::TForm& box) {
+    auto& about = static_cast<TAboutBox&>(box);
+    EXPECT_EQ(about.size(), QSize(535, 223));
+    EXPECT_EQ(about.VersionLabel->Caption(), "M7340 Version 4.3.2");
+    EXPECT_TRUE(about.windowFlags() & Qt::FramelessWindowHint);
+    QDir().mkpath(SCREENSHOT_DIR);
+    about.grab().save(QString(SCREENSHOT_DIR) + "/about.png");
+    EXPECT_TRUE(about.OKButton->Default());
+    EXPECT_TRUE(about.OKButton->Cancel());
+    vcl::testing::Click(about.OKButton);
+    EXPECT_EQ(about.ModalResult(), vcl::mrOk);
+  });
+  f.MenuHelpAboutClick(&f);
+  EXPECT_EQ(modal.Shown(), 1);
+  EXPECT_EQ(modal.Unanswered(), 0);
+
+  const QImage picture = DecodeJpeg(AboutPicture, AboutPictureSize);
+  EXPECT_EQ(picture.size(), QSize(535, 223));
+  const uint8_t junk[] = {0xFF, 0xD8, 0x00, 0x11, 0x22};
+  EXPECT_TRUE(DecodeJpeg(junk, sizeof junk).isNull());
+}
+
+TEST_F(MainWindowTest, ScreenshotOfTheMainWindow) {
+  TMainForm& f = Start();
+  PlaceModule(3, "M7340-A1");
+  PlaceModule(5, "M7340-D1");
+  PlaceModule(8, "M7340-T1");
+  f.SetBounds(0, 0, 840, 672);
+  vcl::testing::Click(f.ModuleBtn[1]);
+  vcl::testing::ProcessEvents();
+  ASSERT_TRUE(f.FrameA1->Visible());
+  QDir().mkpath(SCREENSHOT_DIR);
+  const QString file = QString(SCREENSHOT_DIR) + "/main.png";
+  ASSERT_TRUE(f.grab().save(file));
+  EXPECT_FALSE(QImage(file).isNull());
+}
+
+}  // namespace

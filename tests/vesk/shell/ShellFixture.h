@@ -1,0 +1,75 @@
+// A main window started the way the program starts it, with its settings
+// root, program folder and help folder in a temporary folder, every message
+// box and file dialog scripted and every modal window answered.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+
+#include "platform/core/Prompt.h"
+#include "platform/vcl/testing/VclTesting.h"
+#include "vesk/database/TableAccess.h"
+#include "vesk/shell/Main.h"
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(root_.isValid());
+    vcl::SetSettingsBase(Path("config"));
+    QDir().mkpath(QString::fromStdString(Path("program")));
+    vcl::SetProgramFolder(Path("program") + "/");
+    vcl::SetHelpFolder("");
+    help = std::make_unique<vcl::ScopedRecordingHelp>();
+  }
+  void TearDown() override {
+    form.reset();
+    help.reset();
+    vcl::SetSettingsBase("");
+    vcl::SetProgramFolder("");
+  }
+
+  // A path below the temporary folder.
+  std::string Path(const std::string& relative) const { return root_.path().toStdString() + "/" + relative; }
+
+  // Starts the editor: creates the main window and shows it (first showing
+  // and activation).
+  TMainForm& Start() {
+    form = std::make_unique<TMainForm>();
+    vcl::testing::ShowForm(*form);
+    return *form;
+  }
+  // Ends the editor: the window closes and is destroyed (settings written).
+  void Quit() {
+    if (!form) return;
+    form->Close();
+    form.reset();
+  }
+
+  static std::string ReadFile(const std::string& name) {
+    QFile f(QString::fromStdString(name));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll().toStdString();
+  }
+  static void WriteFile(const std::string& name, const std::string& bytes) {
+    QDir().mkpath(QFileInfo(QString::fromStdString(name)).absolutePath());
+    QFile f(QString::fromStdString(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes.data(), qint64(bytes.size()));
+  }
+  void WriteSettings(const std::string& text) { WriteFile(TMainForm::SettingsFile(), text); }
+  std::string Setting(const std::string& section, const std::string& key) const {
+    return vcl::TIniFile(TMainForm::SettingsFile()).ReadString(section, key, "<absent>");
+  }
+
+  platform::ScopedScriptedPrompts prompts;
+  vcl::testing::ModalResponder modal;
+  std::unique_ptr<vcl::ScopedRecordingHelp> help;
+  std::unique_ptr<TMainForm> form;
+
+ private:
+  QTemporaryDir root_;
+};

@@ -1,0 +1,167 @@
+// The main window's File menu: new, open and recent databases with the
+// save-first question, the question at exit, the recent-file list, and the
+// windows the menus open (alarm import and export, the summary).
+#include <QFileInfo>
+
+#include "platform/core/Prompt.h"
+#include "vesk/database/Dbaseobjects.h"
+#include "vesk/database/Fileio.h"
+#include "vesk/shell/Dbaseexport.h"
+#include "vesk/shell/Dbaseimport.h"
+#include "vesk/shell/Framepointgrid.h"
+#include "vesk/shell/Main.h"
+#include "vesk/shell/Summary.h"
+
+namespace {
+
+constexpr int kHistoryItems = 5;
+
+std::string HistoryPrefix(int n) { return "&" + std::to_string(n) + " "; }
+
+bool IsFile(const std::string& name) { return QFileInfo(QString::fromStdString(name)).isFile(); }
+
+std::string ChangedQuestion(const std::string& file, const char* ending) {
+  std::string text = "The configuration has changed.\n\nDo you want to save the changes";
+  if (!file.empty()) text += " to\n" + file;
+  return text + ending;
+}
+
+}  // namespace
+
+std::string TMainForm::HistoryFile(int n) const {
+  const std::string caption = MenuHistory[n - 1]->Caption();
+  return caption.size() > 3 ? caption.substr(3, 199) : std::string();
+}
+
+void TMainForm::MenuFileClick(vcl::TObject*) {
+  for (vcl::TMenuItem* item : MenuHistory) item->SetVisible(item->Caption().size() > 3);
+}
+
+bool TMainForm::SaveFirst() {
+  if (!Changed) return true;
+  // Unsaved changes are offered a save also when the database has no name
+  // yet; the save then asks for one.
+  const int answer = platform::MessageBox("Confirm", ChangedQuestion(DatabaseFile, " first?"),
+                                          platform::MsgIcon::Warning, platform::mbYesNoCancel);
+  if (answer == platform::mrCancel) return false;
+  if (answer == platform::mrNo) return true;
+  if (!DatabaseFile.empty()) return WriteDatabaseFile(DatabaseFile);
+  if (SaveUnder(true) != SaveDone) return false;
+  AddToHistory(DatabaseFile);
+  return true;
+}
+
+void TMainForm::MenuFileNewClick(vcl::TObject*) {
+  if (!SaveFirst()) return;
+  DatabaseFile.clear();
+  SetCaptionFile("");
+  PlcProtocol = 255;
+  PlcModuleSlot = 255;
+  DefaultDatabase();
+  DecodeDatabase();
+  RefreshViews();
+}
+
+void TMainForm::MenuFileOpenClick(vcl::TObject*) {
+  if (!SaveFirst()) return;
+  platform::FileDialogRequest request;
+  request.kind = platform::FileDialogKind::Open;
+  request.title = "Open";
+  request.filter = "database files (*.dat)|*.dat|all files (*.*)|*.*";
+  request.filterIndex = 1;
+  request.defaultExt = "dat";
+  request.initialDir = DatabasePath;
+  std::optional<std::string> chosen = platform::Prompts().FileDialog(request);
+  if (!chosen) return;
+  DatabaseFile = *chosen;
+  const size_t slash = DatabaseFile.find_last_of('/');
+  DatabasePath = slash == std::string::npos ? std::string() : DatabaseFile.substr(0, slash + 1);
+  const bool loaded = ReadDatabaseFile(DatabaseFile);
+  SetCaptionFile(loaded ? DatabaseFile : std::string());
+  Changed = 0;
+  AddToHistory(DatabaseFile);
+  RefreshViews();
+}
+
+void TMainForm::MenuHistoryClick(vcl::TObject* Sender) {
+  if (auto* item = dynamic_cast<vcl::TMenuItem*>(Sender)) OpenHistoryFile(item->Tag());
+}
+
+void TMainForm::OpenHistoryFile(int n) {
+  if (n < 1 || n > kHistoryItems || !SaveFirst()) return;
+  const std::string name = HistoryFile(n);
+  if (!IsFile(name)) {
+    platform::MessageBox("File Open", "Unable to find file \"" + name + "\"", platform::MsgIcon::Warning,
+                         platform::mbOK);
+    RemoveFromHistory(name);
+    SetCaptionFile("");
+    return;
+  }
+  DatabaseFile = name;
+  const bool loaded = ReadDatabaseFile(name);
+  SetCaptionFile(loaded ? name : std::string());
+  AddToHistory(name);
+  RefreshViews();
+}
+
+void TMainForm::RemoveFromHistory(const std::string& name) {
+  int k = kHistoryItems;
+  for (int i = 1; i < kHistoryItems; ++i)
+    if (HistoryFile(i) == name) {
+      k = i;
+      break;
+    }
+  for (int i = k; i < kHistoryItems; ++i) MenuHistory[i - 1]->SetCaption(HistoryPrefix(i) + HistoryFile(i + 1));
+  MenuHistory[kHistoryItems - 1]->SetCaption(" ");
+}
+
+void TMainForm::FormCloseQuery(vcl::TObject*, bool& CanClose) {
+  CanClose = true;
+  if (!Changed) return;
+  const int answer = platform::MessageBox("Confirm", ChangedQuestion(DatabaseFile, " before exiting?"),
+                                          platform::MsgIcon::Warning, platform::mbYesNoCancel);
+  if (answer == platform::mrNo) return;
+  if (answer == platform::mrCancel) {
+    CanClose = false;
+  } else if (!DatabaseFile.empty()) {
+    // A save that failed keeps the window open with the changes.
+    CanClose = WriteDatabaseFile(DatabaseFile);
+  } else {
+    // Cancelling the save dialog or the overwrite question keeps the
+    // program open.
+    CanClose = SaveUnder(true) == SaveDone && !Changed;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Windows opened from the menus
+
+void TMainForm::ImportAlarmsClick(vcl::TObject*) {
+  TImportForm* previous = ImportForm;
+  ImportForm = new TImportForm(this);
+  ImportForm->ShowModal();
+  FramePointGrid->ShowPoints(0, 511);
+  delete ImportForm;
+  ImportForm = previous;
+}
+
+void TMainForm::ExportAlarmsClick(vcl::TObject*) {
+  auto* form = new TExportForm(this);
+  form->SettingsFileName = SettingsFile();
+  form->ShowModal();
+  delete form;
+}
+
+void TMainForm::MenuCreateSummaryClick(vcl::TObject*) {
+  auto* form = new TSummaryForm(this);
+  form->ErrorsOnly = 0;
+  form->ShowModal();
+  delete form;
+}
+
+void TMainForm::SummaryErrors::ShowErrors(const platform::Strings&) {
+  // The form builds the same errors-only report when it is shown.
+  TSummaryForm form(owner);
+  form.ErrorsOnly = 1;
+  form.ShowModal();
+}

@@ -1,0 +1,12 @@
+// The W3 cellular module page.
+// The page's controls and handlers come with the page itself; until then
+// the main window shows it empty for the slot and a newly placed module of
+// this type keeps the record defaults of its type and nothing more.
+#pragma once
+#include "vesk/shell/ModuleFrame.h"
+
+class TFrameW3 : public TModuleFrame {
+ public:
+  explicit TFrameW3(QWidget* parent) : TModuleFrame(parent, "FrameW3", 171) {}
+  void SetNewModuleDefaults(int slot, int block, int protocol) override {}
+};
