@@ -56,9 +56,16 @@ void PutIdentity(uint8_t* r) {
 
 // Writes the last block and installs the archive under its real name.
 bool FinishArchive(const uint8_t* block) {
+  long before = ftell(archive);
   bool ok = FileWriteWithRetry(archive, block, 1024) == 1024;
   ok = fflush(archive) == 0 && fsync(fileno(archive)) == 0 && ok;
-  if (!ok) return false;  // kept open: the sender repeats the block
+  if (!ok) {
+    // Kept open: the sender repeats the block, which is written in its place
+    // over whatever part of it reached the file.
+    clearerr(archive);
+    if (before >= 0) fseek(archive, before, SEEK_SET);
+    return false;
+  }
   bool closed = fclose(archive) == 0;
   archive = nullptr;
   return closed && rename(ArchiveTemp().c_str(), HostPath(kUpgradeFile).c_str()) == 0;

@@ -201,25 +201,43 @@ TEST_F(UpdateTest, AnArchiveThatCannotBeCreatedRefusesItsBlocksAndLeavesNoOldOne
 }
 
 TEST_F(UpdateTest, AFailedBlockIsWrittenByTheRepeatWithTheSameId) {
-  mkdir(Vesk("Upgrades").c_str(), 0755);
-  signal(SIGXFSZ, SIG_IGN);
-  struct rlimit old;
-  getrlimit(RLIMIT_FSIZE, &old);
-  EXPECT_EQ(Block(0, Filled(0xB0)), 1);
-  EXPECT_EQ(Block(1, Filled(0xB1)), 1);
-  struct rlimit small = old;
-  small.rlim_cur = 2048;  // the third block does not fit
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  int failed = Block(2, Filled(0xB2));
-  setrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, SIG_DFL);
-  EXPECT_EQ(failed, 0);
-  EXPECT_EQ(Block(2, Filled(0xB2)), 1) << "the repeat is written";
-  EXPECT_EQ(Block(255, Filled(0xBF)), 1);
-  std::string archive = mainmodule::ReadFileText(Vesk("Upgrades/upgrade.tar"));
-  ASSERT_EQ(archive.size(), 4096u);
-  EXPECT_EQ(uint8_t(archive[2048]), 0xB2);
-  EXPECT_EQ(uint8_t(archive[4095]), 0xBF);
+  // The file size limit lets the third block fail, on a block boundary or
+  // after part of it has reached the file; its repeat is then written in its
+  // place, whether it is a middle block or the last one.
+  const struct {
+    const char* what;
+    uint8_t id;
+    rlim_t limit;
+  } cases[] = {
+      {"middle block, nothing written", 2, 2048},
+      {"middle block, half written", 2, 2560},
+      {"last block, half written", 255, 2560},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    mkdir(Vesk("Upgrades").c_str(), 0755);
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(Block(0, Filled(0xB0)), 1) << c.what;
+    EXPECT_EQ(Block(1, Filled(0xB1)), 1) << c.what;
+    struct rlimit small = old;
+    small.rlim_cur = c.limit;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    int failed = Block(c.id, Filled(0xB2));
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, SIG_DFL);
+    EXPECT_EQ(failed, 0) << c.what;
+    EXPECT_EQ(codeUpdateReceived.load(), 0) << c.what;
+    EXPECT_EQ(Block(c.id, Filled(0xB2)), 1) << c.what << ": the repeat is written";
+    if (c.id != 255) EXPECT_EQ(Block(255, Filled(0xBF)), 1) << c.what;
+    EXPECT_EQ(codeUpdateReceived.load(), 1) << c.what;
+    std::string archive = mainmodule::ReadFileText(Vesk("Upgrades/upgrade.tar"));
+    std::string expected = std::string(1024, char(0xB0)) + std::string(1024, char(0xB1)) + std::string(1024, char(0xB2));
+    if (c.id != 255) expected += std::string(1024, char(0xBF));
+    EXPECT_TRUE(archive == expected) << c.what << ": archive of " << archive.size() << " bytes";
+    TearDown();
+  }
 }
 
 TEST_F(UpdateTest, AFirstBlockInTheMiddleStartsANewArchive) {
