@@ -153,7 +153,7 @@ void TMainForm::BuildConnectControls() {
   InternetAddressEdit->OnExit = vcl::Bind(this, &TMainForm::InternetAddressEditExit);
   InternetPortEdit->OnChange = vcl::Bind(this, &TMainForm::InternetAddressEditChange);
   InternetPortEdit->OnExit = vcl::Bind(this, &TMainForm::InternetAddressEditExit);
-  InternetConnectBtn->OnClick = vcl::Bind(this, &TMainForm::InternetConnectBtnClick);
+  InternetConnectBtn->OnClick = [this](vcl::TObject* Sender) { InternetConnectBtnClick(Sender); };
 }
 
 // ---------------------------------------------------------------------------
@@ -365,16 +365,9 @@ void TMainForm::ModemCommPortChange(vcl::TObject*) {
   ModemPort = "\\\\.\\COM" + std::to_string(ModemCommPort->ItemIndex() + 1);
 }
 
-void TMainForm::ModemAdvancedBtnClick(vcl::TObject*) {
-  auto* dialog = new TModemInitSettings(this);
-  dialog->ModemInitEdit->SetText(ModemInit);
-  if (dialog->ShowModal() == platform::mrOk) {
-    const std::string text = dialog->ModemInitEdit->Text();
-    const bool at = text.size() >= 2 && (text[0] == 'A' || text[0] == 'a') && (text[1] == 'T' || text[1] == 't');
-    ModemInit = at ? text : "AT";
-  }
-  delete dialog;
-}
+// The modem settings dialog, the clock dialog and the wireless dialog come
+// with the unit dialogs; until then these buttons open nothing.
+void TMainForm::ModemAdvancedBtnClick(vcl::TObject*) {}
 
 // ---------------------------------------------------------------------------
 // Connection states and the controls they switch
@@ -427,9 +420,8 @@ void TMainForm::ConnectionStateChanged(int state) {
 void TMainForm::EnableToolControls(bool on) {
   for (vcl::TControl* c : std::initializer_list<vcl::TControl*>{
            OpenToolButton, SaveToolButton, SummaryToolButton, HardwareToolButton, GeneralToolButton,
-           ShiftsToolButton, GroupToolButton, ConnectToolButton, PortSelectBox, OperationPageBtn, HardwarePageBtn,
-           WizardStep, WizardBtn})
-    if (c) c->SetEnabled(on);
+           ShiftsToolButton, GroupToolButton, ConnectToolButton, PortSelectBox, OperationPageBtn, HardwarePageBtn})
+    c->SetEnabled(on);
 }
 
 void TMainForm::EnableUnitOperations(bool on) {
@@ -511,13 +503,9 @@ void TMainForm::ReadConfigBtnClick(vcl::TObject*) {
   MenuDatabaseClick(MenuDatabase);
 }
 
-void TMainForm::SysTimeBtnClick(vcl::TObject*) {
-  if (SystemTimeForm) SystemTimeForm->ShowModal();
-}
+void TMainForm::SysTimeBtnClick(vcl::TObject*) {}
 
-void TMainForm::WirelessConfigBtnClick(vcl::TObject*) {
-  if (WirelessForm) WirelessForm->ShowModal();
-}
+void TMainForm::WirelessConfigBtnClick(vcl::TObject*) {}
 
 // ---------------------------------------------------------------------------
 // What the transfer engine reads and sets on the window

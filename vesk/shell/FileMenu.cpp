@@ -33,10 +33,6 @@ std::string TMainForm::HistoryFile(int n) const {
   return caption.size() > 3 ? caption.substr(3, 199) : std::string();
 }
 
-void TMainForm::MenuFileClick(vcl::TObject*) {
-  for (vcl::TMenuItem* item : MenuHistory) item->SetVisible(item->Caption().size() > 3);
-}
-
 bool TMainForm::SaveFirst() {
   if (!Changed) return true;
   // Unsaved changes are offered a save also when the database has no name

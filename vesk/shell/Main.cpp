@@ -347,13 +347,7 @@ QWidget* TMainForm::BuildHardwarePage() {
   FrameW4 = new TFrameW4(area);
   FrameP1 = new TFrameP1(area);
   FrameP2 = new TFrameP2(area);
-  for (TModuleFrame* f : {static_cast<TModuleFrame*>(FrameA1), static_cast<TModuleFrame*>(FrameB1),
-                          static_cast<TModuleFrame*>(FrameD1), static_cast<TModuleFrame*>(FrameM1),
-                          static_cast<TModuleFrame*>(FrameP1), static_cast<TModuleFrame*>(FrameP2),
-                          static_cast<TModuleFrame*>(FrameT1), static_cast<TModuleFrame*>(FrameW1),
-                          static_cast<TModuleFrame*>(FrameW2), static_cast<TModuleFrame*>(FrameW3),
-                          static_cast<TModuleFrame*>(FrameW4)})
-    frames->addWidget(f);
+  for (TModuleFrame* f : ModulePages()) frames->addWidget(f);
   layout->addWidget(ModulePropertiesGroupBox);
   FramePointGrid = new TFramePointGrid(HardwarePanel);
   layout->addWidget(FramePointGrid, 1);
@@ -444,6 +438,7 @@ QWidget* TMainForm::BuildConnectPage() {
   LogGroupBox->layout()->addWidget(LogBox);
   layout->addWidget(LogGroupBox, 1);
   logList_ = std::make_unique<ListBoxLog>(LogBox);
+  BuildConnectControls();
   return ConnectPanel;
 }
 
@@ -480,16 +475,14 @@ void TMainForm::FormShow(vcl::TObject*) {
 
   PgmForm = new TPgmForm(this);
   PgmForm->SetMainWindow(this);
+  InstallMonitorMachine(*PgmForm);
+  PgmForm->SetSummaryErrorsView(&summaryErrors_);
   ViewBinary = 0;
   PgmForm->MonitorBlock = 0;
   PgmForm->SetCompactLayout();
 
-  for (TModuleFrame* f : {static_cast<TModuleFrame*>(FrameM1), static_cast<TModuleFrame*>(FrameA1),
-                          static_cast<TModuleFrame*>(FrameD1), static_cast<TModuleFrame*>(FrameT1),
-                          static_cast<TModuleFrame*>(FrameP1), static_cast<TModuleFrame*>(FrameP2),
-                          static_cast<TModuleFrame*>(FrameW1), static_cast<TModuleFrame*>(FrameW2),
-                          static_cast<TModuleFrame*>(FrameW3), static_cast<TModuleFrame*>(FrameW4)})
-    f->SelectFirstTab();
+  for (TModuleFrame* f : ModulePages())
+    if (f != static_cast<TModuleFrame*>(FrameB1)) f->SelectFirstTab();
   FrameReports->SelectFirstTab();
 
   if (Wizard == 1) MenuHelpWizard->SetChecked(true);
@@ -498,6 +491,7 @@ void TMainForm::FormShow(vcl::TObject*) {
   PgmForm->SetConnectionCallback(&TMainForm::ConnectionStateCallback, this);
   PgmForm->SetLogListBox(logList_.get());
   PgmForm->SetModuleGrid();
+  SetSystemInfoLayout();
   PortListChanged = 0;
 
   CreateDatabase();
@@ -552,8 +546,6 @@ void TMainForm::changeEvent(QEvent* e) {
 
 // ---------------------------------------------------------------------------
 // Shut-down
-
-void TMainForm::FormCloseQuery(vcl::TObject*, bool& CanClose) { CanClose = true; }
 
 void TMainForm::FormClose(vcl::TObject*, vcl::TCloseAction&) {
   if (PgmForm) PgmForm->CloseInternetConnection();

@@ -8,11 +8,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/Vcl.h"
 #include "vesk/database/EditorState.h"
+#include "vesk/shell/ConnectPage.h"
+#include "vesk/unitcomm/Monitor.h"
 #include "vesk/unitcomm/Pgm.h"
 
 class TModuleFrame;
@@ -34,7 +37,7 @@ class TFrameReports;
 class TFrameGroup;
 class TFrameDirectory;
 
-class TMainForm : public vcl::TForm, public EditorState, public PgmMainWindow {
+class TMainForm : public vcl::TForm, public EditorState, public PgmMainWindow, public MonitorWindow {
  public:
   explicit TMainForm(QWidget* parent = nullptr);
   ~TMainForm() override;
@@ -109,6 +112,8 @@ class TMainForm : public vcl::TForm, public EditorState, public PgmMainWindow {
   void ClearModuleSlot(int slot, int owner, int protocol);
   // The page of a module type (W5 to W9: none), or nullptr.
   TModuleFrame* ModulePageOf(int moduleType) const;
+  // The eleven module pages.
+  std::vector<TModuleFrame*> ModulePages() const;
 
   // ---- file commands ----
   void MenuFileClick(vcl::TObject* Sender);
@@ -117,33 +122,94 @@ class TMainForm : public vcl::TForm, public EditorState, public PgmMainWindow {
   void MenuFileExitClick(vcl::TObject* Sender);
   // Moves or inserts a file name at the top of the recent-file items.
   void AddToHistory(const std::string& name);
+  // Removes a file name from the recent-file items (FileMenu.cpp).
+  void RemoveFromHistory(const std::string& name);
+  void OpenHistoryFile(int n);
+  // The file name of recent-file item n (1-5); empty for an empty item.
+  std::string HistoryFile(int n) const;
+  void MenuFileOpenClick(vcl::TObject* Sender);
+  void MenuFileNewClick(vcl::TObject* Sender);
+  // "&1" ... "&5": the item's Tag is its number.
+  void MenuHistoryClick(vcl::TObject* Sender);
+  void ImportAlarmsClick(vcl::TObject* Sender);
+  void ExportAlarmsClick(vcl::TObject* Sender);
+  void MenuCreateSummaryClick(vcl::TObject* Sender);
+  // The question before New, Open and a recent file replace a changed
+  // database; false when the command is to stop.
+  bool SaveFirst();
 
-  // ---- commands whose windows and operations come with the file menu,
-  // the connect page, the monitor and the check list; each does nothing
-  // until then ----
-  void MenuFileOpenClick(vcl::TObject*) {}
-  void MenuFileNewClick(vcl::TObject*) {}
+  // ---- connect page (ConnectPage.cpp) ----
+  void BuildConnectControls();
+  void PortSelectBoxChange(vcl::TObject* Sender);
+  void ApplyPortSelection() override;
+  void RebuildPortList();
+  void USBCheckTimerTimer(vcl::TObject* Sender);
+  void USBUpdateClick(vcl::TObject* Sender);
+  void ShowConnectBox(vcl::TSpeedButton* button);
+  void MenuDatabaseClick(vcl::TObject* Sender);
+  void MenuUserVoicesClick(vcl::TObject* Sender);
+  void MenuVocabularyClick(vcl::TObject* Sender);
+  void EnableBinaryClick(vcl::TObject* Sender);
+  void InternetConnectBtnClick(vcl::TObject* Sender);
+  void InternetConnectBtnClick() override;
+  std::string InternetConnectCaption() const override;
+  void SetInternetConnectCaption(const std::string& caption) override;
+  void InternetAddressEditChange(vcl::TObject* Sender);
+  void InternetAddressEditExit(vcl::TObject* Sender);
+  void TrimInternetAddress() override;
+  void ModemConnectBtnClick(vcl::TObject* Sender);
+  void ModemDialEditChange(vcl::TObject* Sender);
+  void ModemDialEditExit(vcl::TObject* Sender);
+  void ModemCommPortChange(vcl::TObject* Sender);
+  void ModemAdvancedBtnClick(vcl::TObject* Sender);
+  // Connection state 1-4 reported by the transfer engine.
+  void ConnectionStateChanged(int state);
+  void EnableToolControls(bool on) override;
+  void EnableUnitOperations(bool on) override;
+  // Starts an operation and shows the engine form modally with a caption.
+  void RunEngineForm(int operation, const std::string& caption);
+  void WriteConfigBtnClick(vcl::TObject* Sender);
+  void ReadConfigBtnClick(vcl::TObject* Sender);
+  void ReadVoiceBtnClick(vcl::TObject* Sender);
+  void WriteVoiceBtnClick(vcl::TObject* Sender);
+  void WriteVocabBtnClick(vcl::TObject* Sender);
+  void ReadEventLogBtnClick(vcl::TObject* Sender);
+  void EraseEventLogBtnClick(vcl::TObject* Sender);
+  void SysInfoStartBtnClick(vcl::TObject* Sender);
+  void ReadDiagsBtnClick(vcl::TObject* Sender);
+  void SysTimeBtnClick(vcl::TObject* Sender);
+  void WirelessConfigBtnClick(vcl::TObject* Sender);
+  void BadButtonClick(vcl::TObject* Sender);
+  // What the transfer engine reads and sets on the window.
+  void SelectMonitorBlock(int index) override;
+  void SetSerialResultsCaption(const std::string& caption) override;
+  PgmGrid* MonitorData() override;  // the MonitorData grid
+  void EnableMonitorStartBtn() override;
+  void SetCountBad(const std::string& text) override;
+  void SetCountGarbage(const std::string& text) override;
+  // The USB search as the USB watch calls it.
+  UsbWatch Usb;
+
+  // ---- monitor and system information grid (MonitorGrid.cpp) ----
+  void SetSystemInfoLayout();
+  void MenuMonitorClick(vcl::TObject* Sender);
+  void MonitorStartBtnClick(vcl::TObject* Sender);
+  void MonitorBlockBoxChange(vcl::TObject* Sender);
+  void MonitorDataDrawCell(vcl::TObject* Sender, int ACol, int ARow, const vcl::TRect& Rect,
+                           vcl::TGridDrawState State);
+  void StopMonitorButton() override;
+
+  // ---- commands whose windows come with the voice editor, the firmware
+  // updater, the check list, the PLC error codes and the assembly views;
+  // each does nothing until then ----
   void MenuFileVoiceEditClick(vcl::TObject*) {}
   void MenuFileUpdateClick(vcl::TObject*) {}
-  void USBUpdateClick(vcl::TObject*) {}
-  void ImportAlarmsClick(vcl::TObject*) {}
-  void ExportAlarmsClick(vcl::TObject*) {}
-  void MenuCreateSummaryClick(vcl::TObject*) {}
-  void MenuHistoryClick(vcl::TObject*) {}
-  void MenuDatabaseClick(vcl::TObject*) {}
-  void MenuUserVoicesClick(vcl::TObject*) {}
-  void MenuVocabularyClick(vcl::TObject*) {}
-  void MenuMonitorClick(vcl::TObject*) {}
-  void EnableBinaryClick(vcl::TObject*) {}
   void MenuHelpWizardClick(vcl::TObject*) {}
   void WizardStepChange(vcl::TObject*) {}
   void WizardBtnClick(vcl::TObject*) {}
   void PLCErrorCodeMenuClick(vcl::TObject*) {}
   void CipRefMenuClick(vcl::TObject*) {}
   void CipMapMenuClick(vcl::TObject*) {}
-  void USBCheckTimerTimer(vcl::TObject*) {}
-  // Connection state 1-4 reported by the transfer engine.
-  void ConnectionStateChanged(int state) {}
 
   // ---- menus ----
   vcl::TMainMenu* MainMenu1;
@@ -212,6 +278,21 @@ class TMainForm : public vcl::TForm, public EditorState, public PgmMainWindow {
   vcl::TEdit* InternetAddressEdit;
   vcl::TGroupBox* LogGroupBox;
   vcl::TListBox* LogBox;
+  vcl::TComboBox* PortSelectBox;
+  vcl::TPanel* FactoryPanel;  // "Bad:" and "Grbg:" with the "Bad" button
+  vcl::TLabel *CountBad, *CountGarbage;
+  vcl::TButton* BadButton;
+  vcl::TButton *WriteConfigBtn, *ReadConfigBtn, *ReadVoiceBtn, *WriteVoiceBtn, *WriteVocabBtn, *ReadEventLogBtn,
+      *EraseEventLogBtn, *SysInfoStartBtn, *SysTimeBtn, *WirelessConfigBtn;
+  vcl::TSpeedButton* MonitorStartBtn;  // its Tag is 1 while the monitor runs
+  vcl::TComboBox* ModemCommPort;
+  vcl::TButton *ModemAdvancedBtn, *ModemConnectBtn;
+  vcl::TEdit* InternetPortEdit;
+  vcl::TButton* InternetConnectBtn;
+  // The module and monitor grid (objectName "MonitorData"; MonitorData()
+  // is the same grid as the transfer engine fills it) and its box.
+  vcl::TGroupBox* SerialResultsBox;
+  vcl::TStringGrid* MonitorDataGrid;
 
   vcl::TTimer* USBCheckTimer;
 
@@ -235,11 +316,21 @@ class TMainForm : public vcl::TForm, public EditorState, public PgmMainWindow {
   QWidget* BuildConnectPage();
   void ApplyModuleChoice(const int (&chosen)[16]);
   void SetCaptionFile(const std::string& name);
-  bool SaveUnder(bool asNewName);
+  // The save dialog of Save As, the ".DAT" rule and the overwrite question;
+  // writes the file when neither is refused.
+  enum SaveOutcome { SaveDone, SaveCancelled, SaveOverwriteRefused };
+  SaveOutcome SaveUnder(bool asNewName);
   void WriteSettingsAtExit();
   static void ConnectionStateCallback(void* owner, int code);
 
   std::unique_ptr<PgmLogList> logList_;
+  std::unique_ptr<PgmGrid> monitorGrid_;
+  // The summary form in its errors-only mode, shown by the send machine.
+  struct SummaryErrors : SummaryErrorsView {
+    explicit SummaryErrors(TMainForm* o) : owner(o) {}
+    void ShowErrors(const platform::Strings& report) override;
+    TMainForm* owner;
+  } summaryErrors_{this};
   bool shown_ = false;
   bool activated_ = false;
   bool destroyed_ = false;

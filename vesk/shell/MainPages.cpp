@@ -156,12 +156,6 @@ void TMainForm::OperationPageBtnClick(vcl::TObject*) {
   SetHelpContext(OperationPanel->HelpContext());
 }
 
-void TMainForm::ConnectPageBtnClick(vcl::TObject*) {
-  // The port list and the connection boxes join here with the connect page.
-  ShowPage(2);
-  SetHelpContext(ConnectPanel->HelpContext());
-}
-
 void TMainForm::MenuConnectClick(vcl::TObject*) { ShowPage(2); }
 
 void TMainForm::MenuGeneralClick(vcl::TObject*) {
@@ -227,14 +221,12 @@ TModuleFrame* TMainForm::ModulePageOf(int t) const {
   }
 }
 
+std::vector<TModuleFrame*> TMainForm::ModulePages() const {
+  return {FrameA1, FrameB1, FrameD1, FrameM1, FrameP1, FrameP2, FrameT1, FrameW1, FrameW2, FrameW3, FrameW4};
+}
+
 void TMainForm::ShowModuleProperties(int slot) {
-  for (TModuleFrame* f : {static_cast<TModuleFrame*>(FrameA1), static_cast<TModuleFrame*>(FrameB1),
-                          static_cast<TModuleFrame*>(FrameD1), static_cast<TModuleFrame*>(FrameM1),
-                          static_cast<TModuleFrame*>(FrameP1), static_cast<TModuleFrame*>(FrameP2),
-                          static_cast<TModuleFrame*>(FrameT1), static_cast<TModuleFrame*>(FrameW1),
-                          static_cast<TModuleFrame*>(FrameW2), static_cast<TModuleFrame*>(FrameW3),
-                          static_cast<TModuleFrame*>(FrameW4)})
-    f->HideModule();
+  for (TModuleFrame* f : ModulePages()) f->HideModule();
   const int type = table::Module(slot).ModuleType;
   TModuleFrame* page = ModulePageOf(type);
   if (!page) {

@@ -188,10 +188,10 @@ void TMainForm::MenuFileSaveClick(vcl::TObject*) {
 }
 
 void TMainForm::MenuFileSaveAsClick(vcl::TObject*) {
-  if (SaveUnder(true)) AddToHistory(DatabaseFile);
+  if (SaveUnder(true) == SaveDone) AddToHistory(DatabaseFile);
 }
 
-bool TMainForm::SaveUnder(bool asNewName) {
+TMainForm::SaveOutcome TMainForm::SaveUnder(bool asNewName) {
   platform::FileDialogRequest request;
   request.kind = platform::FileDialogKind::Save;
   request.title = asNewName ? "Save As" : "Save";
@@ -200,7 +200,7 @@ bool TMainForm::SaveUnder(bool asNewName) {
   request.defaultExt = "dat";
   request.overwritePrompt = false;  // asked below
   std::optional<std::string> chosen = platform::Prompts().FileDialog(request);
-  if (!chosen) return false;
+  if (!chosen) return SaveCancelled;
   std::string name = *chosen;
   // Database files carry the extension ".DAT".
   const size_t slash = name.find_last_of('/');
@@ -210,10 +210,10 @@ bool TMainForm::SaveUnder(bool asNewName) {
   if (FileExists(name) &&
       platform::MessageBox("Save As...", name + " exists - overwrite?", platform::MsgIcon::Warning,
                            platform::mbOKCancel) != platform::mrOk)
-    return false;
+    return SaveOverwriteRefused;
   DatabaseFile = name;
   DatabasePath = FolderOf(name);
   SetCaptionFile(DatabaseFile);
   WriteDatabaseFile(DatabaseFile);
-  return true;
+  return SaveDone;
 }

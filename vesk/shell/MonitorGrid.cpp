@@ -127,7 +127,7 @@ void TMainForm::MonitorDataDrawCell(vcl::TObject*, int ACol, int ARow, const vcl
     return;
   }
 
-  if (ACol == 5 && PgmForm && PgmForm->OnlineKind() != 0) {
+  if (ACol == 5 && PgmForm && PgmForm->OnlineCommandCode != ocMonitor) {
     canvas->TextRect(Rect, Rect.Left, Rect.Top, " ");
     const int slot = ARow - 1;
     if (slot < 0 || slot >= ModuleSlotCount || !FirmwareInfo[slot]) return;

@@ -199,6 +199,7 @@ TEST_F(StartupTest, ASettingsRootThatCannotBeWrittenGivesTheDefaultsAndAQuietExi
   EXPECT_EQ(f.ModemInit, "AT&F0");
   f.SetBounds(10, 10, 600, 400);
   vcl::testing::ProcessEvents();
+  f.Changed = 0;  // no save question: what is under test is the settings write
   EXPECT_NO_THROW(Quit());
   EXPECT_EQ(prompts.MessageCount(), 0u);
 }
