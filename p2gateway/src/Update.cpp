@@ -122,6 +122,12 @@ int UpgradeBlock() {
 
 int WriteHardwareConfig() {
   const uint8_t* d = backplaneRx + 5;
+  memset(backplaneTx + 5, 0, 128);
+  if (backplaneRx[4] == 0) {
+    // No data unit, no identity: what follows the header is not one.
+    printf("Writing Hardware Config failed\n");
+    return SerialSendResponse(UnitCommand::Acknowledge, 1, 4, 1);
+  }
   memset(serialNumberFile, 0, sizeof serialNumberFile);
   uint8_t record[7] = {d[8], d[9], d[10], d[11], d[12], d[13], d[14]};
   TakeIdentity(record);
@@ -133,7 +139,6 @@ int WriteHardwareConfig() {
   } else {
     printf("Writing Hardware Config failed\n");
   }
-  memset(backplaneTx + 5, 0, 128);
   return SerialSendResponse(UnitCommand::Acknowledge, 1, ok0 && ok1 ? 0 : 4, 1);
 }
 }  // namespace

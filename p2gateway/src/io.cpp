@@ -251,7 +251,9 @@ int IOCommandHandler(int command) {
     case UnitCommand::AcknowledgePoints:
     case UnitCommand::ReleasePoints: {
       bool ack = command == UnitCommand::AcknowledgePoints;
-      if (block >= kAlarmBlocks) return SerialSendResponse(UnitCommand::Acknowledge, 0, 0, 0);
+      // Refused: a block beyond the table, or a frame without the data unit
+      // that holds the marks.
+      if (block >= kAlarmBlocks || backplaneRx[4] == 0) return SerialSendResponse(UnitCommand::Acknowledge, 0, 0, 0);
       MarkPoints(block, ack ? kStateAcknowledged : kStateReleased);
       return SerialSendResponse(ack ? 0x37 : 0x38, 0, 0, 0);
     }

@@ -183,6 +183,32 @@ TEST_F(PointTableTest, BlockNumbersBeyondTheTableAreRefused) {
   EXPECT_EQ(Entry(511).state, 0x80u);
 }
 
+// Without its data unit a frame carries no marks and no records: the bytes
+// after its header (its CRC, then whatever the buffer holds) are not taken
+// as data.
+TEST_F(PointTableTest, FramesWithoutTheirDataUnitChangeNoPoint) {
+  SetBlock(0, 129);  // served by a slave: marks are evaluated at once
+  for (int p : {0, 1}) {
+    SetPoint(p, {.type = 160, .highLimit = 100, .lowLimit = 10, .highReset = 90, .lowReset = 20});
+    gwtest::SetEntry(p, 50, 0x11);
+  }
+  almblockDbase[5].owner = 7;
+  const struct {
+    const char* name;
+    uint8_t address, command, block;
+    int point;
+    uint32_t state;
+  } cases[] = {{"AcknowledgePoints", kAddr, 0xB7, 0, 0, 0x11},
+               {"ReleasePoints", kAddr, 0xB8, 0, 1, 0x11},
+               {"another module's block answer", 0x00, 0xB0, 5, 80, 0x80}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Arrive(c.address, c.command, c.block, 0);
+    for (int p = c.point & ~1; p < (c.point & ~1) + 2; ++p) EXPECT_EQ(Entry(p).state, c.state) << p;
+  }
+  EXPECT_EQ(Entry(80).errorCode, 255u);
+}
+
 TEST_F(PointTableTest, ControlPointSetsTheValueOfABlockNoMasterPolls) {
   SetBlock(16, 129);  // Modbus TCP slave
   SetPoint(261, {.type = 144});

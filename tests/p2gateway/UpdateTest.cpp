@@ -133,6 +133,17 @@ TEST_F(UpdateTest, HardwareConfigIsWrittenAndReadBack) {
   Handle(UnitCommand::WriteHardwareConfig, 0, 0, &data);
   EXPECT_EQ(backplaneTx[2], 1);
   EXPECT_EQ(backplaneTx[3], 4);
+
+  // A frame without its data unit carries no identity: nothing is written
+  // and the reply says so.
+  hostOptions.root = root->path();
+  Handle(UnitCommand::WriteHardwareConfig, 0, 0);
+  EXPECT_EQ(backplaneTx[1], 0);
+  EXPECT_EQ(backplaneTx[3], 4);
+  memset(&moduleHwFwInfo, 0, sizeof moduleHwFwInfo);
+  ReadSerialNumberFile();
+  Handle(UnitCommand::ReadHardwareConfig, 0, 0);
+  EXPECT_EQ(Bytes(backplaneTx + 5, backplaneTx + 13), (Bytes{129, 4, 2, 0x00, 0x1E, 0x8E, 0x49, 0}));
 }
 
 TEST_F(UpdateTest, TheVersionIsFoundBehindTheMarkerWithinTheFirst256Bytes) {
