@@ -4,9 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/core/Prompt.h"
+#include "platform/core/SafeFile.h"
 #include "platform/vcl/testing/VclTesting.h"
 #include "vesk/database/Dbaseobjects.h"
 #include "vesk/database/EditorState.h"
@@ -22,10 +22,9 @@ using vcl::testing::Find;
 using vcl::testing::ModalResponder;
 
 std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  std::string content;
+  platform::ReadWholeFile(p.string(), content);
+  return content;
 }
 
 std::vector<std::string> Lines(const std::string& text) {

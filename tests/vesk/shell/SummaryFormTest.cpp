@@ -6,9 +6,9 @@
 #include <QTextDocument>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/core/Prompt.h"
+#include "platform/core/SafeFile.h"
 #include "platform/core/Strings.h"
 #include "platform/vcl/testing/VclTesting.h"
 #include "vesk/database/Dbaseobjects.h"
@@ -23,10 +23,9 @@ namespace fs = std::filesystem;
 using vcl::testing::ShowForm;
 
 std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  std::string content;
+  platform::ReadWholeFile(p.string(), content);
+  return content;
 }
 
 class SummaryFormTest : public ::testing::Test {
