@@ -201,6 +201,24 @@ void Tserial_event::ModemStatusChanged(uint32_t mask) {
   if (mask & kEventCarrier) Raise((lines & TIOCM_CAR) ? SerialCarrierOn : SerialCarrierOff);
 }
 
+void Tserial_event::FinishWrite(int txDone) {
+  // Bounded by real time: the line may be stalled.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
+  while (txDone < TxLength) {
+    pollfd out{portFd_, POLLOUT, 0};
+    int r = ::poll(&out, 1, 50);
+    if (r < 0 && errno != EINTR) break;
+    if (r > 0) {
+      if (out.revents & (POLLERR | POLLNVAL | POLLHUP)) break;
+      ssize_t n = ::write(portFd_, TxBuffer + txDone, size_t(TxLength - txDone));
+      if (n > 0) txDone += int(n);
+      else if (n < 0 && errno != EAGAIN && errno != EINTR) break;
+    }
+    if (std::chrono::steady_clock::now() > deadline) break;
+  }
+  Sending.store(0, std::memory_order_release);
+}
+
 void Tserial_event::EventLoop() {
   Connected.store(1, std::memory_order_release);
   Sending.store(0, std::memory_order_release);
@@ -245,7 +263,16 @@ void Tserial_event::EventLoop() {
       (void)n;
     }
     uint32_t req = requests_.exchange(0, std::memory_order_acq_rel);
-    if (req & ReqClose) break;
+    if (req & ReqClose) {
+      // A frame handed to Send before the close still goes out (bounded), so
+      // closing right after a send never drops the frame.
+      if (req & ReqWrite) {
+        writing = true;
+        txDone = 0;
+      }
+      if (writing) FinishWrite(txDone);
+      break;
+    }
     if ((req & ReqRead) && !ReadPending) ReadPending = 1;
     if (req & ReqWrite) {
       writing = true;

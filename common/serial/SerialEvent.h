@@ -92,6 +92,8 @@ class Tserial_event {
   enum Request : uint32_t { ReqClose = 1, ReqRead = 2, ReqWrite = 4, ReqLine = 8 };
   void Signal(uint32_t request);
   void EventLoop();
+  // Writes the rest of a pending frame before the port closes.
+  void FinishWrite(int txDone);
   void Raise(int code);
   void ModemStatusChanged(uint32_t mask);
   void StopWorker(bool wait);

@@ -212,6 +212,21 @@ TEST_F(SerialEventTest, CloseRaisesCodeOneAndClearsConnected) {
   EXPECT_FALSE(port.HasWorker());
 }
 
+// The engine closes the port right after the last send of a failing
+// exchange: the frame handed over before the close still goes out whole.
+TEST_F(SerialEventTest, FrameSentJustBeforeCloseIsWrittenWhole) {
+  OpenPort();
+  std::vector<uint8_t> frame(1031);
+  for (size_t i = 0; i < frame.size(); ++i) frame[i] = uint8_t(i * 5 + 1);
+  for (int round = 0; round < 20; ++round) {
+    port.Send(frame.data(), int(frame.size()));
+    port.Close();
+    EXPECT_EQ(pty.Read(1031), frame) << "round " << round;
+    EXPECT_EQ(port.Sending, 0);
+    ASSERT_EQ(port.Open(pty.path.c_str(), 57600, 0, 8, false), 0);
+  }
+}
+
 TEST_F(SerialEventTest, LineDroppingEndsTheWorkerWithCodeOne) {
   OpenPort();
   close(pty.master);

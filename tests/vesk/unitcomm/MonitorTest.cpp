@@ -174,11 +174,15 @@ TEST_F(MonitorTest, UnansweredConfigurationRequestsEndInACommunicationsFailure) 
   unit_->InjectFault({bench::SimulatedVeskUnit::FaultKind::NoReply, C(UnitCommand::ReadHardwareConfig), 10});
   engine_->StartOperation(opSystemInformation);
   ASSERT_TRUE(TickUntil([&] {
-    if (engine_->State == 31 && unit_->FrameCount() == size_t(engine_->SendCount)) clock_.Advance(3001);
+    // Time moves on only once the frame is at the unit and the port has
+    // finished writing it (a send while one is outstanding is dropped).
+    if (engine_->State == 31 && unit_->FrameCount() == size_t(engine_->SendCount) && SerialPort->Sending == 0)
+      clock_.Advance(3001);
     return !engine_->MonitorArmed;
   }));
   // Sent again without a message after each late reply; the fourth send
-  // exceeds the limit.
+  // exceeds the limit (and may still be on its way to the unit).
+  EXPECT_TRUE(WaitUntil([&] { return Count(UnitCommand::ReadHardwareConfig) >= 4; }));
   EXPECT_EQ(Count(UnitCommand::ReadHardwareConfig), 4);
   EXPECT_EQ(CountLogged("Target failed to respond: retry attempt #1"), 0);
   EXPECT_TRUE(Logged("Communications failure."));

@@ -107,6 +107,7 @@ TEST_F(TcpEngineTest, UnansweredOverTcpIsSentEightTimes) {
   }
   ASSERT_TRUE(TickUntil([&] { return engine_->OnlineArmed == 0; }));
   EXPECT_TRUE(Logged("Communications failure."));
+  ASSERT_TRUE(unit_->WaitForFrames(8));  // the last send is still on its way
   EXPECT_EQ(unit_->FrameCount(), 8u);
 }
 
