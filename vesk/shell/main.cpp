@@ -18,6 +18,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/vcl/Vcl.h"
+#include "vesk/shell/Dbaseimport.h"
 #include "vesk/shell/Main.h"
 #include "vesk/shell/Moduleformnew.h"
 #include "vesk/unitcomm/Pgm.h"
@@ -70,9 +71,11 @@ int main(int argc, char** argv) {
   PgmUnitStartup();
   int result = 0;
   try {
-    // The windows that live for the whole run: the main window, and the
-    // Add / Remove Modules dialog (the alarm name import form joins them).
+    // The windows that live for the whole run: the main window, the alarm
+    // name import form and the Add / Remove Modules dialog.
     auto mainForm = std::make_unique<TMainForm>();
+    auto importForm = std::make_unique<TImportForm>(mainForm.get());
+    ImportForm = importForm.get();
     auto moduleForm = std::make_unique<TModuleFormNew>(mainForm.get());
     ModuleFormNew = moduleForm.get();
     // Closing the main window ends the run.
@@ -82,11 +85,17 @@ int main(int argc, char** argv) {
       std::printf("vesk: main window shown %lld ms after start\n",
                   static_cast<long long>(mainForm->FirstShownMs() - startMs));
       std::fflush(stdout);
-      QTimer::singleShot(0, mainForm.get(), [&] { mainForm->Close(); });
+      // It only measures the start: it ends without the save question.
+      QTimer::singleShot(0, mainForm.get(), [&] {
+        mainForm->Changed = 0;
+        mainForm->Close();
+      });
     }
     result = app.exec();
     if (ModuleFormNew == moduleForm.get()) ModuleFormNew = nullptr;
     moduleForm.reset();
+    if (ImportForm == importForm.get()) ImportForm = nullptr;
+    importForm.reset();
     mainForm.reset();
   } catch (const std::exception& e) {
     // An exception that left the message loop is shown; the program ends.
