@@ -4,7 +4,8 @@
 // hand-over and the reply check.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <cstdlib>
 #include <chrono>
 #include <thread>
 
@@ -85,7 +86,8 @@ BENCHMARK(BM_BlockReadExchange)->Unit(benchmark::kMillisecond)->Iterations(8)->U
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);  // the engine is a form
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -10,6 +10,7 @@
 #include "common/unitframe/UnitFrame.h"
 #include "platform/core/Clock.h"
 #include "platform/core/ComPorts.h"
+#include "platform/core/Formatting.h"
 #include "platform/core/Prompt.h"
 #include "vesk/database/Dbaseobjects.h"
 #include "vesk/database/EditorState.h"
@@ -154,6 +155,10 @@ TPgmForm::TPgmForm(QWidget* owner)
   OnDeactivate = [this](vcl::TObject*) { FormDeactivate(); };
   OnClose = [this](vcl::TObject*, vcl::TCloseAction&) { FormClose(); };
 
+  RunSend = [this](int kind) { SendStep(kind); };
+  RunReceive = [this](int kind) { ReceiveStep(kind); };
+  RunOnlineCommand = [this] { OnlineCommandStep(); };
+  RunModemDial = [this] { ModemDialStep(); };
 
   TimeSliceTimer.OnTimer = [this] { TimeSliceTimerTimer(); };
   ClientSocket1.OnConnecting = [this] { ClientSocket1Connecting(); };
@@ -663,6 +668,117 @@ void TPgmForm::CloseConnection() {
   } else if (ClientSocket1.Active()) {
     CloseInternetConnection();
   }
+}
+
+void TPgmForm::BeginOpening() {
+  OpenConnection();
+  pgmstatus.Caption.clear();
+  SendCount = 0;
+  Deadline = platform::TickMs() + ReplyTimeout;
+}
+
+void TPgmForm::AwaitConnection(uint32_t next, uint32_t failed) {
+  if (ConnectionUp()) {
+    State = next;
+  } else if (DeadlinePassed()) {
+    if (MainForm->SerialPortNumber < kPortChoiceInternet)
+      ShowActivity("Error opening comm port " + std::to_string(MainForm->SerialPortNumber), true);
+    State = failed;
+  }
+}
+
+void TPgmForm::CommunicationsFailure() {
+  ShowStatus("Check the connections to the unit.", false);
+  ShowActivity("Communications failure.", true);
+  SendCount = 0;
+  State = 100;
+  XferProgressBar.Visible = false;
+  XferLabel.Visible = false;
+  pgmstatus.Visible = false;
+}
+
+bool TPgmForm::MainModuleFound() {
+  int type = HardwareInfo[0] ? HardwareInfo[0]->ModuleType : 0;
+  if (type == 16) return true;
+  platform::MessageBox("Read Device Type", "Invalid device found.\nExpected Vantrel Vesk, model M7356.",
+                       platform::MsgIcon::Error, platform::mbOK);
+  ShowActivity("Received invalid hardware configuration: 0x" + platform::IntToHex(type, 2), true);
+  return false;
+}
+
+bool TPgmForm::ConfirmMainModuleVersion(const char* aboveText) {
+  int v = MainFirmwareVersion();
+  std::string warning;
+  if (v < 102) warning = "Incompatible M1 module.  Updates are available for the hardware.";
+  else if (v > 299) warning = aboveText;
+  if (warning.empty()) return true;
+  ShowActivity(warning, true);
+  return platform::MessageBox("Update Required",
+                              warning +
+                                  "\nPress CANCEL to stop or \nPress OK (not recommended) to ignore this warning and "
+                                  "proceed.",
+                              platform::MsgIcon::Error, platform::mbOKCancel) == platform::mrOk;
+}
+
+void TPgmForm::ConfigurationReadStep(bool receive) {
+  const uint8_t hardwareRequest = Cmd(UnitCommand::ReadHardwareConfig);
+  const uint8_t firmwareRequest = Cmd(UnitCommand::ReadFirmwareConfig);
+  auto counter = [this] { return std::to_string(RxFrame[unitproto::fbArg1] * 256 + RxFrame[unitproto::fbArg2]); };
+  switch (State) {
+    case 12:
+      ShowActivity("Requesting hardware versions.", true);
+      SendRequest(hardwareRequest);
+      State = 13;
+      return;
+    case 14:
+      ShowActivity("Requesting firmware versions.", true);
+      SendRequest(firmwareRequest);
+      State = 15;
+      return;
+    case 13:
+    case 15:
+      break;
+    default:
+      return;
+  }
+  const bool hardware = State == 13;
+  if (DeadlinePassed()) {
+    ShowStatus(RetryText(), true);
+    State -= 1;
+  } else if (ReplyReady) {
+    if (CheckReply(hardware ? hardwareRequest : firmwareRequest) != unitproto::ReplyGood) {
+      ShowStatus(RetryText(), true);
+      State -= 1;
+    } else if (hardware) {
+      if (receive) Main().SetCountBad(counter());
+      StoreHardwareRecords();
+      if (MainModuleFound()) {
+        ShowStatus("Received hardware configuration", true);
+        SendCount = 0;
+        State = 14;
+      } else {
+        State = 100;
+      }
+    } else {
+      if (receive) Main().SetCountGarbage(counter());
+      // The send machine empties only the status texts.
+      StoreFirmwareRecords(!receive);
+      ShowStatus("Received firmware configuration", receive);
+      SendCount = 0;
+      State = 16;
+      if (HardwareInfo[0] && FirmwareInfo[0] && HardwareInfo[0]->ModuleType != 0 && FirmwareInfo[0]->Bytes[0] != 0) {
+        SetModuleGrid();
+        FillModuleGrid();
+        SetModuleRowHeights();
+      }
+    }
+  }
+  if (SendCount > MaxSendAttempts) State = 110;
+}
+
+void TPgmForm::ClearMainModuleType() {
+  if (HardwareInfo[0]) HardwareInfo[0]->ModuleType = 0;
+  if (FirmwareInfo[0]) FirmwareInfo[0]->Bytes[0] = 0;
 }
 
 void TPgmForm::CloseModemPort() {

@@ -214,6 +214,30 @@ class TPgmForm : public vcl::TForm {
   int UnitComPort() const;
   // Closes the unit COM port, or else the TCP connection (the closing state).
   void CloseConnection();
+  // The opening state of the machines: OpenConnection, the status line
+  // cleared, SendCount 0 and the deadline of the connection.
+  void BeginOpening();
+  // The state that waits for the connection: up, it goes to `next`; once the
+  // deadline has passed, a COM port that did not open is reported and it
+  // goes to `failed`.
+  void AwaitConnection(uint32_t next, uint32_t failed);
+  // State 110 of the machines: "Communications failure.", then state 100.
+  void CommunicationsFailure();
+  // Slot 0 must hold a main module; otherwise "Invalid device found." and
+  // the type in the log. True for a main module.
+  bool MainModuleFound();
+  // The main module's firmware outside 1.02-2.99: the warning logged and
+  // asked about ("Update Required"). True when the transfer goes on.
+  // aboveText is the warning for a version above 2.99.
+  bool ConfirmMainModuleVersion(const char* aboveText);
+  // What a machine's state 0 does to the records: slot 0's module type
+  // bytes cleared.
+  static void ClearMainModuleType();
+  // States 12-15 of the send and receive machines: the hardware and then the
+  // firmware records of the 16 slots (slot 0 must hold a main module), each
+  // request sent again when its reply is late or bad, then state 16. The
+  // receive machine also shows the counters the replies carry.
+  void ConfigurationReadStep(bool receive);
 
   // ---- layout, grids ----
   void SetCompactLayout();

@@ -376,7 +376,11 @@ std::vector<uint8_t> SimulatedVeskUnit::Answer(const std::vector<uint8_t>& req) 
         std::memcpy(buf, vocabulary_[size_t(block)].data(), std::min<size_t>(1024, vocabulary_[size_t(block)].size()));
       return MakeFrame(uint8_t(cmd | 0x80), a1, a2, buf, 8);
     case C(UnitCommand::ReadEventLogBlock):
-      if (block >= int(eventLog_.size())) return MakeFrame(0xC7, 0xFF, 0xFF, buf, 8);
+      // Beyond the log every record is empty (all 0xFF).
+      if (block >= int(eventLog_.size())) {
+        std::memset(buf, 0xFF, sizeof buf);
+        return MakeFrame(0xC7, a1, a2, buf, 8);
+      }
       std::memcpy(buf, eventLog_[size_t(block)].data(), std::min<size_t>(1024, eventLog_[size_t(block)].size()));
       return MakeFrame(0xC7, a1, a2, buf, 8);
     case C(UnitCommand::ReadDiagnosticsBlock):

@@ -58,6 +58,10 @@ bool EngineTest::WaitUntil(const std::function<bool()>& cond, int boundMs) {
   return cond();
 }
 
+bool EngineTest::WaitForSent(size_t n) {
+  return unit_->WaitForFrames(n) && WaitUntil([] { return !SerialPort || SerialPort->Sending == 0; });
+}
+
 std::vector<std::string> EngineTest::LogTexts() const {
   std::vector<std::string> out;
   for (int i = 0; i < log_.Count(); ++i) {

@@ -60,6 +60,9 @@ class EngineTest : public ::testing::Test {
   bool TickUntil(const std::function<bool()>& cond, int boundMs = 5000);
   // Waits, without ticking, until cond holds; bounded.
   static bool WaitUntil(const std::function<bool()>& cond, int boundMs = 5000);
+  // Waits until the unit has received n frames and the serial port has
+  // finished its write (a send while one is outstanding would be dropped).
+  bool WaitForSent(size_t n);
   std::vector<std::string> LogTexts() const;  // log lines without their time
   bool Logged(const std::string& text) const;
   int CountLogged(const std::string& text) const;

@@ -14,7 +14,7 @@ TEST_F(EngineTest, UnansweredRequestOnAComPortIsSentFourTimesThenFails) {
   EXPECT_EQ(engine_->ReplyTimeout, 3000);
   EXPECT_TRUE(Logged("Opening comm port 3"));
   for (int send = 1; send <= 3; ++send) {
-    ASSERT_TRUE(unit_->WaitForFrames(size_t(send)));
+    ASSERT_TRUE(WaitForSent(size_t(send)));
     clock_.Advance(3000);
     engine_->TimeSliceTimerTimer();
     EXPECT_EQ(engine_->State, 91u) << "still waiting within the deadline";
@@ -61,6 +61,8 @@ TEST_F(EngineTest, BadRepliesAreResentLikeLateOnes) {
     unit_->InjectFault({kind, -1, 1});
     ArmEraseProbe();
     ASSERT_TRUE(TickUntil([&] { return engine_->OnlineArmed == 0; }));
+    // The last frame may still be on its way to the unit.
+    ASSERT_TRUE(unit_->WaitForFrames(2));
     EXPECT_EQ(unit_->FrameCount(), 2u);
     EXPECT_EQ(engine_->pgmstatus.Caption, "Erase Event Logs.");
     EXPECT_EQ(CountLogged("Target failed to respond: retry attempt #1"), 1);
@@ -73,6 +75,8 @@ TEST_F(EngineTest, ThirdBadReplyLeavesTheFourthSendUnwaited) {
   unit_->InjectFault({FaultKind::LateReply, -1, 1});
   ArmEraseProbe();
   ASSERT_TRUE(TickUntil([&] { return engine_->OnlineArmed == 0; }));
+  // The last frame may still be on its way to the unit.
+  ASSERT_TRUE(unit_->WaitForFrames(4));
   EXPECT_EQ(unit_->FrameCount(), 4u);
   EXPECT_TRUE(Logged("Communications failure."));
   EXPECT_EQ(CountLogged("Target failed to respond: retry attempt #3"), 1);
@@ -88,6 +92,8 @@ TEST_F(EngineTest, LateReplyArrivingBeforeTheDeadlineIsTaken) {
   engine_->TimeSliceTimerTimer();
   unit_->ReleaseHeld();
   ASSERT_TRUE(TickUntil([&] { return engine_->OnlineArmed == 0; }));
+  // The last frame may still be on its way to the unit.
+  ASSERT_TRUE(unit_->WaitForFrames(1));
   EXPECT_EQ(unit_->FrameCount(), 1u);
 }
 
@@ -108,6 +114,8 @@ TEST_F(EngineTest, OverTheModemALateReplyEndsWithoutResend) {
   EXPECT_EQ(engine_->State, 100u);
   EXPECT_EQ(engine_->pgmstatus.Caption, "");
   ASSERT_TRUE(TickUntil([&] { return engine_->OnlineArmed == 0; }));
+  // The last frame may still be on its way to the unit.
+  ASSERT_TRUE(unit_->WaitForFrames(1));
   EXPECT_EQ(unit_->FrameCount(), 1u);
   // The modem line stays up: the machines close only a unit COM port.
   EXPECT_EQ(engine_->ModemPortOpen, 1);
@@ -190,6 +198,8 @@ TEST_F(EngineTest, UsbPortAboveTwentyIsOpenedInsteadOfTheChoice) {
   ArmEraseProbe();
   ASSERT_TRUE(TickUntil([&] { return engine_->OnlineArmed == 0; }));
   EXPECT_TRUE(Logged("Opening comm port 23"));
+  // The last frame may still be on its way to the unit.
+  ASSERT_TRUE(unit_->WaitForFrames(1));
   EXPECT_EQ(unit_->FrameCount(), 1u);
 }
 

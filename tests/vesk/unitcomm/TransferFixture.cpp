@@ -1,0 +1,67 @@
+#include "tests/vesk/unitcomm/TransferFixture.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+#include "platform/core/SafeFile.h"
+
+void TransferTest::SetUp() {
+  EngineTest::SetUp();
+  engine_->SetMainWindow(&window_);
+  engine_->SetSummaryErrorsView(&summary_);
+  static int n = 0;
+  dir_ = std::filesystem::temp_directory_path() /
+         ("vesk_transfer_" + std::to_string(getpid()) + "_" + std::to_string(++n));
+  std::filesystem::create_directories(dir_);
+  if (const char* t = std::getenv("TMPDIR")) {
+    hadTmpdir_ = true;
+    savedTmpdir_ = t;
+  }
+  setenv("TMPDIR", dir_.c_str(), 1);
+  CreateDatabase();
+  DefaultDatabase();
+  DecodeDatabase();
+  MainForm->Changed = 0;
+}
+
+void TransferTest::TearDown() {
+  EngineTest::TearDown();
+  DestroyDatabase();
+  if (hadTmpdir_) setenv("TMPDIR", savedTmpdir_.c_str(), 1);
+  else unsetenv("TMPDIR");
+  std::filesystem::remove_all(dir_);
+}
+
+bool TransferTest::Run(int operation, int boundMs) {
+  engine_->StartOperation(operation);
+  return RunToEnd(boundMs);
+}
+
+bool TransferTest::RunToEnd(int boundMs) {
+  return TickUntil([&] { return !engine_->TimeSliceTimer.Enabled(); }, boundMs);
+}
+
+std::string TransferTest::WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) const {
+  std::string path = (dir_ / name).string();
+  platform::WriteFileAtomically(path, bytes);
+  return path;
+}
+
+std::vector<std::string> TransferTest::FilesLeft() const {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir_)) out.push_back(e.path().filename().string());
+  return out;
+}
+
+std::vector<std::vector<uint8_t>> TransferTest::FramesOf(unitproto::UnitCommand c) const {
+  std::vector<std::vector<uint8_t>> out;
+  for (const auto& f : unit_->Frames())
+    if (f.bytes.size() > 1 && f.bytes[1] == uint8_t(c)) out.push_back(f.bytes);
+  return out;
+}
+
+std::vector<std::string> TransferTest::MessageTexts() const {
+  std::vector<std::string> out;
+  for (const auto& m : prompts_.Messages()) out.push_back(m.text);
+  return out;
+}
