@@ -11,6 +11,8 @@
 #include "platform/vcl/Settings.h"
 #include "vesk/database/Fileio.h"
 #include "vesk/shell/Main.h"
+#include "vesk/unitcomm/Modeminitsettings.h"
+#include "vesk/unitcomm/Timeform.h"
 
 int FoundUsbComPort = 0;
 
@@ -365,9 +367,9 @@ void TMainForm::ModemCommPortChange(vcl::TObject*) {
   ModemPort = "\\\\.\\COM" + std::to_string(ModemCommPort->ItemIndex() + 1);
 }
 
-// The modem settings dialog, the clock dialog and the wireless dialog come
-// with the unit dialogs; until then these buttons open nothing.
-void TMainForm::ModemAdvancedBtnClick(vcl::TObject*) {}
+void TMainForm::ModemAdvancedBtnClick(vcl::TObject*) {
+  if (std::optional<std::string> text = EditModemInitString(this, ModemInit)) ModemInit = *text;
+}
 
 // ---------------------------------------------------------------------------
 // Connection states and the controls they switch
@@ -503,8 +505,12 @@ void TMainForm::ReadConfigBtnClick(vcl::TObject*) {
   MenuDatabaseClick(MenuDatabase);
 }
 
-void TMainForm::SysTimeBtnClick(vcl::TObject*) {}
+void TMainForm::SysTimeBtnClick(vcl::TObject*) {
+  if (SystemTimeForm) SystemTimeForm->ShowModal();
+}
 
+// The wireless dialog comes with the cellular module dialogs; until then the
+// button opens nothing.
 void TMainForm::WirelessConfigBtnClick(vcl::TObject*) {}
 
 // ---------------------------------------------------------------------------

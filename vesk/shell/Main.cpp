@@ -31,6 +31,7 @@
 #include "vesk/shell/Framew2.h"
 #include "vesk/shell/Framew3.h"
 #include "vesk/shell/Framew4.h"
+#include "vesk/unitcomm/Timeform.h"
 
 TMainForm* MainWindow = nullptr;
 
@@ -521,6 +522,7 @@ void TMainForm::FormActivate(vcl::TObject*) {
     activated_ = true;
     // The USB search and USB details forms, the unit clock dialog and the
     // wireless dialog are created here, once, owned by the main window.
+    SystemTimeForm = new TSystemTimeForm(this);
   }
   PortChoicePending = 1;
   // The USB search's system detection runs here once that form exists.
@@ -562,6 +564,7 @@ void TMainForm::FormDestroy() {
   if (PgmForm) PgmForm->ClosePortOnExit();
   delete PgmForm;  // its destructor clears the global
   PgmForm = nullptr;
+  delete SystemTimeForm;  // its destructor clears the global
   DestroyDatabase();
 }
 

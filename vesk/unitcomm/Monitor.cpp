@@ -13,6 +13,7 @@
 #include "vesk/database/TableAccess.h"
 #include "vesk/database/Utilities.h"
 #include "vesk/unitcomm/Pgm.h"
+#include "vesk/unitcomm/Timeform.h"
 
 using unitproto::UnitCommand;
 using unitproto::fbArg1;
@@ -348,12 +349,11 @@ std::string PointStateText(int pointType, int state) {
 }
 
 void RunMonitorStep(TPgmForm& e) {
-  MonitorWindow* side = Side(e);
   switch (e.State) {
     case 1:
       e.Main().EnableUnitOperations(false);
       e.Main().EnableToolControls(false);
-      if (side) side->EnableClockButtons(false);
+      if (SystemTimeForm) SystemTimeForm->DisableButtons();
       e.Main().EnableMonitorStartBtn();
       e.OpenConnection();
       e.pgmstatus.Caption.clear();
@@ -434,7 +434,7 @@ void RunMonitorStep(TPgmForm& e) {
       e.SendCount = 0;
       e.Main().EnableUnitOperations(true);
       e.Main().EnableToolControls(true);
-      if (side) side->EnableClockButtons(true);
+      if (SystemTimeForm) SystemTimeForm->EnableButtons();
       e.MonitorBlockChanged = 0;
       break;
   }

@@ -22,8 +22,6 @@ class MonitorWindow {
   virtual ~MonitorWindow() = default;
   // Returns the monitor button to its stopped state, as its stop click does.
   virtual void StopMonitorButton() {}
-  // The clock dialog's buttons (disabled while the machine runs).
-  virtual void EnableClockButtons(bool on) {}
 };
 
 // The definitions of the monitored block's points 0-15.

@@ -14,6 +14,7 @@
 #include "tests/bench/vesk_unit/SimulatedVeskUnit.h"
 #include "vesk/database/Fileio.h"
 #include "vesk/database/PointTypes.h"
+#include "vesk/unitcomm/Timeform.h"
 
 namespace {
 
@@ -248,6 +249,31 @@ TEST_F(ConnectPageTest, InternetAddressesLoseTheirLeadingZeros) {
                {"10.200.01.00", "10.200.1.0"},
                {"127.0.0.1", "127.0.0.1"}};
   for (const auto& c : cases) EXPECT_EQ(TrimmedInternetAddress(c.typed), c.sent) << c.typed;
+}
+
+TEST_F(ConnectPageTest, ModemInitStringAndTheClockDialog) {
+  TMainForm& f = StartOnCom3();
+  struct Case {
+    const char* typed;
+    bool ok;
+    const char* stored;
+  } cases[] = {{"atz", true, "atz"}, {"Z", true, "AT"}, {"ATQ0", false, "AT"}};
+  for (const auto& c : cases) {
+    modal.Queue([&](vcl::TForm& dialog) {
+      auto* edit = vcl::testing::Find<vcl::TEdit>(&dialog, "ModemInitEdit");
+      ASSERT_NE(edit, nullptr);
+      EXPECT_EQ(edit->Text(), f.ModemInit);  // the dialog shows the current string
+      edit->SetText(c.typed);
+      vcl::testing::Find<vcl::TButton>(&dialog, c.ok ? "ModemInitStringOkBtn" : "ModemInitStringCancelBtn")->Click();
+    });
+    f.ModemAdvancedBtn->Click();
+    EXPECT_EQ(f.ModemInit, c.stored) << c.typed;
+  }
+  ASSERT_NE(SystemTimeForm, nullptr);
+  modal.QueueResult(platform::mrCancel);
+  f.SysTimeBtn->Click();
+  EXPECT_EQ(modal.LastForm(), "SystemTimeForm");
+  EXPECT_EQ(modal.Unanswered(), 0);
 }
 
 // ---- the port list ----

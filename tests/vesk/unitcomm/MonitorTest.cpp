@@ -8,6 +8,7 @@
 #include "vesk/database/TableAccess.h"
 #include "vesk/database/Utilities.h"
 #include "vesk/unitcomm/Monitor.h"
+#include "vesk/unitcomm/Timeform.h"
 
 namespace {
 
@@ -21,8 +22,7 @@ class MonitorMainWindow : public TestMainWindow, public MonitorWindow {
   void EnableToolControls(bool on) override { toolControls.push_back(on); }
   void EnableMonitorStartBtn() override { ++startButtonEnabled; }
   void StopMonitorButton() override { ++monitorButtonStopped; }
-  void EnableClockButtons(bool on) override { clockButtons.push_back(on); }
-  std::vector<bool> unitOperations, toolControls, clockButtons;
+  std::vector<bool> unitOperations, toolControls;
   int startButtonEnabled = 0, monitorButtonStopped = 0;
 };
 
@@ -75,9 +75,14 @@ TEST_F(MonitorTest, SystemInformationWithOldFirmwareShowsTheModulesWithoutTexts)
   unit_->SetModule(2, 33, 1, 0, 42, 2, 10);  // a W2 where the database has a T1
   unit_->SetModuleTexts(2, "should not be read", "");
   table::Module(2).SetModuleType(ModuleTypes::T1);
+  TSystemTimeForm clock(nullptr);
+  SystemTimeForm = &clock;
 
   engine_->StartOperation(opSystemInformation);
+  engine_->TimeSliceTimerTimer();
+  EXPECT_FALSE(clock.ReadBtn->isEnabled());  // the clock dialog waits meanwhile
   ASSERT_TRUE(RunToEnd());
+  EXPECT_TRUE(clock.ReadBtn->isEnabled());
 
   EXPECT_EQ(Count(UnitCommand::ReadModuleStatus) + Count(UnitCommand::ReadModuleErrors), 0);
   EXPECT_EQ(window_.resultsCaption, "Connected Modules");
@@ -93,7 +98,6 @@ TEST_F(MonitorTest, SystemInformationWithOldFirmwareShowsTheModulesWithoutTexts)
   // Controls off while it ran, on again at its end; the port is closed.
   EXPECT_EQ(window_.unitOperations, (std::vector<bool>{false, true}));
   EXPECT_EQ(window_.toolControls, (std::vector<bool>{false, true}));
-  EXPECT_EQ(window_.clockButtons, (std::vector<bool>{false, true}));
   EXPECT_EQ(window_.startButtonEnabled, 1);
   EXPECT_FALSE(engine_->SerialPortOpen);
 }
