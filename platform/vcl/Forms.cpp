@@ -94,6 +94,9 @@ int TForm::ShowModal() {
   if (ModalHook* hook = g_modalHook) {
     QTimer::singleShot(0, this, [this, hook] {
       Application().Guard([&] { hook->Run(*this); });
+      // A result the hook set is checked now: a form that refuses to close
+      // is then still open and ends below, instead of waiting for a user.
+      if (loop_ && modalResult_ != mrNone) Application().Guard([&] { CheckModalEnd(); });
       if (loop_ && modalResult_ == mrNone) {
         modalResult_ = mrCancel;
         loop_->quit();

@@ -194,6 +194,8 @@ void ModalResponder::Run(TForm& form) {
   auto responder = std::move(queue_.front());
   queue_.pop_front();
   responder(form);
+  // A result set by code closes the form only if it lets itself close.
+  if (form.ModalResult() != mrNone) form.CheckModalEnd();
   if (form.ModalResult() == mrNone) ++unanswered_;
 }
 

@@ -166,6 +166,28 @@ TEST_F(Forms, AnUnansweredDialogEndsWithCancelAndIsCounted) {
   EXPECT_EQ(modal.LastForm(), "Dialog");
 }
 
+// A responder that ends the form by code, where the form refuses to close,
+// leaves it open: the run still ends (with Cancel) and counts as unanswered.
+TEST_F(Forms, AResultTheFormRefusesLeavesItUnansweredAndEndsTheRun) {
+  struct Case {
+    const char* name;
+    std::function<void(ModalResponder&, Dialog&)> queue;
+  } cases[] = {
+      {"ResultOk", [](ModalResponder& m, Dialog&) { m.QueueResult(mrOk); }},
+      {"CloseByCode", [](ModalResponder& m, Dialog& d) { m.Queue([&d](TForm&) { d.Close(); }); }},
+  };
+  int unanswered = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Dialog dlg(nullptr, log);
+    dlg.OnCloseQuery = [](TObject*, bool& canClose) { canClose = false; };
+    c.queue(modal, dlg);
+    EXPECT_EQ(dlg.ShowModal(), mrCancel);
+    EXPECT_EQ(modal.Unanswered(), ++unanswered);
+    EXPECT_FALSE(dlg.isVisible());
+  }
+}
+
 // ---- activation ----
 
 class MainForm : public TForm {
