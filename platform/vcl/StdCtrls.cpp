@@ -102,6 +102,9 @@ std::string TEdit::Text() const { return ToCp1252(text()); }
 
 void TEdit::SetText(const std::string& text) {
   QString next = Cased(FromCp1252(text));
+  // The widget keeps at most MaxLength characters: compare with what it
+  // would hold, so that setting the same long text again is no change.
+  if (maxLength_ > 0 && next.size() > maxLength_) next.truncate(maxLength_);
   if (next == this->text()) return;
   setText(next);
   modified_ = false;

@@ -115,6 +115,14 @@ const ValueCase kValueCases[] = {
     {"EditTyped", nullptr, [](Form& f) { Type(f.Edit, "ab"); }, {"Edit.Change", "Edit.Change"}},
     {"EditSetByCode", nullptr, [](Form& f) { f.Edit->SetText("x"); }, {"Edit.Change"}},
     {"EditSetToSameText", [](Form& f) { f.Edit->SetText("x"); }, [](Form& f) { f.Edit->SetText("x"); }, {}},
+    // The edit keeps MaxLength characters of a longer text; setting that
+    // text again changes nothing.
+    {"EditSetToSameTextBeyondMaxLength",
+     [](Form& f) {
+       f.Edit->SetMaxLength(3);
+       f.Edit->SetText("abcdef");
+     },
+     [](Form& f) { f.Edit->SetText("abcdef"); }, {}},
     {"CheckClicked", nullptr, [](Form& f) { Click(f.Check); }, {"Check.Click"}},
     {"CheckSetByCode", nullptr, [](Form& f) { f.Check->SetChecked(true); }, {"Check.Click"}},
     {"CheckSetToSameState", nullptr, [](Form& f) { f.Check->SetChecked(false); }, {}},
