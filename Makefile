@@ -25,7 +25,8 @@ run: build
 	@$(BUILD)/vesk/shell/vesk
 
 run-rb7: build
-	@$(BUILD)/rb7/shell/rb7
+	@if [ -x $(BUILD)/rb7/shell/rb7 ]; then $(BUILD)/rb7/shell/rb7; \
+	else echo "The Rb7 editor has no window yet (see README)."; exit 1; fi
 
 run-gateway: build
 	@mkdir -p $(BUILD)/gateway-root
