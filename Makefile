@@ -28,9 +28,15 @@ run-rb7: build
 	@if [ -x $(BUILD)/rb7/shell/rb7 ]; then $(BUILD)/rb7/shell/rb7; \
 	else echo "The Rb7 editor has no window yet (see README)."; exit 1; fi
 
+# The backplane is one end of a pseudo-terminal pair (the other end is
+# $(BUILD)/gateway-root/mainmodule, for a main module or a test master), so
+# the program never opens this machine's serial ports.
 run-gateway: build
 	@mkdir -p $(BUILD)/gateway-root
-	@$(BUILD)/p2gateway/src/p2gateway --root $(BUILD)/gateway-root --address 3
+	@socat pty,raw,echo=0,link=$(BUILD)/gateway-root/backplane pty,raw,echo=0,link=$(BUILD)/gateway-root/mainmodule & \
+	  pid=$$!; trap 'kill $$pid 2>/dev/null' EXIT INT TERM; \
+	  for i in 1 2 3 4 5 6 7 8 9 10; do [ -e $(BUILD)/gateway-root/backplane ] && break; sleep 0.2; done; \
+	  $(BUILD)/p2gateway/src/p2gateway --root $(BUILD)/gateway-root --address 3 --backplane $(BUILD)/gateway-root/backplane
 
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done; true
