@@ -349,7 +349,7 @@ int IsDbaseIpAddressDifferent() {
 
 int WriteInterfacesFile(bool oneNetwork) {
   const GeneralDbase& g = generalDbase;
-  std::string path = HostPath("/etc/network/interfaces");
+  std::string path = HostPath(kInterfacesFile);
   FILE* f = fopen(path.c_str(), "r");
   if (!f) {
     printf("Cannot open file %s.\n", path.c_str());
@@ -369,7 +369,7 @@ int WriteInterfacesFile(bool oneNetwork) {
   if (g.eth0Dhcp == 0 && g.eth1Dhcp == 0) {
     char line[64];
     int n = snprintf(line, sizeof line, "nameserver %d.%d.%d.%d\n", g.dns[0], g.dns[1], g.dns[2], g.dns[3]);
-    if (!WriteFileReplacing(HostPath("/etc/resolv.conf"), line, size_t(n), 0644)) perror("/etc/resolv.conf");
+    if (!WriteFileReplacing(HostPath(kResolverFile), line, size_t(n), 0644)) perror(kResolverFile);
     sync();
   }
   if (!differs) return 0;

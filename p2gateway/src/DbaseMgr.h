@@ -25,6 +25,11 @@ int IsTcpDbaseDiff(const uint8_t* data);
 bool IsWebServerDbaseDiff(const uint8_t* data);
 int IsDbaseIpAddressDifferent();
 void UpdateTcpConfigFile();
+// The board's network interface and resolver files (taken below the root in
+// host mode).
+constexpr const char* kInterfacesFile = "/etc/network/interfaces";
+constexpr const char* kResolverFile = "/etc/resolv.conf";
+
 int WriteInterfacesFile(bool oneNetwork);
 void GetPlcIpAddress();
 void GetWebIpAddress();

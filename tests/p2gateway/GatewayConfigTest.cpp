@@ -9,6 +9,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "p2gateway/src/DbaseMgr.h"
 #include "common/unitframe/UnitFrame.h"
 #include "tests/bench/mainmodule/GatewayHarness.h"
 #include "tests/bench/mainmodule/MainModule.h"
@@ -105,7 +106,7 @@ TEST(GatewayConfig, ProgrammingAFullConfigurationAndReadingBackItsCrcs) {
 
 TEST(GatewayConfig, NewNetworkSettingsRewriteTheInterfacesAndEndTheProgramOnRun) {
   GatewayBench bench(kFakeNet);
-  bench.PutRootFile("/etc/network/interfaces", kShippedInterfaces);
+  bench.PutRootFile(kInterfacesFile, kShippedInterfaces);
   ASSERT_TRUE(bench.Start(P2GATEWAY_BIN)) << bench.process.Output();
   auto& mm = *bench.master;
   ASSERT_TRUE(mm.SetMode(kAddr, 2));
@@ -113,7 +114,7 @@ TEST(GatewayConfig, NewNetworkSettingsRewriteTheInterfacesAndEndTheProgramOnRun)
   db.SetNetworks({{10, 0, 0, 5}, {255, 255, 255, 0}, {10, 0, 0, 1}, false},
                  {{192, 168, 7, 20}, {255, 255, 0, 0}, {192, 168, 7, 1}, true}, {8, 8, 4, 4});
   ASSERT_TRUE(SendDirBlock(mm, db.DirBlock()));
-  EXPECT_EQ(mainmodule::ReadFileText(bench.Root("/etc/network/interfaces")),
+  EXPECT_EQ(mainmodule::ReadFileText(bench.Root(kInterfacesFile)),
             "#config file for ifup, ifdown\nauto lo\niface lo inet loopback\n\n# eth0 wired interface\n"
             "allow-hotplug eth0\nauto eth0\niface eth0 inet static\n address 10.0.0.5\n netmask 255.255.255.0\n"
             " network 10.0.0.0\n broadcast 10.0.0.255\n gateway 10.0.0.1\n\n# eth1 wired interface\n"
@@ -121,7 +122,7 @@ TEST(GatewayConfig, NewNetworkSettingsRewriteTheInterfacesAndEndTheProgramOnRun)
             "#network 192.168.0.0\n#broadcast 192.168.255.255\n#gateway 192.168.7.1\n");
   // DHCP on eth1: the resolver file is left to it.
   struct stat st;
-  EXPECT_NE(stat(bench.Root("/etc/resolv.conf").c_str(), &st), 0);
+  EXPECT_NE(stat(bench.Root(kResolverFile).c_str(), &st), 0);
   EXPECT_EQ(bench.HelperCalls("ifdown"), (std::vector<std::string>{"eth0", "eth1"}));
   EXPECT_EQ(bench.HelperCalls("ifup"), (std::vector<std::string>{"eth1", "eth0", "eth1"}));
   mm.Send(kAddr, 0xA1, 1, 0);  // may end the program before its acknowledgement goes out
@@ -133,7 +134,7 @@ TEST(GatewayConfig, NewNetworkSettingsRewriteTheInterfacesAndEndTheProgramOnRun)
 
 TEST(GatewayConfig, OneNetworkCommentsOutEthOneAndAGatewayByteIsSettingNine) {
   GatewayBench bench(kFakeNet);
-  bench.PutRootFile("/etc/network/interfaces", kShippedInterfaces);
+  bench.PutRootFile(kInterfacesFile, kShippedInterfaces);
   ASSERT_TRUE(bench.Start(P2GATEWAY_BIN)) << bench.process.Output();
   auto& mm = *bench.master;
   ASSERT_TRUE(mm.SetMode(kAddr, 2));
@@ -147,8 +148,8 @@ TEST(GatewayConfig, OneNetworkCommentsOutEthOneAndAGatewayByteIsSettingNine) {
       " network 10.0.0.0\n broadcast 10.0.0.255\n gateway 10.0.0.1\n\n# eth1 wired interface\n"
       "#allow-hotplug eth1\n#auto eth1\n#iface eth1 inet static\n#address 10.0.0.5\n#netmask 255.255.255.0\n"
       "#network 10.0.0.0\n#broadcast 10.0.0.255\n#gateway 10.0.0.1\n";
-  EXPECT_EQ(mainmodule::ReadFileText(bench.Root("/etc/network/interfaces")), golden);
-  EXPECT_EQ(mainmodule::ReadFileText(bench.Root("/etc/resolv.conf")), "nameserver 8.8.4.4\n");
+  EXPECT_EQ(mainmodule::ReadFileText(bench.Root(kInterfacesFile)), golden);
+  EXPECT_EQ(mainmodule::ReadFileText(bench.Root(kResolverFile)), "nameserver 8.8.4.4\n");
   // Only the first byte of the eth1 gateway changes.
   net.gateway[0] = 11;
   db.SetNetworks({{10, 0, 0, 5}, {255, 255, 255, 0}, {10, 0, 0, 1}, false}, net, {8, 8, 4, 4});
