@@ -165,12 +165,13 @@ TPgmForm::TPgmForm(QWidget* owner)
   ClientSocket1.OnConnect = [this] { ClientSocket1Connect(); };
   ClientSocket1.OnDisconnect = [this] { ClientSocket1Disconnect(); };
   ClientSocket1.OnError = [this](int code) { ClientSocket1Error(code); };
-  // The client thread ends while the socket is still valid.
+  // The client thread ends while the socket is still valid (it writes a
+  // frame handed over just before, so the socket is shut down only after).
   ClientSocket1.BeforeClose = [this] {
     if (ClientThread) {
       ClientThread->Terminate();
-      ClientSocket1.Shutdown();
       ClientThread->Join();
+      ClientSocket1.Shutdown();
       ClientThread.reset();
     }
   };

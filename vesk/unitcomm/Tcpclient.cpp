@@ -236,6 +236,26 @@ void TClientThread::Execute() {
       }
     }
   }
+  // A frame handed over just before the connection closes still goes out
+  // (bounded), so closing right after a send never drops the frame.
+  if (!failed && engine_.TcpSendRequest.load(std::memory_order_acquire)) {
+    if (engine_.TcpGeneration() != generation || txLength == 0) {
+      engine_.TakeTcpFrame(tx, &txLength);
+      count = 0;
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
+    while (count < txLength && std::chrono::steady_clock::now() < end) {
+      ssize_t n = ::send(fd, tx + count, size_t(txLength - count), MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n > 0) {
+        count += int(n);
+      } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+        pollfd p{fd, POLLOUT, 0};
+        ::poll(&p, 1, 10);
+      } else {
+        break;
+      }
+    }
+  }
   if (failed && !Terminated()) {
     terminated_.store(true, std::memory_order_release);
     TPgmForm* engine = &engine_;
