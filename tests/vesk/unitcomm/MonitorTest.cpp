@@ -328,7 +328,10 @@ TEST_F(MonitorTest, ThreeUnansweredPollsEndTheMonitor) {
   unit_->InjectFault({bench::SimulatedVeskUnit::FaultKind::NoReply, C(UnitCommand::ReadRegisterBlock), 3});
   ASSERT_TRUE(TickUntil([&] {
     if (engine_->State == 81) clock_.Advance(501);
-    if (engine_->State == 71 && unit_->FrameCount() == size_t(engine_->SendCount)) clock_.Advance(3001);
+    // Time moves on only once the poll is at the unit and the port has
+    // finished writing it (a send while one is outstanding is dropped).
+    if (engine_->State == 71 && unit_->FrameCount() == size_t(engine_->SendCount) && SerialPort->Sending == 0)
+      clock_.Advance(3001);
     return !engine_->MonitorArmed;
   }));
   EXPECT_EQ(Count(UnitCommand::ReadRegisterBlock), 3);
