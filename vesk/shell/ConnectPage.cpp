@@ -493,8 +493,10 @@ void TMainForm::ReadConfigBtnClick(vcl::TObject*) {
     const int answer = platform::MessageBox("Confirm", text, platform::MsgIcon::Warning, platform::mbYesNoCancel);
     if (answer == platform::mrCancel) return;
     if (answer == platform::mrYes) {
+      // A save that fails (reported by the writer) cancels the read, which
+      // would replace the unsaved changes.
       if (!DatabaseFile.empty()) {
-        WriteDatabaseFile(DatabaseFile);
+        if (!WriteDatabaseFile(DatabaseFile)) return;
       } else if (SaveUnder(true) == SaveCancelled) {
         return;  // refusing the overwrite only skips the save
       }

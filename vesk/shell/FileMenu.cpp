@@ -69,13 +69,17 @@ void TMainForm::MenuFileOpenClick(vcl::TObject*) {
   request.initialDir = DatabasePath;
   std::optional<std::string> chosen = platform::Prompts().FileDialog(request);
   if (!chosen) return;
-  DatabaseFile = *chosen;
-  const size_t slash = DatabaseFile.find_last_of('/');
-  DatabasePath = slash == std::string::npos ? std::string() : DatabaseFile.substr(0, slash + 1);
-  const bool loaded = ReadDatabaseFile(DatabaseFile);
-  SetCaptionFile(loaded ? DatabaseFile : std::string());
+  const std::string name = *chosen;
+  DatabaseFile = name;
+  const size_t slash = name.find_last_of('/');
+  DatabasePath = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+  const bool loaded = ReadDatabaseFile(name);
+  // A file that could not be read leaves the default database unnamed, so
+  // that saving asks for a name instead of writing it over that file.
+  if (!loaded) DatabaseFile.clear();
+  SetCaptionFile(DatabaseFile);
   Changed = 0;
-  AddToHistory(DatabaseFile);
+  AddToHistory(name);
   RefreshViews();
 }
 
@@ -84,8 +88,11 @@ void TMainForm::MenuHistoryClick(vcl::TObject* Sender) {
 }
 
 void TMainForm::OpenHistoryFile(int n) {
-  if (n < 1 || n > kHistoryItems || !SaveFirst()) return;
+  if (n < 1 || n > kHistoryItems) return;
+  // The name is taken before the save question: saving an unnamed database
+  // there puts its new name at the top of the list and moves the items.
   const std::string name = HistoryFile(n);
+  if (!SaveFirst()) return;
   if (!IsFile(name)) {
     platform::MessageBox("File Open", "Unable to find file \"" + name + "\"", platform::MsgIcon::Warning,
                          platform::mbOK);
@@ -95,7 +102,8 @@ void TMainForm::OpenHistoryFile(int n) {
   }
   DatabaseFile = name;
   const bool loaded = ReadDatabaseFile(name);
-  SetCaptionFile(loaded ? name : std::string());
+  if (!loaded) DatabaseFile.clear();  // as for Open
+  SetCaptionFile(DatabaseFile);
   AddToHistory(name);
   RefreshViews();
 }

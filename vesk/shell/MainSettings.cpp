@@ -214,6 +214,8 @@ TMainForm::SaveOutcome TMainForm::SaveUnder(bool asNewName) {
   DatabaseFile = name;
   DatabasePath = FolderOf(name);
   SetCaptionFile(DatabaseFile);
-  WriteDatabaseFile(DatabaseFile);
+  // A write that failed (the writer reports it) ends the command like a
+  // cancelled dialog, so that nothing goes on to drop the unsaved changes.
+  if (!WriteDatabaseFile(DatabaseFile)) return SaveCancelled;
   return SaveDone;
 }

@@ -161,6 +161,29 @@ TEST_F(ConnectPageTest, RetrievingTheDatabaseAsksToSaveChangesFirst) {
   EXPECT_TRUE(f.DatabaseBtn->Down());
 }
 
+// A save before the read that fails (the name is taken by a folder) is
+// reported; the read does not run, so the changes stay.
+TEST_F(ConnectPageTest, ASaveThatFailsBeforeRetrievingKeepsTheChanges) {
+  TMainForm& f = StartOnCom3();
+  const std::string blocked = Path("blocked.DAT");
+  QDir().mkpath(QString::fromStdString(blocked));
+  for (bool named : {true, false}) {
+    SCOPED_TRACE(named ? "named" : "unnamed");
+    f.DatabaseFile = named ? blocked : "";
+    f.Changed = 1;
+    prompts.Clear();
+    prompts.QueueAnswer(platform::mrYes);
+    if (!named) prompts.QueueFile(blocked);
+    f.ReadConfigBtn->Click();
+    auto shown = prompts.Messages();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].caption, "File Write");
+    EXPECT_EQ(modal.Shown(), 0);
+    EXPECT_EQ(PgmForm->ReceiveArmed, 0);
+    EXPECT_EQ(f.Changed, 1);
+  }
+}
+
 // ---- connection states ----
 
 TEST_F(ConnectPageTest, ControlStatesPerConnectionState) {

@@ -161,6 +161,95 @@ TEST_F(FileMenuTest, TheQuestionAtExit) {
   }
 }
 
+// A recent file chosen with unsaved changes to an unnamed database: saving
+// them first puts the new name at the top of the list, and the file opened
+// is still the one the user chose.
+TEST_F(FileMenuTest, ARecentFileOpenedAfterSavingAnUnnamedDatabaseIsTheOneChosen) {
+  TMainForm& f = Start();
+  const std::string a = MakeDatabase("a.DAT", "Site A"), b = MakeDatabase("b.DAT", "Site B");
+  f.AddToHistory(a);
+  f.AddToHistory(b);  // 1 b, 2 a
+  f.DatabaseFile.clear();
+  table::General().SiteName = "Unsaved";
+  table::General().Encode(&f.Changed);
+  f.Changed = 1;
+  prompts.Clear();
+  prompts.QueueAnswer(platform::mrYes);
+  prompts.QueueFile(Path("fresh"));
+  f.MenuHistory[1]->Click();
+  EXPECT_TRUE(Exists(Path("fresh.DAT")));
+  EXPECT_EQ(f.DatabaseFile, a);
+  EXPECT_EQ(Site(), "Site A");
+}
+
+// A save that fails (the name is taken by a folder) is reported by the
+// writer; the command that asked for it stops and the changes stay.
+TEST_F(FileMenuTest, ASaveThatFailsKeepsTheChangesAndStopsTheCommand) {
+  const std::string blocked = Path("blocked.DAT");
+  QDir().mkpath(QString::fromStdString(blocked));
+  struct Case {
+    const char* name;
+    bool hasName;  // the database is named blocked.DAT; otherwise the save dialog chooses it
+    int command;   // 0 New, 1 recent file 1, 2 Exit
+  } cases[] = {
+      {"New, named", true, 0},       {"New, unnamed", false, 0},   {"recent, named", true, 1},
+      {"recent, unnamed", false, 1}, {"Exit, named", true, 2},      {"Exit, unnamed", false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMainForm& f = Start();
+    const std::string other = MakeDatabase("other.DAT", "Other");
+    f.AddToHistory(other);
+    f.DatabaseFile = c.hasName ? blocked : "";
+    table::General().SiteName = "Unsaved";
+    table::General().Encode(&f.Changed);
+    f.Changed = 1;
+    prompts.Clear();
+    prompts.QueueAnswer(platform::mrYes);
+    if (!c.hasName) prompts.QueueFile(blocked);
+    if (c.command == 0) f.MenuFileNewClick(f.MenuFileNew);
+    else if (c.command == 1) f.MenuHistory[0]->Click();
+    else f.Close();
+    auto shown = prompts.Messages();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].caption, "File Write");
+    EXPECT_EQ(Site(), "Unsaved");
+    EXPECT_EQ(f.Changed, 1);
+    EXPECT_TRUE(f.isVisible());
+    f.Changed = 0;
+    Quit();
+  }
+}
+
+// A file that cannot be read gives the default database without its name,
+// so that Save asks for one instead of writing over that file.
+TEST_F(FileMenuTest, AfterAFileFailsToOpenSavingAsksForANameAndLeavesTheFileAlone) {
+  TMainForm& f = Start();
+  const std::string bad = Path("broken.DAT");
+  WriteFile(bad, "not a database");
+  for (bool recent : {false, true}) {
+    SCOPED_TRACE(recent ? "recent file" : "open dialog");
+    f.Changed = 0;
+    prompts.Clear();
+    if (recent) {
+      f.AddToHistory(bad);
+      f.MenuHistory[0]->Click();
+    } else {
+      prompts.QueueFile(bad);
+      f.MenuFileOpenClick(f.MenuFileOpen);
+    }
+    ASSERT_EQ(prompts.MessageCount(), 1u);
+    EXPECT_EQ(prompts.Messages()[0].caption, "File Read");
+    EXPECT_EQ(f.Caption(), "Vantrel VESK Database Editor - ");
+    EXPECT_EQ(f.HistoryFile(1), bad);
+    prompts.QueueFile(std::nullopt);  // the user cancels the save dialog
+    f.MenuFileSaveClick(f.MenuFileSave);
+    ASSERT_EQ(prompts.FileDialogs().size(), recent ? 1u : 2u);
+    EXPECT_EQ(prompts.FileDialogs().back().kind, platform::FileDialogKind::Save);
+    EXPECT_EQ(ReadFile(bad), "not a database");
+  }
+}
+
 TEST_F(FileMenuTest, TheMenusOpenTheSummaryAndTheAlarmDialogs) {
   TMainForm& f = Start();
   std::vector<std::string> names;
