@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "platform/vcl/testing/VclTesting.h"
 #include "tests/bench/hayes_modem/HayesModem.h"
 #include "tests/vesk/unitcomm/TransferFixture.h"
@@ -24,14 +26,23 @@ class ModemTest : public TransferTest {
     engine_->ModemPhoneNumber = "5551234";
     engine_->ModemInUse = 1;
   }
-  // Ticks with the fake clock moving 5 ms a tick, as the timer would.
+  // Ticks with the fake clock moving 5 ms a tick, as the timer would. While
+  // the machine waits for the modem's answer (states 5 and 8) the clock
+  // moves only once a whole answer line is in, so that neither the deadline
+  // nor the 50 ms of quiet pass while the modem's bytes are on their way.
   bool TickWithTime(const std::function<bool()>& cond, int boundMs = 5000) {
     return TickUntil(
         [&] {
-          clock_.Advance(5);
+          if ((engine_->State != 5 && engine_->State != 8) || AnswerComplete()) clock_.Advance(5);
           return cond();
         },
         boundMs);
+  }
+  // An answer ends in CR LF, which the accumulation holds as two blanks.
+  static bool AnswerComplete() {
+    std::vector<uint8_t> b = RxAccum.Bytes();
+    return b.size() >= 4 && b[b.size() - 1] == ' ' && b[b.size() - 2] == ' ' &&
+           std::any_of(b.begin(), b.end(), [](uint8_t c) { return c != ' '; });
   }
   void Dial() {
     engine_->StartModemDial();
@@ -107,13 +118,15 @@ TEST_F(ModemTest, ABusyLineFailsAfterFiftyFiveSecondsAndASecondConnectDialsAgain
   modem_.SetDialAnswer(DialAnswer::Busy);
   engine_->StartModemDial();
   ASSERT_TRUE(TickWithTime([&] { return engine_->State == 8; }));
-  // The dial string was written 5 ms ago (one tick).
-  EXPECT_EQ(engine_->Deadline - platform::TickMs(), 55000 - 5);
+  // The dial string was written at most one tick (5 ms) ago.
+  const int64_t left = engine_->Deadline - platform::TickMs();
+  EXPECT_GE(left, 55000 - 5);
+  EXPECT_LE(left, 55000);
   ASSERT_TRUE(WaitUntil([] { return RxAccum.Contains("BUSY"); }));
   clock_.Advance(1000);
   engine_->TimeSliceTimerTimer();
   EXPECT_EQ(engine_->State, 8u) << "an answer without CONNECT is ignored";
-  clock_.Advance(55000 - 5 - 1000);
+  clock_.Advance(left - 1000);
   engine_->TimeSliceTimerTimer();
   EXPECT_EQ(engine_->State, 8u);
   clock_.Advance(1);
