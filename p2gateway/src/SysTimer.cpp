@@ -29,7 +29,14 @@ void ExpireRow(int row) {
   }
 }
 
-void handler(int, siginfo_t*, void*) { SystemTimerTick(); }
+// A busy machine can deliver one signal for several periods; the periods it
+// missed (the timer's overrun count) are ticked too, so module time keeps
+// pace with real time.
+void handler(int, siginfo_t* info, void*) {
+  int ticks = 1 + (info && info->si_overrun > 0 ? info->si_overrun : 0);
+  if (ticks > 1000) ticks = 1000;
+  for (int i = 0; i < ticks; ++i) SystemTimerTick();
+}
 
 void* SystemTimerManager(void*) {
   struct sigaction sa = {};

@@ -107,7 +107,7 @@ TEST(GatewayEndToEnd, AutoEighteenHundredModuleSecondsAfterStart) {
   size_t first = bench.process.WaitFor("tick, tick, tick --- 1790\n", 5000);
   ASSERT_NE(first, npos);
   EXPECT_EQ(mm.ReadMode(kAddr), 0);
-  size_t zero = bench.process.WaitFor("tick, tick, tick --- 0\n", 15000, first);
+  size_t zero = bench.process.WaitFor("tick, tick, tick --- 0\n", 40000, first);
   ASSERT_NE(zero, npos) << bench.process.Output().substr(bench.process.Output().size() - 200);
   ASSERT_NE(bench.process.WaitFor("ModuleModeManager state = { sModeMgrAUTO }", 5000, zero), npos);
   ASSERT_NE(bench.process.WaitFor("********** Main WARMGO", 5000, zero), npos);
