@@ -347,8 +347,14 @@ TToolButton::TToolButton(TToolBar* bar, const std::string& name, const std::stri
   setFocusPolicy(Qt::NoFocus);
   SetCaption(caption);
   setCheckable(style == tbsCheck);
-  if (style == tbsSeparator) bar->addSeparator();
-  else bar->addWidget(this);
+  if (style == tbsSeparator) {
+    // The bar draws the separator; the button itself stays out of sight, or
+    // it would lie over the first buttons of the bar and take their clicks.
+    bar->addSeparator();
+    hide();
+  } else {
+    bar->addWidget(this);
+  }
   QObject::connect(this, &QAbstractButton::clicked, [this] { FireGuarded(OnClick, this); });
 }
 

@@ -159,6 +159,29 @@ TEST_F(MainWindowTest, TheAboutBoxShowsItsPictureAndClosesWithOk) {
   EXPECT_TRUE(DecodeJpeg(junk, sizeof junk).isNull());
 }
 
+// A click on a tool button reaches that button: nothing else in the tool bar
+// (such as its separators) lies over it.
+TEST_F(MainWindowTest, EveryToolButtonIsTheControlUnderTheMouse) {
+  TMainForm& f = Start();
+  vcl::testing::ProcessEvents();
+  const struct {
+    vcl::TToolButton* button;
+    const char* hint;
+  } cases[] = {
+      {f.OpenToolButton, "Open a configuration file"},  {f.SaveToolButton, "Save this configuration file"},
+      {f.SummaryToolButton, "Create a summary"},        {f.HardwareToolButton, "Edit hardware settings"},
+      {f.GeneralToolButton, "Edit general settings"},   {f.ShiftsToolButton, "Edit shift settings"},
+      {f.GroupToolButton, "Edit group settings"},       {f.ConnectToolButton, "Connect"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hint);
+    ASSERT_TRUE(c.button->isVisible());
+    EXPECT_EQ(c.button->Hint(), c.hint);
+    const QPoint centre = c.button->geometry().center();
+    EXPECT_EQ(f.ToolBar1->childAt(centre), static_cast<QWidget*>(c.button));
+  }
+}
+
 TEST_F(MainWindowTest, ScreenshotOfTheMainWindow) {
   TMainForm& f = Start();
   PlaceModule(3, "M7340-A1");
