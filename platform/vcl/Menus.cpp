@@ -53,8 +53,10 @@ QWidget* TMenuItem::ChildContainer() {
 void TMenuItem::SetCaption(const std::string& caption) {
   caption_ = caption;
   if (!action_) return;
-  action_->setSeparator(caption == "-");
-  action_->setText(platform::FromCp1252(caption));
+  // A separator shows no text: the style would draw the "-" beside its line.
+  const bool separator = caption == "-";
+  action_->setSeparator(separator);
+  action_->setText(separator ? QString() : platform::FromCp1252(caption));
 }
 
 void TMenuItem::SetChecked(bool on) {

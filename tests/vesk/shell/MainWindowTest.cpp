@@ -3,6 +3,7 @@
 // again). One test saves a screenshot of the window into the build folder.
 #include <QDir>
 #include <QImage>
+#include <QMenu>
 #include <QPixmap>
 
 #include "ShellFixture.h"
@@ -180,6 +181,28 @@ TEST_F(MainWindowTest, EveryToolButtonIsTheControlUnderTheMouse) {
     const QPoint centre = c.button->geometry().center();
     EXPECT_EQ(f.ToolBar1->childAt(centre), static_cast<QWidget*>(c.button));
   }
+}
+
+// The File and Help menus: the separator lines carry no text beside them,
+// the items keep their captions.
+TEST_F(MainWindowTest, MenuSeparatorsShowNoText) {
+  TMainForm& f = Start();
+  for (vcl::TMenuItem* menu : {f.MenuFile, f.MenuHelp}) {
+    SCOPED_TRACE(menu->Caption());
+    QMenu* shown = menu->Action()->menu();
+    ASSERT_NE(shown, nullptr);
+    int separators = 0;
+    for (QAction* a : shown->actions()) {
+      if (a->isSeparator()) {
+        ++separators;
+        EXPECT_EQ(a->text(), QString());
+      } else {
+        EXPECT_FALSE(a->text().isEmpty());
+      }
+    }
+    EXPECT_GE(separators, 2);
+  }
+  EXPECT_EQ(f.MenuFileOpen->Action()->text(), QString("&Open..."));
 }
 
 TEST_F(MainWindowTest, ScreenshotOfTheMainWindow) {
