@@ -12,6 +12,7 @@
 #include "platform/core/SafeFile.h"
 #include "platform/core/Strings.h"
 #include "vesk/database/SummaryReport.h"
+#include "vesk/shell/Placement.h"
 
 namespace {
 
@@ -31,6 +32,11 @@ bool FileExists(const std::string& path) {
 }
 
 }  // namespace
+
+void TSummaryForm::showEvent(QShowEvent* e) {
+  vcl::TForm::showEvent(e);
+  CentreOnOwner(this);
+}
 
 TSummaryForm::TSummaryForm(QWidget* owner) : vcl::TForm(owner, "SummaryForm") {
   SetCaption(FormCaption);

@@ -42,4 +42,8 @@ class TSummaryForm : public vcl::TForm {
 
   // The page rectangle of the printed report, in printer pixels at 600 dpi.
   static constexpr int PageTop = 500, PageBottom = 6000, PageLeft = 500, PageRight = 4500;
+
+ protected:
+  // Centred on the main window when shown.
+  void showEvent(QShowEvent* e) override;
 };

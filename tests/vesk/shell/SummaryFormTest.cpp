@@ -84,6 +84,15 @@ TEST_F(SummaryFormTest, ShowsTheReportWithTheTitleCentred) {
   }
 }
 
+TEST_F(SummaryFormTest, OpensCentredOnTheWindowThatOwnsIt) {
+  vcl::TForm owner(nullptr, "Owner");
+  owner.setGeometry(100, 80, 840, 672);
+  ShowForm(owner);
+  TSummaryForm form(&owner);
+  ShowForm(form);
+  EXPECT_EQ(form.frameGeometry().center(), owner.frameGeometry().center());
+}
+
 TEST_F(SummaryFormTest, SavesAsTextOrRichTextByExtensionAndFilter) {
   struct Case {
     const char* chosen;
