@@ -1,7 +1,9 @@
 // The main window as a whole: its pages and help, the About box, saving,
 // and the round trip a new user makes (place a module, save, quit, start
 // again). One test saves a screenshot of the window into the build folder.
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QMenu>
 #include <QPixmap>
@@ -216,8 +218,13 @@ TEST_F(MainWindowTest, ScreenshotOfTheMainWindow) {
   ASSERT_TRUE(f.FrameA1->Visible());
   QDir().mkpath(SCREENSHOT_DIR);
   const QString file = QString(SCREENSHOT_DIR) + "/main.png";
-  ASSERT_TRUE(f.grab().save(file));
-  EXPECT_FALSE(QImage(file).isNull());
+  // Written under a private name and renamed, so a reader (or another run of
+  // the suite in the same build folder) never sees a half-written picture.
+  const QString part = file + QString(".%1.part").arg(QCoreApplication::applicationPid());
+  ASSERT_TRUE(f.grab().save(part, "PNG"));
+  EXPECT_FALSE(QImage(part).isNull());
+  QFile::remove(file);
+  QFile::rename(part, file);
 }
 
 }  // namespace
