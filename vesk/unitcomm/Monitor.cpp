@@ -420,13 +420,7 @@ void RunMonitorStep(TPgmForm& e) {
       e.SendCount = 0;
       break;
     case 110:
-      e.ShowStatus("Check the connections to the unit.", false);
-      e.ShowActivity("Communications failure.", true);
-      e.SendCount = 0;
-      e.State = 100;
-      e.XferProgressBar.Visible = false;
-      e.XferLabel.Visible = false;
-      e.pgmstatus.Visible = false;
+      e.CommunicationsFailure();
       break;
     case 0:
     default:
