@@ -1,6 +1,8 @@
 #include "vesk/editors/Plcerrorcodes.h"
 
 #include <QHBoxLayout>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QVBoxLayout>
 #include <string>
 
@@ -126,6 +128,8 @@ TPlcErrorCodesForm::TPlcErrorCodesForm(QWidget* owner) : vcl::TForm(owner, "PlcE
   RichEdit1->setFocusPolicy(Qt::ClickFocus);  // no tab stop
   RichEdit1->setTabStopDistance(RichEdit1->fontMetrics().horizontalAdvance(' ') * 6);
   RichEdit1->SetText(CodesText());
+  // The list opens at its top.
+  RichEdit1->moveCursor(QTextCursor::Start);
   layout->addWidget(RichEdit1, 1);
 
   ButtonPanel = new vcl::TPanel(this, "ButtonPanel");
@@ -142,4 +146,5 @@ TPlcErrorCodesForm::TPlcErrorCodesForm(QWidget* owner) : vcl::TForm(owner, "PlcE
 void TPlcErrorCodesForm::showEvent(QShowEvent* e) {
   vcl::TForm::showEvent(e);
   CentreOnOwner(this);
+  RichEdit1->verticalScrollBar()->setValue(0);
 }

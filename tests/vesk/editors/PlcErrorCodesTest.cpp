@@ -65,6 +65,8 @@ TEST(PlcErrorCodes, ReadOnlyWindowHeldInWidthAndClosedByEscape) {
     auto& codes = static_cast<TPlcErrorCodesForm&>(f);
     EXPECT_EQ(codes.Caption(), "PLC Communications Error Codes");
     EXPECT_TRUE(codes.RichEdit1->ReadOnly());
+    vcl::testing::ProcessEvents();
+    EXPECT_EQ(codes.RichEdit1->verticalScrollBar()->value(), 0);  // opens at the top
     const std::vector<std::string> shown = codes.RichEdit1->Lines().ToVector();
     EXPECT_EQ(shown, Lines(TPlcErrorCodesForm::CodesText()));
     EXPECT_EQ(codes.width(), TPlcErrorCodesForm::ClientWidth);
