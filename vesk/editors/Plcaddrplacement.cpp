@@ -59,9 +59,11 @@ int TPlcAddrForm::FindCipBlock(int instance) const {
 void TPlcAddrForm::FillAssemblyList() {
   vcl::TStrings& items = assemblyList->Items();
   items.Clear();
-  // Bit blocks may join 401; block 0 is offered the dynamic assembly it
-  // heads, so that it shows as what it is.
-  Offer401 = Kind == K::Bit || (BlockNumber == 0 && FileNumber == 401);
+  // Bit blocks may join 401. Block 0 (whose entries are locked while it is
+  // an EtherNet/IP block) is offered the dynamic assembly it heads, so that
+  // it shows as what it is.
+  const int headOf = BlockNumber == 0 && IsDynamic(FileNumber) ? FileNumber : 0;
+  Offer401 = Kind == K::Bit || headOf == 401;
   const int family = Kind == K::Bit ? 301 : 201;
   for (int instance = family; instance < family + 16; ++instance) {
     const int first = FindCipBlock(instance);
@@ -69,7 +71,8 @@ void TPlcAddrForm::FillAssemblyList() {
       items.Add(ChoiceText(instance));
   }
   if (Offer401) items.Add(ChoiceText(401));
-  if (Allow402 && (BlockNumber >= std::max(0, LastCipBlock(402)) || Kind == K::Bit)) items.Add(ChoiceText(402));
+  if (Allow402 && (BlockNumber >= std::max(0, LastCipBlock(402)) || Kind == K::Bit || headOf == 402))
+    items.Add(ChoiceText(402));
   ShowIp();
   const bool known = IsIntInstance(FileNumber) || IsBoolInstance(FileNumber) || IsDynamic(FileNumber);
   const int selected = known ? items.IndexOf(ChoiceText(FileNumber)) : -1;

@@ -112,7 +112,7 @@ TCipMapForm::TCipMapForm(QWidget* owner) : vcl::TForm(owner, "CipMapForm") {
   };
   OffsetTitlePanel = title("OffsetTitlePanel", "  Offset (16 bit)", 110);
   NameTitlePanel = title("NameTitlePanel", "  Name", 150);
-  ValueTitlePanel = title("ValueTitlePanel", "  Value", 220);
+  ValueTitlePanel = title("ValueTitlePanel", "  Value", 190);
   titles->addWidget(OffsetTitlePanel);
   titles->addWidget(NameTitlePanel);
   titles->addWidget(ValueTitlePanel);

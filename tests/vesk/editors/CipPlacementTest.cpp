@@ -18,35 +18,12 @@ constexpr int Bit = 0, Analog = 1;
 
 class CipPlacementTest : public EditorsTest {
  protected:
-  void TearDown() override {
-    form.reset();
-    EditorsTest::TearDown();
-  }
-  // The P2 page's editor for block b, loaded with the block's protocol.
-  TPlcAddrForm& Open(int b, bool allow402 = true) {
-    form = std::make_unique<TPlcAddrForm>(nullptr);
-    form->LoadBlock(b, table::Block(b).Protocol, true);
-    form->OwnerModuleType = 129;
-    form->PageModuleType = 129;
-    form->BlockNumber = b;
-    form->Allow402 = allow402;
-    vcl::testing::ShowForm(*form);
-    return *form;
-  }
-  bool Ok() {
-    form->SetModalResult(vcl::mrNone);
-    Click(form->OkBtn);
-    return form->ModalResult() == vcl::mrOk;
-  }
-  static std::vector<std::string> Items(vcl::TComboBox* box) { return box->Items().ToVector(); }
   // The instance numbers the assembly list offers.
   static std::vector<int> Offered(TPlcAddrForm& f) {
     std::vector<int> out;
     for (const std::string& item : Items(f.assemblyList)) out.push_back(std::stoi(item.substr(0, 3)));
     return out;
   }
-
-  std::unique_ptr<TPlcAddrForm> form;
 };
 
 TEST_F(CipPlacementTest, SwitchingABlockToEtherNetIpContinuesTheAssemblyBeforeIt) {
@@ -65,7 +42,6 @@ TEST_F(CipPlacementTest, SwitchingABlockToEtherNetIpContinuesTheAssemblyBeforeIt
       {"209 found by the search", {{20, 209}}, {}, 23, Analog, 209, 48},
       {"BOOL instances are searched first", {{4, 209}}, {{3, 315}}, 6, Bit, 315, 48},
       {"a dynamic assembly continues", {{2, 402}}, {{3, 402}}, 4, Bit, 402, 34},
-      {"block 0 has no placement", {{1, 301}}, {}, 0, Analog, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -90,6 +66,18 @@ TEST_F(CipPlacementTest, SwitchingABlockToEtherNetIpContinuesTheAssemblyBeforeIt
       EXPECT_EQ(f.address->Text(), "");
     }
   }
+}
+
+TEST_F(CipPlacementTest, BlockZeroHasNoDefaultPlacement) {
+  CipBlock(1, 305, Bit);  // 305 holds two blocks
+  int kind = -1, instance = 305, offset = -1;
+  EXPECT_FALSE(Open(0).DefaultCipPlacement(kind, instance, offset));
+  instance = 0;
+  EXPECT_FALSE(form->DefaultCipPlacement(kind, instance, offset));
+  EXPECT_TRUE(Open(2).DefaultCipPlacement(kind, instance, offset));
+  EXPECT_EQ(kind, Bit);
+  EXPECT_EQ(instance, 305);
+  EXPECT_EQ(offset, 16);
 }
 
 TEST_F(CipPlacementTest, NoInstanceChosenRefusesOkUntilOneIs) {
@@ -138,7 +126,7 @@ TEST_F(CipPlacementTest, EachKindIsOfferedTheInstancesOfItsFamily) {
       table::Block(c.block).SetDefaults(c.block, P2Slot, c.kind, 134);
       table::Block(c.block).FileNumber = 0;
     }
-    TPlcAddrForm& f = Open(c.block, c.allow402);
+    TPlcAddrForm& f = Open(c.block, 129, true, c.allow402);
     EXPECT_EQ(Offered(f), c.offered);
     EXPECT_EQ(f.Offer401, c.kind == Bit);
   }
@@ -289,7 +277,16 @@ TEST_F(CipPlacementTest, BlockZeroOfAnEtherNetIpDatabaseCannotBeEdited) {
   EXPECT_FALSE(f.assemblyList->Enabled());
   EXPECT_FALSE(f.address->Enabled());
   EXPECT_EQ(f.type_box->Text(), "analog");
+  // It shows the dynamic assembly it heads, and OK keeps it so.
   EXPECT_EQ(f.assemblyList->Text(), "401 (custom)");
+  EXPECT_EQ(f.address->Text(), "0");
+  CipBlock(0, 402, Analog);
+  CipBlock(6, 402, Analog);
+  TPlcAddrForm& g = Open(0);
+  EXPECT_EQ(g.assemblyList->Text(), "402 (custom)");
+  ASSERT_TRUE(Ok());
+  g.ApplyPendingChanges();
+  EXPECT_FALSE(g.BlockChanged(table::Block(0)));
 }
 
 }  // namespace

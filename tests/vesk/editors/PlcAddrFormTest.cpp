@@ -19,29 +19,6 @@ using vcl::testing::Retype;
 
 class PlcAddrFormTest : public EditorsTest {
  protected:
-  void TearDown() override {
-    form.reset();
-    EditorsTest::TearDown();
-  }
-  // Opens the editor for block b as a page does: loaded from the block with
-  // its protocol, the owner's module type, the page and the block number.
-  TPlcAddrForm& Open(int b, int page = 129, bool editable = true) {
-    form = std::make_unique<TPlcAddrForm>(nullptr);
-    const AlmBlockDbaseObject& block = table::Block(b);
-    form->LoadBlock(b, block.Protocol, editable);
-    form->OwnerModuleType = block.ModuleSlot < 16 ? table::Module(block.ModuleSlot).ModuleType : 0;
-    form->PageModuleType = page;
-    form->BlockNumber = b;
-    vcl::testing::ShowForm(*form);
-    return *form;
-  }
-  // The user clicks OK; true when the dialog would close with OK.
-  bool Ok() {
-    form->SetModalResult(vcl::mrNone);
-    Click(form->OkBtn);
-    return form->ModalResult() == vcl::mrOk;
-  }
-  static std::vector<std::string> Items(vcl::TComboBox* box) { return box->Items().ToVector(); }
   // The one message shown since the last call.
   platform::MessageRequest Message() {
     const auto shown = prompts.Messages();
@@ -53,8 +30,6 @@ class PlcAddrFormTest : public EditorsTest {
   static void PointTypes(int b, int type) {
     for (int i = 0; i < 16; ++i) table::Point(16 * b + i).SetType(type, 16 * b + i, 0);
   }
-
-  std::unique_ptr<TPlcAddrForm> form;
 };
 
 TEST_F(PlcAddrFormTest, ShowsTheBlockItEdits) {

@@ -144,22 +144,18 @@ TEST_F(CipViewsTest, AssemblyWithoutBlocksReadsUnusedInRed) {
   vcl::testing::ProcessEvents();
   // The name cell of an unused row is written in red.
   const QImage image = m.AssemblyGrid->viewport()->grab().toImage();
-  const vcl::TRect cell = m.AssemblyGrid->CellRect(1, 0);
-  int red = 0;
-  for (int y = cell.Top; y < cell.Bottom; ++y)
-    for (int x = cell.Left; x < cell.Right; ++x) {
-      const QColor c = image.pixelColor(x, y);
-      if (c.red() > 200 && c.green() < 80 && c.blue() < 80) ++red;
-    }
-  EXPECT_GT(red, 5);
-  const vcl::TRect offset = m.AssemblyGrid->CellRect(0, 0);
-  int redOffset = 0;
-  for (int y = offset.Top; y < offset.Bottom; ++y)
-    for (int x = offset.Left; x < offset.Right; ++x) {
-      const QColor c = image.pixelColor(x, y);
-      if (c.red() > 200 && c.green() < 80 && c.blue() < 80) ++redOffset;
-    }
-  EXPECT_EQ(redOffset, 0);
+  auto redPixels = [&image](const vcl::TRect& cell) {
+    int red = 0;
+    for (int y = cell.Top; y < cell.Bottom; ++y)
+      for (int x = cell.Left; x < cell.Right; ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (c.red() > 200 && c.green() < 80 && c.blue() < 80) ++red;
+      }
+    return red;
+  };
+  EXPECT_GT(redPixels(m.AssemblyGrid->CellRect(1, 0)), 5);
+  EXPECT_EQ(redPixels(m.AssemblyGrid->CellRect(0, 0)), 0);
+  EXPECT_EQ(redPixels(m.AssemblyGrid->CellRect(2, 0)), 0);
 }
 
 TEST_F(CipViewsTest, BoolAssemblyStopsAtTheLastPoint) {
