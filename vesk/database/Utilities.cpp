@@ -1,6 +1,7 @@
 #include "vesk/database/Utilities.h"
 
 #include <cctype>
+#include <cstdint>
 
 #include "platform/core/Codec.h"
 #include "platform/core/Formatting.h"
@@ -36,13 +37,39 @@ std::string ZeroFilled(uint64_t value, size_t width) { return ZeroFilled(std::to
 
 }  // namespace
 
-bool CheckIntegerEdit(const std::string& text, int min, int max, bool show) {
+namespace {
+
+template <typename Reader>
+bool CheckIntegerWith(Reader read, const std::string& text, int min, int max, bool show) {
   int v;
-  if (!platform::TryStrToInt(text, v)) {
+  if (!read(text, v)) {
     if (show) ShowEditError("Number Edit", "'" + text + "' is not a valid integer");
     return false;
   }
   return CheckRange(v, min, max, std::to_string(max), std::to_string(min), show);
+}
+
+}  // namespace
+
+bool CheckIntegerEdit(const std::string& text, int min, int max, bool show) {
+  return CheckIntegerWith(
+      [](const std::string& t, int& v) { return platform::TryStrToInt(t, v); }, text, min, max, show);
+}
+
+bool TryDecimalToInt(const std::string& text, int& value) {
+  if (text.empty()) return false;
+  int64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+    if (v > INT32_MAX) return false;
+  }
+  value = int(v);
+  return true;
+}
+
+bool CheckDecimalEdit(const std::string& text, int min, int max, bool show) {
+  return CheckIntegerWith(TryDecimalToInt, text, min, max, show);
 }
 
 bool CheckFloatEdit(const std::string& text, double min, double max, bool show) {

@@ -18,6 +18,13 @@ bool CheckIntegerEdit(const std::string& text, int min, int max, bool show);
 // The same for a real number ("' is not a valid number"); the bounds are
 // printed in fixed notation without decimals, 5 significant digits.
 bool CheckFloatEdit(const std::string& text, double min, double max, bool show);
+// A number written in decimal digits only: no sign, blank or hexadecimal
+// prefix, so "010" is ten and "0x10" no number. PLC addresses are read with
+// it both when they are checked and when they are stored.
+bool TryDecimalToInt(const std::string& text, int& value);
+// CheckIntegerEdit for a text that must be decimal digits (TryDecimalToInt),
+// with the same messages.
+bool CheckDecimalEdit(const std::string& text, int min, int max, bool show);
 // '0'-'9', 'A'-'D', '*' and '#'.
 bool IsDtmfChar(char c);
 // True when every character is a DTMF character (an empty text passes);

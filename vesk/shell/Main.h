@@ -200,16 +200,16 @@ class TMainForm : public vcl::TForm, public EditorState, public PgmMainWindow, p
   void StopMonitorButton() override;
 
   // ---- commands whose windows come with the voice editor, the firmware
-  // updater, the check list, the PLC error codes and the assembly views;
-  // each does nothing until then ----
+  // updater and the check list; each does nothing until then ----
   void MenuFileVoiceEditClick(vcl::TObject*) {}
   void MenuFileUpdateClick(vcl::TObject*) {}
   void MenuHelpWizardClick(vcl::TObject*) {}
   void WizardStepChange(vcl::TObject*) {}
   void WizardBtnClick(vcl::TObject*) {}
-  void PLCErrorCodeMenuClick(vcl::TObject*) {}
-  void CipRefMenuClick(vcl::TObject*) {}
-  void CipMapMenuClick(vcl::TObject*) {}
+  // The PLC error codes and the two assembly views (HelpMenu.cpp).
+  void PLCErrorCodeMenuClick(vcl::TObject* Sender);
+  void CipRefMenuClick(vcl::TObject* Sender);
+  void CipMapMenuClick(vcl::TObject* Sender);
 
   // ---- menus ----
   vcl::TMainMenu* MainMenu1;

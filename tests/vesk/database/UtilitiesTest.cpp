@@ -61,6 +61,46 @@ TEST(CheckIntegerEdit, NegativeBounds) {
   EXPECT_EQ(prompts.Messages().at(0).text, "Value cannot be less than -32");
 }
 
+// PLC addresses: decimal digits only, so a text cannot check as one number
+// and be stored as another.
+TEST(CheckDecimalEdit, DecimalDigitsOnly) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int value;            // what TryDecimalToInt reads when ok
+    const char* message;  // nullptr: no box
+  } cases[] = {
+      {"40001", true, 40001, nullptr},
+      {"00123", true, 123, nullptr},  // leading zeros are decimal, not octal
+      {"010", true, 10, nullptr},
+      {"0x10", false, 0, "'0x10' is not a valid integer"},
+      {"$10", false, 0, "'$10' is not a valid integer"},
+      {"+5", false, 0, "'+5' is not a valid integer"},
+      {" 5", false, 0, "' 5' is not a valid integer"},
+      {"", false, 0, "'' is not a valid integer"},
+      {"99999999999", false, 0, "'99999999999' is not a valid integer"},
+      {"0", false, 0, "Value cannot be less than 1"},
+      {"50000", false, 50000, "Value cannot be greater than 49999"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    platform::ScopedScriptedPrompts prompts;
+    EXPECT_EQ(CheckDecimalEdit(c.text, 1, 49999, true), c.ok);
+    const auto m = prompts.Messages();
+    ASSERT_EQ(m.size(), c.message ? 1u : 0u);
+    if (c.message) {
+      EXPECT_EQ(m[0].caption, "Number Edit");
+      EXPECT_EQ(m[0].text, c.message);
+    }
+    int v = -1;
+    const bool read = TryDecimalToInt(c.text, v);
+    EXPECT_EQ(read, c.ok || (c.message && std::string(c.message).rfind("Value", 0) == 0));
+    if (read) {
+      EXPECT_EQ(v, c.value);
+    }
+  }
+}
+
 struct FloatEditCase {
   const char* text;
   double min, max;
