@@ -59,7 +59,6 @@ class TMainForm : public vcl::TForm, public EditorState, public PgmMainWindow, p
   std::string VoiceMsgDir;     // message folder of the voice editor
   int IniTop = 0, IniLeft = 0, IniHeight = 0, IniWidth = 0, IniWindowState = 0;
   int Wizard = 0;              // 1: the setup check list is shown
-  uint8_t ViewBinary = 0;      // binary value view of the analog input dialog
   uint8_t PortChoicePending = 0;
   uint8_t PortListBuilt = 0;
   uint8_t RestorePortChoice = 0;
