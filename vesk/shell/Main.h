@@ -113,6 +113,8 @@ class TMainForm : public vcl::TForm, public EditorState, public PgmMainWindow, p
   TModuleFrame* ModulePageOf(int moduleType) const;
   // The eleven module pages.
   std::vector<TModuleFrame*> ModulePages() const;
+  // The point grid's popup Help item (bound here by the window's layout).
+  void FramePointGridHelpPointClick(vcl::TObject* Sender);
 
   // ---- file commands ----
   void MenuFileClick(vcl::TObject* Sender);
