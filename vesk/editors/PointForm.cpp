@@ -33,6 +33,7 @@ vcl::TGroupBox* TPointForm::BuildCommonBox(QWidget* parent) {
 
   tag = new vcl::TEdit(CommonBox, "tag");
   tag->SetMaxLength(16);
+  tag->setMinimumWidth(tag->fontMetrics().averageCharWidth() * 20);
   tag_label = new vcl::TLabel(CommonBox, "tag_label", "Alarm Name:");
   AddCommonRow(tag_label, tag);
 

@@ -9,6 +9,7 @@
 #include "vesk/database/TableAccess.h"
 #include "vesk/database/Utilities.h"
 #include "vesk/editors/PointDialogs.h"
+#include "vesk/shell/GridDrawing.h"
 #include "vesk/shell/Main.h"
 
 namespace {
@@ -315,16 +316,7 @@ void TFramePointGrid::PointGridDrawCell(vcl::TObject*, int ACol, int ARow, const
   if (State & vcl::gdFixed) {
     canvas->Brush.Color = vcl::clBtnFace;
     canvas->Font.SetColor(vcl::clWindowText);
-    canvas->FillRect(Rect);
-    canvas->Pen.Color = vcl::clBtnHighlight;
-    canvas->MoveTo(Rect.Left, Rect.Bottom - 1);
-    canvas->LineTo(Rect.Left, Rect.Top);
-    canvas->LineTo(Rect.Right - 1, Rect.Top);
-    canvas->Pen.Color = vcl::clBtnShadow;
-    canvas->LineTo(Rect.Right - 1, Rect.Bottom - 1);
-    canvas->LineTo(Rect.Left, Rect.Bottom - 1);
-    const vcl::TRect inner{Rect.Left + 1, Rect.Top + 1, Rect.Right - 1, Rect.Bottom - 1};
-    canvas->TextRect(inner, inner.Left, inner.Top, text);
+    DrawRaisedHeaderCell(*canvas, Rect, text);
     return;
   }
   if ((State & vcl::gdSelected) && PointGrid->Focused()) {

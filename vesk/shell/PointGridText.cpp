@@ -58,35 +58,9 @@ std::string TransitionText(const AlarmDbaseObject& p, bool watchdog) {
 std::string ContactText(const AlarmDbaseObject& p) { return ContactStateText(p.Polarity, p.InputKind); }
 
 std::string AutoRelayText(int i, const AlarmDbaseObject& p) {
-  const GeneralDbaseObject& g = table::General();
   int function = 255, mask = 0;
-  if (i == 5) {
-    function = g.Relay1Settings[0];
-    mask = g.Relay1Settings[1];
-  } else if (i == 6) {
-    function = g.Relay2Settings[0];
-    mask = g.Relay2Settings[1];
-  }
-  std::string text;
-  switch (function) {
-    case 0: text = " New Alarm Exists in Group"; break;
-    case 1: text = " Any Alarm Exists in Group"; break;
-    case 2: text = " Alarms Acknowledged in Group"; break;
-    case 3: text = " Error Condition Exists"; break;
-    case 255: text = " Disabled"; break;
-    default: break;
-  }
-  if (function != 3 && function != 255) {
-    int groups[8], count = 0;
-    for (int g = 0; g < 8; ++g)
-      if (mask & (1 << g)) groups[count++] = g + 1;
-    if (count > 1) text += "s";
-    for (int k = 0; k < count; ++k) {
-      text += " " + std::to_string(groups[k]);
-      if (k == count - 2) text += " or";
-      else if (k < count - 2) text += ",";
-    }
-  }
+  AutoRelaySettings(i, function, mask);
+  std::string text = AutoRelayFunctionText(function) + AutoRelayGroupsText(function, mask);
   if (function == 2) text += "; On Timer = " + std::to_string(p.OnDebounce) + TimeUnit(p);
   return text;
 }
