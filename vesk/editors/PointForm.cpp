@@ -13,10 +13,10 @@ std::string PointCaption(int pointIndex, const std::string& kind) {
   return "[" + std::to_string(pointIndex / 16) + "-" + std::to_string(pointIndex % 16 + 1) + "]  " + kind;
 }
 
-TPointForm::TPointForm(QWidget* owner, const std::string& name, const std::string& kind, int helpTopic)
+TPointForm::TPointForm(QWidget* owner, const std::string& name, const std::string& kind, int helpTopic,
+                       bool ownFont)
     : TForm(owner, name), kind_(kind), helpTopic_(helpTopic) {
-  // The dialogs use the main window's font.
-  if (owner) setFont(owner->window()->font());
+  if (owner && !ownFont) setFont(owner->window()->font());
   SetKeyPreview(true);
   OnActivate = vcl::Bind(this, &TPointForm::FormActivate);
   OnKeyPress = vcl::Bind(this, &TPointForm::FormKeyPress);

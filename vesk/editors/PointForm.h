@@ -21,8 +21,10 @@ class TPointForm : public vcl::TForm {
  public:
   // kind: the caption's text after the point label, set each time the
   // dialog becomes active; empty when the opener sets the caption.
-  // helpTopic: the topic of the Help button (SetHelpTopic changes it).
-  TPointForm(QWidget* owner, const std::string& name, const std::string& kind, int helpTopic);
+  // helpTopic: the topic of the Help button (HelpTopic may choose another).
+  // ownFont: the dialog keeps the font of its layout instead of taking the
+  // main window's.
+  TPointForm(QWidget* owner, const std::string& name, const std::string& kind, int helpTopic, bool ownFont = false);
 
   // The point (0-511) the dialog edits, set by the opener before ShowModal.
   int PointIndex = 0;

@@ -83,13 +83,15 @@ TFramePointGrid::TFramePointGrid(QWidget* parent) : TFrame(parent, "FramePointGr
 
 void TFramePointGrid::ShowPoints(int first, int last) {
   const bool plc = MainForm->PlcModuleSlot >= 0 && MainForm->PlcModuleSlot <= 15;
-  if (plc) {
-    RefColumn = 0, IoColumn = 1, AddressColumn = 2, NameColumn = 3, TypeColumn = 4, GroupColumn = 5,
-    DescriptionColumn = 6;
-  } else {
-    RefColumn = 0, IoColumn = 1, AddressColumn = -1, NameColumn = 2, TypeColumn = 3, GroupColumn = 4,
-    DescriptionColumn = 5;
-  }
+  // The Address column comes third and moves the others one place right.
+  const int shift = plc ? 1 : 0;
+  RefColumn = 0;
+  IoColumn = 1;
+  AddressColumn = plc ? 2 : -1;
+  NameColumn = 2 + shift;
+  TypeColumn = 3 + shift;
+  GroupColumn = 4 + shift;
+  DescriptionColumn = 5 + shift;
   PointGrid->SetColCount(plc ? 7 : 6);
   const struct {
     int column, width;

@@ -213,6 +213,19 @@ TEST_F(PointGridTest, CancelAndARefusedOkLeaveThePointAsItWas) {
   EXPECT_EQ(prompts.Messages()[0].text, "Value cannot be greater than 30");
 }
 
+TEST_F(PointGridTest, DialogTakesTheMainWindowsFont) {
+  QFont font = form->font();
+  font.setPointSize(font.pointSize() + 5);
+  form->setFont(font);
+  modal.Queue([&font](vcl::TForm& f) {
+    EXPECT_EQ(f.font().pointSize(), font.pointSize());
+    f.SetModalResult(vcl::mrCancel);
+  });
+  Current(0);
+  grid->PointGridDblClick(grid->PointGrid);
+  EXPECT_EQ(modal.Shown(), 1);
+}
+
 TEST_F(PointGridTest, OkOnTheLastPointKeepsItSelected) {
   Make(511, InternalStatus);
   modal.QueueClick("OkBtn");
