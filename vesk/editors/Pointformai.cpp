@@ -239,7 +239,10 @@ void TPointFormAI::CalibrateEditExit(vcl::TObject*) {
       if (valid) field = platform::StrToIntDef(e->Text(), fallback);
     } else {
       valid = CheckFloatEdit(e->Text(), 0, fullScale, false);
-      if (valid) {
+      // The view rounds to hundredths: a text that still shows the stored
+      // count is not read back, or leaving any scaling edit would move the
+      // counts the user did not touch (1000 shows 1.22, read back 999).
+      if (valid && e->Text() != PhysicalText(field)) {
         field = int(std::trunc(platform::StrToFloat(e->Text()) * FullCount / fullScale));
         e->SetText(PhysicalText(field));
       }

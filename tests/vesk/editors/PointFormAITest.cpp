@@ -57,6 +57,25 @@ TEST_F(PointFormAITest, NewVoltageInputShowsVoltsAndStoresTypedValuesAsCounts) {
   EXPECT_EQ(f.binary_maximum_edit->Font().Color(), vcl::clWindowText);
 }
 
+// The physical view shows counts rounded to hundredths: counts the user
+// leaves alone keep their value when another scaling edit is left.
+TEST_F(PointFormAITest, UntouchedCountsSurviveTheRoundingOfThePhysicalView) {
+  EditAlarm->SetType(PointTypes::VoltageInput, VoltageIndex, 0x50);
+  point().RawLow = 1000;
+  TPointFormAI& f = Show(VoltageIndex);
+  EXPECT_EQ(f.binary_minimum_edit->Text(), "1.22");
+  Retype(f.decimal_maximum_edit, "50.0");
+  Leave(f);
+  EXPECT_EQ(point().EngHigh, 5000);
+  EXPECT_EQ(point().RawLow, 1000);
+  EXPECT_EQ(f.binary_minimum_edit->Text(), "1.22");
+  // Another value typed is taken as counts.
+  Retype(f.binary_minimum_edit, "1.23");
+  Leave(f);
+  EXPECT_EQ(point().RawLow, 1007);
+  EXPECT_EQ(f.binary_minimum_edit->Text(), "1.23");
+}
+
 TEST_F(PointFormAITest, CurrentLoopShowsMilliampsAndAFixedRange) {
   TPointFormAI& f = Open(LoopIndex, PointTypes::CurrentLoop, 0x60);
   EXPECT_EQ(point().RawLow, 819);
