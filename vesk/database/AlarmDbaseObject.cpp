@@ -136,7 +136,13 @@ AlarmDbaseObject& AlarmDbaseObject::Decode() {
   UpdateScaling();
   EngHighCounts = float(EngHigh / EngPerRaw);
   EngLowCounts = float(EngLow / EngPerRaw);
+  SetReadingRange();
   return *this;
+}
+
+void AlarmDbaseObject::SetReadingRange() {
+  ReadingMin = EngLow / double(DecimalScale);
+  ReadingMax = EngHigh / double(DecimalScale);
 }
 
 void AlarmDbaseObject::CopyFrom(const AlarmDbaseObject& source) { *this = source; }

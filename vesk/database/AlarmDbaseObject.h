@@ -28,6 +28,10 @@ class AlarmDbaseObject {
   float DecimalScale = 1;
   int32_t HysteresisRaw = 0;
   std::string ValueFormat;
+  // The engineering range as real numbers (EngLow and EngHigh divided by
+  // DecimalScale); not stored. Decode and SetType set them; the analog
+  // dialogs read and write them while the range is being edited.
+  double ReadingMin = 0, ReadingMax = 0;
 
   AlarmDbaseObject();
 
@@ -43,6 +47,8 @@ class AlarmDbaseObject {
   bool HighLimitUsed() const;
 
   void UpdateScaling();
+  // ReadingMin and ReadingMax from EngLow, EngHigh and DecimalScale.
+  void SetReadingRange();
   int ScaledToRaw(int value) const;
   int RawToScaled(int raw) const;
   std::string ScaledText(int value) const;

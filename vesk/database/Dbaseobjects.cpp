@@ -136,6 +136,7 @@ void DefaultDatabase() {
   supply.LowReset = 1569;
   supply.InputKind = 0x4A;
   supply.UpdateScaling();
+  supply.SetReadingRange();
   supply.Encode(changed);
 
   static const FixedPoint kFixed[] = {

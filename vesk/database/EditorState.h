@@ -30,6 +30,9 @@ class EditorState {
   int PlcModuleSlot = 255;
   // 1 while PLC register addresses are shown in the alternate notation.
   int AltAddr = 0;
+  // 1 while the analog input dialogs show raw counts instead of the
+  // physical input values; one choice for every such dialog of a run.
+  uint8_t ViewBinary = 0;
 
   // Connections (settings section "Ports").
   int SerialPortNumber = 1;     // 1-20 COM n, 500 modem, 501 "Internet", above 20 the USB COM port

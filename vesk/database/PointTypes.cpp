@@ -114,6 +114,7 @@ void AlarmDbaseObject::SetType(int type, int number, int inputKind) {
     default: break;  // any other code, the accumulator included: "unused" with the common defaults
   }
   UpdateScaling();
+  SetReadingRange();
   uint8_t local = 0;
   Encode(&local);
 }

@@ -90,41 +90,11 @@ std::string AnalogTypeLine(const AlarmDbaseObject& p, int index) {
   }
 }
 
-// The automatic relays are the main module's points 5 and 6; their function
-// and group mask live in the general settings.
-std::string AutoRelayFunctionLine(int function, int mask) {
-  std::string line;
-  switch (function) {
-    case 0: line = "\t\tFunction: New Alarm Exists in Group"; break;
-    case 1: line = "\t\tFunction: Any Alarm Exists in Group"; break;
-    case 2: line = "\t\tFunction: Alarms Acknowledged in Group"; break;
-    case 3: line = "\t\tFunction: Error Condition Exists"; break;
-    case 255: line = "\t\tFunction: Disabled"; break;
-    default: break;
-  }
-  if (function == 3 || function == 255) return line;
-  int remaining = 0;
-  for (int k = 0; k < 8; ++k) remaining += (mask >> k) & 1;
-  if (remaining > 1) line += "s";
-  for (int k = 0; k < 8; ++k) {
-    if (!((mask >> k) & 1)) continue;
-    line += " " + to_string(k + 1);
-    --remaining;
-    if (remaining == 1) line += " or";
-    if (remaining >= 2) line += ",";
-  }
-  return line;
-}
-
 void AutoRelayLines(const AlarmDbaseObject& p, platform::Strings& lines, int index) {
   int function = 255, mask = 0;
-  if (index == 5 || index == 6) {
-    const GeneralDbaseObject& general = table::General();
-    const int* settings = index == 5 ? general.Relay1Settings : general.Relay2Settings;
-    function = settings[0];
-    mask = settings[1];
-  }
-  lines.Add(AutoRelayFunctionLine(function, mask));
+  AutoRelaySettings(index, function, mask);
+  const std::string name = AutoRelayFunctionText(function);
+  lines.Add((name.empty() ? std::string() : "\t\tFunction:" + name) + AutoRelayGroupsText(function, mask));
   if (function == 2) lines.Add(OnTimerLine(p));
 }
 

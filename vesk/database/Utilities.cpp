@@ -8,6 +8,7 @@
 #include "platform/core/Prompt.h"
 #include "vesk/database/Dbaseobjects.h"
 #include "vesk/database/ExpandDbaseObject.h"
+#include "vesk/database/TableAccess.h"
 
 namespace {
 
@@ -253,6 +254,42 @@ std::string ContactStateText(int polarity, int inputKind) {
 }
 
 std::string LatchedText(int latching) { return latching != 0 ? ", latching operation" : ", momentary operation"; }
+
+void AutoRelaySettings(int pointIndex, int& function, int& mask) {
+  function = 255;
+  mask = 0;
+  if (pointIndex != 5 && pointIndex != 6) return;
+  const GeneralDbaseObject& general = table::General();
+  const int* settings = pointIndex == 5 ? general.Relay1Settings : general.Relay2Settings;
+  function = settings[0];
+  mask = settings[1];
+}
+
+std::string AutoRelayFunctionText(int function) {
+  switch (function) {
+    case 0: return " New Alarm Exists in Group";
+    case 1: return " Any Alarm Exists in Group";
+    case 2: return " Alarms Acknowledged in Group";
+    case 3: return " Error Condition Exists";
+    case 255: return " Disabled";
+    default: return "";
+  }
+}
+
+std::string AutoRelayGroupsText(int function, int mask) {
+  if (function == 3 || function == 255) return "";
+  int remaining = 0;
+  for (int k = 0; k < 8; ++k) remaining += (mask >> k) & 1;
+  std::string text = remaining > 1 ? "s" : "";
+  for (int k = 0; k < 8; ++k) {
+    if (!((mask >> k) & 1)) continue;
+    text += " " + std::to_string(k + 1);
+    --remaining;
+    if (remaining == 1) text += " or";
+    if (remaining >= 2) text += ",";
+  }
+  return text;
+}
 
 std::string AlarmTypeName(int code) {
   switch (code) {

@@ -70,6 +70,17 @@ std::string ShiftStatusText(int value);
 std::string ContactStateText(int polarity, int inputKind);
 // ", latching operation" or ", momentary operation".
 std::string LatchedText(int latching);
+// The automatic relays are the main module's points 5 and 6; their function
+// code and group mask live in the general settings. Any other point: 255
+// (disabled) and no groups.
+void AutoRelaySettings(int pointIndex, int& function, int& mask);
+// An automatic relay's function, then its groups: " New Alarm Exists in
+// Group", " Any Alarm Exists in Group", " Alarms Acknowledged in Group",
+// " Error Condition Exists", " Disabled" (other codes: empty), followed, for
+// every function but 3 and 255, by the groups of the mask (bit g is group
+// g + 1): "s" for more than one, " 1, 2 or 3".
+std::string AutoRelayFunctionText(int function);
+std::string AutoRelayGroupsText(int function, int mask);
 // Long name of a point type code; empty for unknown codes.
 std::string AlarmTypeName(int code);
 // Short name of a module type code ("M1", "--", "??"); empty for unknown codes.

@@ -351,6 +351,7 @@ QWidget* TMainForm::BuildHardwarePage() {
   for (TModuleFrame* f : ModulePages()) frames->addWidget(f);
   layout->addWidget(ModulePropertiesGroupBox);
   FramePointGrid = new TFramePointGrid(HardwarePanel);
+  FramePointGrid->HelpPoint->OnClick = vcl::Bind(this, &TMainForm::FramePointGridHelpPointClick);
   layout->addWidget(FramePointGrid, 1);
   return HardwarePanel;
 }

@@ -59,7 +59,6 @@ class TMainForm : public vcl::TForm, public EditorState, public PgmMainWindow, p
   std::string VoiceMsgDir;     // message folder of the voice editor
   int IniTop = 0, IniLeft = 0, IniHeight = 0, IniWidth = 0, IniWindowState = 0;
   int Wizard = 0;              // 1: the setup check list is shown
-  uint8_t ViewBinary = 0;      // binary value view of the analog input dialog
   uint8_t PortChoicePending = 0;
   uint8_t PortListBuilt = 0;
   uint8_t RestorePortChoice = 0;
@@ -114,6 +113,8 @@ class TMainForm : public vcl::TForm, public EditorState, public PgmMainWindow, p
   TModuleFrame* ModulePageOf(int moduleType) const;
   // The eleven module pages.
   std::vector<TModuleFrame*> ModulePages() const;
+  // The point grid's popup Help item (bound here by the window's layout).
+  void FramePointGridHelpPointClick(vcl::TObject* Sender);
 
   // ---- file commands ----
   void MenuFileClick(vcl::TObject* Sender);

@@ -255,6 +255,8 @@ void TMainForm::RefreshModuleButtons() {
 
 void TMainForm::ShowPoints(int first, int last) { FramePointGrid->ShowPoints(first, last); }
 
+void TMainForm::FramePointGridHelpPointClick(vcl::TObject* Sender) { FramePointGrid->HelpPointClick(Sender); }
+
 void TMainForm::SetModuleButton(int button, int slot, bool show) {
   vcl::TSpeedButton* b = ModuleBtn[button];
   if (!show) {

@@ -3,6 +3,7 @@
 // the state of its point and draws the status lines of the modules.
 #include "vesk/database/Dbaseobjects.h"
 #include "vesk/shell/ConnectPage.h"
+#include "vesk/shell/GridDrawing.h"
 #include "vesk/shell/Main.h"
 
 namespace {
@@ -114,16 +115,7 @@ void TMainForm::MonitorDataDrawCell(vcl::TObject*, int ACol, int ARow, const vcl
   const std::string status = MonitorDataGrid->Cells(statusCol, ARow);
 
   if (State & vcl::gdFixed) {
-    // A raised frame round the header cell.
-    canvas->Pen.Color = vcl::clBtnHighlight;
-    canvas->MoveTo(Rect.Left, Rect.Bottom - 1);
-    canvas->LineTo(Rect.Left, Rect.Top);
-    canvas->LineTo(Rect.Right - 1, Rect.Top);
-    canvas->Pen.Color = vcl::clBtnShadow;
-    canvas->LineTo(Rect.Right - 1, Rect.Bottom - 1);
-    canvas->LineTo(Rect.Left, Rect.Bottom - 1);
-    vcl::TRect inner{Rect.Left + 1, Rect.Top + 1, Rect.Right - 1, Rect.Bottom - 1};
-    canvas->TextRect(inner, inner.Left, inner.Top, text);
+    DrawRaisedHeaderCell(*canvas, Rect, text);
     return;
   }
 

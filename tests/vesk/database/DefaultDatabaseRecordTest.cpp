@@ -110,6 +110,9 @@ TEST_F(DefaultDatabaseTest, MainModulePointsOfBlockZero) {
   EXPECT_EQ(supply.EngPerRaw, float(3000.0 / 4095.0));
   EXPECT_EQ(supply.ValueText(4095), "30.00");
   EXPECT_EQ(supply.UnitsText(), " V");
+  // The analog dialog opens on its real range, 0.00 .. 30.00 V.
+  EXPECT_DOUBLE_EQ(supply.ReadingMin, 0.0);
+  EXPECT_DOUBLE_EQ(supply.ReadingMax, 30.0);
   EXPECT_EQ(Point(5).OnDebounce, 0);
   EXPECT_EQ(Point(5).Latching, 1);
 }

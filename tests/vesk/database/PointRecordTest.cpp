@@ -345,6 +345,24 @@ TEST(PointRecord, DecodeDerivesEngineeringCounts) {
   EXPECT_EQ(p.EngLowCounts, float(100 / p.EngPerRaw));
 }
 
+// The engineering range as reals follows the decoded record and travels
+// with a copy, so an analog dialog opened on the copy starts from it.
+TEST(PointRecord, DecodeGivesTheReadingRangeAndCopiesKeepIt) {
+  AlarmDbaseObject p = PointOfType(80);
+  p.EngLow = -505;
+  p.EngHigh = 20;
+  p.Decimals = 1;
+  uint8_t changed = 0;
+  p.Encode(&changed);
+  p.Decode();
+  EXPECT_DOUBLE_EQ(p.ReadingMin, -50.5);
+  EXPECT_DOUBLE_EQ(p.ReadingMax, 2.0);
+  AlarmDbaseObject copy;
+  copy.CopyFrom(p);
+  EXPECT_DOUBLE_EQ(copy.ReadingMin, -50.5);
+  EXPECT_DOUBLE_EQ(copy.ReadingMax, 2.0);
+}
+
 }  // namespace
 
 // A damaged record or a long typed number can ask for values beyond the int

@@ -148,4 +148,22 @@ TEST(PointTypes, SetTypeRecomputesScaling) {
   EXPECT_EQ(p.HysteresisRaw, 3276);
 }
 
+// A point re-typed by a module change is never decoded: its reading range
+// must come from the new type, not from the type it had before.
+TEST(PointTypes, SetTypeGivesTheReadingRangeOfTheNewType) {
+  const struct {
+    int type;
+    double min, max;
+  } cases[] = {{80, 0.0, 100.0}, {83, 0.0, 30.0}, {97, -128.0, 0.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    AlarmDbaseObject p;
+    p.ReadingMin = 123.0;
+    p.ReadingMax = 456.0;
+    p.SetType(c.type, 0, 0);
+    EXPECT_DOUBLE_EQ(p.ReadingMin, c.min);
+    EXPECT_DOUBLE_EQ(p.ReadingMax, c.max);
+  }
+}
+
 }  // namespace

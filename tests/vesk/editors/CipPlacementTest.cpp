@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "EditorsFixture.h"
+#include "PlcEditorsFixture.h"
 #include "vesk/editors/Plcaddr.h"
 
 namespace {
@@ -16,7 +16,7 @@ using vcl::testing::Click;
 
 constexpr int Bit = 0, Analog = 1;
 
-class CipPlacementTest : public EditorsTest {
+class CipPlacementTest : public PlcEditorsTest {
  protected:
   // The instance numbers the assembly list offers.
   static std::vector<int> Offered(TPlcAddrForm& f) {

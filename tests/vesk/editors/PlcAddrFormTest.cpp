@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "EditorsFixture.h"
+#include "PlcEditorsFixture.h"
 #include "vesk/shell/Cipref.h"
 
 namespace {
@@ -17,7 +17,7 @@ using vcl::testing::Choose;
 using vcl::testing::Click;
 using vcl::testing::Retype;
 
-class PlcAddrFormTest : public EditorsTest {
+class PlcAddrFormTest : public PlcEditorsTest {
  protected:
   // The one message shown since the last call.
   platform::MessageRequest Message() {

@@ -12,6 +12,7 @@
 #include "vesk/shell/About.h"
 #include "vesk/shell/Framea1.h"
 #include "vesk/shell/Framem1.h"
+#include "vesk/shell/Framepointgrid.h"
 #include "vesk/shell/Moduleformnew.h"
 
 namespace {
@@ -216,15 +217,31 @@ TEST_F(MainWindowTest, ScreenshotOfTheMainWindow) {
   vcl::testing::Click(f.ModuleBtn[1]);
   vcl::testing::ProcessEvents();
   ASSERT_TRUE(f.FrameA1->Visible());
-  QDir().mkpath(SCREENSHOT_DIR);
-  const QString file = QString(SCREENSHOT_DIR) + "/main.png";
-  // Written under a private name and renamed, so a reader (or another run of
-  // the suite in the same build folder) never sees a half-written picture.
-  const QString part = file + QString(".%1.part").arg(QCoreApplication::applicationPid());
-  ASSERT_TRUE(f.grab().save(part, "PNG"));
-  EXPECT_FALSE(QImage(part).isNull());
-  QFile::remove(file);
-  QFile::rename(part, file);
+  SaveScreenshot(f, "main.png", SCREENSHOT_DIR);
+}
+
+// The point grid below an A1 module's page, and the analog input dialog of
+// one of its inputs opened by a double click.
+TEST_F(MainWindowTest, ScreenshotOfThePointGridAndAnAnalogInputDialog) {
+  TMainForm& f = Start();
+  PlaceModule(1, "M7340-A1");
+  f.SetBounds(0, 0, 840, 672);
+  vcl::testing::Click(f.ModuleBtn[1]);
+  vcl::testing::ProcessEvents();
+  TFramePointGrid& grid = *f.FramePointGrid;
+  ASSERT_EQ(grid.PointGrid->TopRow(), 17);
+  SaveScreenshot(f, "pointgrid.png", SCREENSHOT_DIR);
+
+  modal.Queue([](vcl::TForm& dialog) {
+    vcl::testing::ProcessEvents();
+    EXPECT_EQ(dialog.Caption(), "[1-9]  Analog Input");
+    SaveScreenshot(dialog, "pointformai.png", SCREENSHOT_DIR);
+    vcl::testing::Click(Find<vcl::TButton>(&dialog, "CancelBtn"));
+  });
+  const vcl::TRect r = grid.PointGrid->CellRect(2, 25);
+  vcl::testing::DoubleClickAt(grid.PointGrid, r.Left + 2, r.Top + 2);
+  EXPECT_EQ(modal.Shown(), 2);
+  EXPECT_EQ(modal.Unanswered(), 0);
 }
 
 }  // namespace

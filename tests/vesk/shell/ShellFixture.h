@@ -4,9 +4,13 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPixmap>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <memory>
 #include <string>
 
@@ -59,6 +63,18 @@ class ShellTest : public ::testing::Test {
     QFile f(QString::fromStdString(name));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes.data(), qint64(bytes.size()));
+  }
+  // A picture of the widget in the screenshot folder, written under a
+  // private name and renamed, so a reader (or another run of the suite in
+  // the same build folder) never sees a half-written picture.
+  static void SaveScreenshot(QWidget& widget, const QString& fileName, const QString& dir) {
+    QDir().mkpath(dir);
+    const QString file = dir + "/" + fileName;
+    const QString part = file + QString(".%1.part").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(widget.grab().save(part, "PNG"));
+    EXPECT_FALSE(QImage(part).isNull());
+    QFile::remove(file);
+    QFile::rename(part, file);
   }
   void WriteSettings(const std::string& text) { WriteFile(TMainForm::SettingsFile(), text); }
   std::string Setting(const std::string& section, const std::string& key) const {

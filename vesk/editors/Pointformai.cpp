@@ -1,0 +1,305 @@
+#include "vesk/editors/Pointformai.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "platform/core/Formatting.h"
+#include "platform/core/Prompt.h"
+#include "vesk/database/AlarmDbaseObject.h"
+#include "vesk/database/EditorState.h"
+#include "vesk/database/Utilities.h"
+
+namespace {
+
+constexpr const char* EditCaption = "Analog Input Edit";
+// Raw counts of an analog input run from 0 to this whatever the range.
+constexpr int FullCount = 4095;
+
+const char* const MultiplierItems[] = {"NONE", "THOUSAND", "MILLION", "MILLI", "CENTI", "KILO", "MEGA", "GIGA"};
+const char* const UnitItems[] = {"NONE",   "AMPS",         "BARRELS", "CUBIC FEET", "CUBIC METERS", "CUBIC YARDS",
+                                 "DEGREES", "FEET",        "GALLONS", "GRAMS",      "INCHES",       "KPa",
+                                 "LITERS", "METERS",       "POUNDS",  "PSI",        "RPM",          "VOLTS",
+                                 "WATTS",  "PERCENT",      "PARTS PER MILLION"};
+const char* const RateItems[] = {"NONE", "PER DAY", "PER HOUR", "PER MINUTE", "PER SECOND"};
+
+// Hardware variants (high nibble of the input configuration).
+constexpr int SupplyVariant = 0x40, CurrentLoopVariant = 0x60;
+// The supply input at 0-30 V: its units are fixed.
+constexpr int SupplyAt30Volts = 0x4A;
+
+template <size_t N>
+vcl::TComboBox* UnitsList(QWidget* parent, const char* name, const char* const (&items)[N]) {
+  auto* box = new vcl::TComboBox(parent, name);
+  for (const char* item : items) box->Items().Add(item);
+  return box;
+}
+
+vcl::TEdit* ScalingEdit(QWidget* parent, const char* name) {
+  auto* e = new vcl::TEdit(parent, name);
+  e->SetMaxLength(6);
+  e->Font().SetName("Courier New");
+  return e;
+}
+
+void Colour(vcl::TEdit* e, bool valid) { e->Font().SetColor(valid ? vcl::clWindowText : vcl::clRed); }
+
+void SelectIndex(vcl::TComboBox* box, int index) {
+  box->SetItemIndex(index >= 0 && index < box->Items().Count() ? index : -1);
+}
+
+}  // namespace
+
+double TPointFormAI::FullScale(int rangeCode) {
+  switch (rangeCode) {
+    case 9: case 13: return 10;
+    case 10: return 30;
+    case 11: case 14: return 20;
+    default: return 5;
+  }
+}
+
+std::string TPointFormAI::UnitLabel(int rangeCode) { return rangeCode == 11 || rangeCode == 14 ? "mA" : "Volts"; }
+
+TPointFormAI::TPointFormAI(QWidget* owner) : TPointForm(owner, "PointFormAI", "Analog Input", 806) {
+  using vcl::Bind;
+  auto* outer = new QVBoxLayout(this);
+  auto* top = new QHBoxLayout;
+  outer->addLayout(top);
+  top->addWidget(BuildCommonBox(this));
+
+  DebounceRangeBox = new vcl::TGroupBox(this, "DebounceRangeBox", "Debounce Timer / Range");
+  auto* debounceGrid = new QGridLayout(DebounceRangeBox);
+  InputRangeComboBox = new vcl::TComboBox(DebounceRangeBox, "InputRangeComboBox");
+  InputRangeLabel = new vcl::TLabel(DebounceRangeBox, "InputRangeLabel", "Input Range:");
+  InputRangeLabel->SetFocusControl(InputRangeComboBox);
+  debounceGrid->addWidget(InputRangeLabel, 0, 0);
+  debounceGrid->addWidget(InputRangeComboBox, 0, 1, 1, 2);
+  Debounce = std::make_unique<TDebounceGroup>(Point(), DebounceRangeBox, debounceGrid, 1, "Off=On");
+  top->addWidget(DebounceRangeBox);
+
+  auto* middle = new QHBoxLayout;
+  outer->addLayout(middle);
+  ScalingBox = new vcl::TGroupBox(this, "ScalingBox", "Input Scaling");
+  auto* scaling = new QGridLayout(ScalingBox);
+  scaling->addWidget(new vcl::TLabel(ScalingBox, "InputCaption", "Input"), 0, 1);
+  scaling->addWidget(new vcl::TLabel(ScalingBox, "ReportedCaption", "Reported"), 0, 2);
+  RawLabel = new vcl::TLabel(ScalingBox, "RawLabel", "Value");
+  scaling->addWidget(RawLabel, 1, 1);
+  scaling->addWidget(new vcl::TLabel(ScalingBox, "ValueCaption", "Value"), 1, 2);
+  binary_maximum_edit = ScalingEdit(ScalingBox, "binary_maximum_edit");
+  decimal_maximum_edit = ScalingEdit(ScalingBox, "decimal_maximum_edit");
+  binary_minimum_edit = ScalingEdit(ScalingBox, "binary_minimum_edit");
+  decimal_minimum_edit = ScalingEdit(ScalingBox, "decimal_minimum_edit");
+  auto* maxLabel = new vcl::TLabel(ScalingBox, "MaximumLabel", "Maximum:");
+  maxLabel->SetFocusControl(binary_maximum_edit);
+  auto* minLabel = new vcl::TLabel(ScalingBox, "MinimumLabel", "Minimum:");
+  minLabel->SetFocusControl(binary_minimum_edit);
+  scaling->addWidget(maxLabel, 2, 0);
+  scaling->addWidget(binary_maximum_edit, 2, 1);
+  scaling->addWidget(decimal_maximum_edit, 2, 2);
+  scaling->addWidget(minLabel, 3, 0);
+  scaling->addWidget(binary_minimum_edit, 3, 1);
+  scaling->addWidget(decimal_minimum_edit, 3, 2);
+  ViewBinaryCheckBox = new vcl::TCheckBox(ScalingBox, "ViewBinaryCheckBox", "View binary values");
+  scaling->addWidget(ViewBinaryCheckBox, 4, 0, 1, 3);
+  Units0 = UnitsList(ScalingBox, "Units0", MultiplierItems);
+  Units1 = UnitsList(ScalingBox, "Units1", UnitItems);
+  Units2 = UnitsList(ScalingBox, "Units2", RateItems);
+  auto* unitsLabel = new vcl::TLabel(ScalingBox, "UnitsLabel", "Units:");
+  unitsLabel->SetFocusControl(Units0);
+  scaling->addWidget(unitsLabel, 5, 0);
+  scaling->addWidget(Units0, 5, 1, 1, 2);
+  scaling->addWidget(Units1, 6, 1, 1, 2);
+  scaling->addWidget(Units2, 7, 1, 1, 2);
+  scaling->setRowStretch(8, 1);
+  middle->addWidget(ScalingBox);
+
+  SetpointPanelStyle style;
+  style.MessageCaption = EditCaption;
+  Setpoints = new TSetpointPanel(this, Point(), style);
+  Setpoints->SetReportedEdits(decimal_maximum_edit, decimal_minimum_edit);
+  Setpoints->SetSharedControls({tx_dtmf, tx_dtmf_label, latching, latching_label});
+  middle->addWidget(Setpoints, 1);
+  AddButtons(outer);
+
+  OnShow = Bind(this, &TPointFormAI::FormShow);
+  OkBtn->OnClick = Bind(this, &TPointFormAI::OkBtnClick);
+  for (vcl::TComboBox* u : {Units0, Units1, Units2}) u->OnChange = Bind(this, &TPointFormAI::UnitsChange);
+  InputRangeComboBox->OnChange = Bind(this, &TPointFormAI::InputRangeComboBoxChange);
+  ViewBinaryCheckBox->OnClick = Bind(this, &TPointFormAI::ViewBinaryCheckBoxOnClick);
+  for (vcl::TEdit* e : {binary_maximum_edit, binary_minimum_edit, decimal_maximum_edit, decimal_minimum_edit})
+    e->OnExit = Bind(this, &TPointFormAI::CalibrateEditExit);
+}
+
+TPointFormAI::~TPointFormAI() = default;
+
+int TPointFormAI::RangeCode() const { return Point().InputKind & 0x0F; }
+
+int TPointFormAI::HelpTopic() const { return RangeCode() == 11 ? 807 : 806; }
+
+std::string TPointFormAI::PhysicalText(int raw) const {
+  return platform::FormatFloat("#0.00", raw * FullScale(RangeCode()) / FullCount);
+}
+
+void TPointFormAI::FormShow(vcl::TObject*) { ShowPoint(); }
+
+void TPointFormAI::ShowPoint() {
+  AlarmDbaseObject& p = Point();
+  Setpoints->CacheRawRange();
+  ShowCommon(false);
+
+  // The range list by the hardware variant.
+  const int variant = p.InputKind & 0xF0;
+  InputRangeComboBox->Items().Clear();
+  if (variant == CurrentLoopVariant) {
+    InputRangeComboBox->Items().Add("4-20mA");
+  } else {
+    for (const char* item : {"0-5V", "0-10V", "0-30V"}) InputRangeComboBox->Items().Add(item);
+  }
+  InputRangeComboBox->SetEnabled(variant != SupplyVariant && variant != CurrentLoopVariant);
+  const int code = RangeCode();
+  const int item = InputRangeComboBox->Items().IndexOf(code == 9 ? "0-10V" : code == 10 ? "0-30V" : "");
+  InputRangeComboBox->SetItemIndex(item >= 0 ? item : 0);
+  for (vcl::TComboBox* u : {Units0, Units1, Units2}) u->SetEnabled(p.InputKind != SupplyAt30Volts);
+
+  Debounce->Show();
+  SelectIndex(Units0, p.UnitMultiplier);
+  SelectIndex(Units1, p.UnitWord);
+  SelectIndex(Units2, p.UnitRate);
+
+  Setpoints->FillHysteresis();
+  Setpoints->RefreshSetpoints();
+  ViewBinaryCheckBox->SetChecked(MainForm->ViewBinary != 0);
+  ViewBinaryCheckBoxOnClick(ViewBinaryCheckBox);
+  Setpoints->SetupSetpointAxis();
+  Setpoints->ShowEnables();
+  Setpoints->MarkSetpointConflicts();
+
+  for (vcl::TEdit* e : {binary_maximum_edit, binary_minimum_edit, decimal_maximum_edit, decimal_minimum_edit}) {
+    e->SetEnabled(true);
+    Colour(e, true);
+  }
+  // The focus ends on OK. (Passing it through the engineering maximum on
+  // the way would run that edit's exit, which re-reads the scaling from the
+  // texts; showing the point again must leave its values as they are.)
+  SetActiveControl(OkBtn);
+}
+
+void TPointFormAI::ShowRawRange() {
+  const AlarmDbaseObject& p = Point();
+  if (ViewBinaryCheckBox->Checked()) {
+    RawLabel->SetCaption("Value");
+    binary_maximum_edit->SetText(std::to_string(p.RawHigh));
+    binary_minimum_edit->SetText(std::to_string(p.RawLow));
+  } else {
+    RawLabel->SetCaption(UnitLabel(RangeCode()));
+    binary_maximum_edit->SetText(PhysicalText(p.RawHigh));
+    binary_minimum_edit->SetText(PhysicalText(p.RawLow));
+  }
+  Colour(binary_maximum_edit, true);
+  Colour(binary_minimum_edit, true);
+}
+
+void TPointFormAI::ViewBinaryCheckBoxOnClick(vcl::TObject*) {
+  MainForm->ViewBinary = ViewBinaryCheckBox->Checked() ? 1 : 0;
+  ShowRawRange();
+}
+
+void TPointFormAI::InputRangeComboBoxChange(vcl::TObject*) {
+  AlarmDbaseObject& p = Point();
+  if (PointIndex % 16 < 8) {
+    // Inputs 1-8 are current loops: any range becomes 4-20 mA.
+    p.InputKind = (p.InputKind & 0xF0) | 11;
+  } else {
+    const std::string item = InputRangeComboBox->Text();
+    const int code = item == "0-10V" ? 9 : item == "0-30V" ? 10 : 8;
+    p.InputKind = (p.InputKind & 0xF0) | code;
+  }
+  ShowRawRange();
+  ShowPoint();
+}
+
+void TPointFormAI::UnitsChange(vcl::TObject*) {
+  AlarmDbaseObject& p = Point();
+  if (Units0->ItemIndex() >= 0) p.UnitMultiplier = Units0->ItemIndex();
+  if (Units1->ItemIndex() >= 0) p.UnitWord = Units1->ItemIndex();
+  if (Units2->ItemIndex() >= 0) p.UnitRate = Units2->ItemIndex();
+}
+
+void TPointFormAI::CalibrateEditExit(vcl::TObject*) {
+  AlarmDbaseObject& p = Point();
+  const double fullScale = FullScale(RangeCode());
+  const bool binaryView = ViewBinaryCheckBox->Checked();
+  auto rawEdit = [&](vcl::TEdit* e, int32_t& field, int fallback) {
+    bool valid;
+    if (binaryView) {
+      valid = CheckIntegerEdit(e->Text(), 0, FullCount, false);
+      if (valid) field = platform::StrToIntDef(e->Text(), fallback);
+    } else {
+      valid = CheckFloatEdit(e->Text(), 0, fullScale, false);
+      // The view rounds to hundredths: a text that still shows the stored
+      // count is not read back, or leaving any scaling edit would move the
+      // counts the user did not touch (1000 shows 1.22, read back 999).
+      if (valid && e->Text() != PhysicalText(field)) {
+        field = int(std::trunc(platform::StrToFloat(e->Text()) * FullCount / fullScale));
+        e->SetText(PhysicalText(field));
+      }
+    }
+    Colour(e, valid);
+  };
+  rawEdit(binary_maximum_edit, p.RawHigh, FullCount);
+  rawEdit(binary_minimum_edit, p.RawLow, 0);
+
+  const bool minValid = CheckFloatEdit(decimal_minimum_edit->Text(), -9999, p.ReadingMax, false);
+  if (minValid) p.ReadingMin = platform::StrToFloat(decimal_minimum_edit->Text());
+  Colour(decimal_minimum_edit, minValid);
+  const bool maxValid = CheckFloatEdit(decimal_maximum_edit->Text(), p.ReadingMin, 9999, false);
+  if (maxValid) p.ReadingMax = platform::StrToFloat(decimal_maximum_edit->Text());
+  Colour(decimal_maximum_edit, maxValid);
+
+  for (vcl::TEdit* e : {binary_maximum_edit, binary_minimum_edit, decimal_maximum_edit, decimal_minimum_edit})
+    if (e->Font().Color() != vcl::clWindowText) return;
+  // The decimals follow the magnitude of the range, then the engineering
+  // range and the limits are taken again at that scale.
+  p.Decimals = TSetpointPanel::ScaleFromDecimalRange(decimal_minimum_edit->Text(), decimal_maximum_edit->Text());
+  p.UpdateScaling();
+  p.EngLow = p.ParseScaled(decimal_minimum_edit->Text());
+  p.EngHigh = p.ParseScaled(decimal_maximum_edit->Text());
+  p.UpdateScaling();
+  Setpoints->SetupSetpointAxis();
+  Setpoints->RederiveLimits();
+  Setpoints->RefreshSetpoints();
+  Setpoints->MarkSetpointConflicts();
+}
+
+void TPointFormAI::OkBtnClick(vcl::TObject*) {
+  AlarmDbaseObject& p = Point();
+  const double bound = ViewBinaryCheckBox->Checked() ? FullCount : FullScale(RangeCode());
+  Setpoints->ApplyDisabledLimits();
+  SetModalResult(vcl::mrNone);
+  if (!DtmfCodeAccepted()) return;
+  auto accepted = [](vcl::TEdit* e, double min, double max) {
+    if (CheckFloatEdit(e->Text(), min, max, true)) return true;
+    e->SetFocus();
+    return false;
+  };
+  if (!accepted(binary_minimum_edit, 0, bound) || !accepted(binary_maximum_edit, 0, bound)) return;
+  if (!accepted(decimal_minimum_edit, -9999, p.ReadingMax) || !accepted(decimal_maximum_edit, p.ReadingMin, 9999))
+    return;
+  if (p.RawLow == p.RawHigh) {
+    platform::MessageBox(EditCaption, "Binary Maximum and Minimum cannot be the same", platform::MsgIcon::Error);
+    binary_maximum_edit->SetFocus();
+    return;
+  }
+  if (p.EngLow == p.EngHigh) {
+    platform::MessageBox(EditCaption, "Decimal Maximum and Minimum cannot be the same", platform::MsgIcon::Error);
+    decimal_maximum_edit->SetFocus();
+    return;
+  }
+  if (!Debounce->Accepted()) return;
+  if (!Setpoints->SetpointsAccepted()) return;
+  if (!Setpoints->OrderAccepted()) return;
+  SetModalResult(vcl::mrOk);
+}
