@@ -1,5 +1,6 @@
 #include "vesk/database/Utilities.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "platform/core/Codec.h"
@@ -43,6 +44,15 @@ bool CheckIntegerEdit(const std::string& text, int min, int max, bool show) {
     return false;
   }
   return CheckRange(v, min, max, std::to_string(max), std::to_string(min), show);
+}
+
+bool CheckDigitsEdit(const std::string& text, int min, int max, bool show) {
+  const bool digits = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (!digits) {
+    if (show) ShowEditError("Number Edit", "'" + text + "' is not a valid integer");
+    return false;
+  }
+  return CheckIntegerEdit(text, min, max, show);
 }
 
 bool CheckFloatEdit(const std::string& text, double min, double max, bool show) {

@@ -15,6 +15,10 @@ class AlmBlockDbaseObject;
 // a valid integer", "Value cannot be greater than " + max, "Value cannot be
 // less than " + min.
 bool CheckIntegerEdit(const std::string& text, int min, int max, bool show);
+// CheckIntegerEdit for a text that must be written in decimal digits only:
+// an empty text, a sign, a "$" or "0x" prefix or a blank is refused with the
+// "' is not a valid integer" box.
+bool CheckDigitsEdit(const std::string& text, int min, int max, bool show);
 // The same for a real number ("' is not a valid number"); the bounds are
 // printed in fixed notation without decimals, 5 significant digits.
 bool CheckFloatEdit(const std::string& text, double min, double max, bool show);

@@ -55,6 +55,38 @@ TEST(CheckIntegerEdit, RangeOneToTen) {
   }
 }
 
+TEST(CheckDigitsEdit, DecimalDigitsOnlyThenTheRange) {
+  const EditCase cases[] = {
+      {"20", true, nullptr},
+      {"0020", true, nullptr},
+      {"9999", true, nullptr},
+      {"+5", false, "'+5' is not a valid integer"},
+      {"-5", false, "'-5' is not a valid integer"},
+      {"$A", false, "'$A' is not a valid integer"},
+      {"0x10", false, "'0x10' is not a valid integer"},
+      {" 7", false, "' 7' is not a valid integer"},
+      {"", false, "'' is not a valid integer"},
+      {"0", false, "Value cannot be less than 1"},
+      {"10000", false, "Value cannot be greater than 9999"},
+      {"99999999999", false, "'99999999999' is not a valid integer"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    platform::ScopedScriptedPrompts prompts;
+    EXPECT_EQ(CheckDigitsEdit(c.text, 1, 9999, true), c.ok);
+    const auto m = prompts.Messages();
+    ASSERT_EQ(m.size(), c.message ? 1u : 0u);
+    if (c.message) {
+      EXPECT_EQ(m[0].caption, "Number Edit");
+      EXPECT_EQ(m[0].text, c.message);
+      EXPECT_EQ(m[0].icon, platform::MsgIcon::Error);
+    }
+    prompts.Clear();
+    EXPECT_EQ(CheckDigitsEdit(c.text, 1, 9999, false), c.ok);
+    EXPECT_EQ(prompts.MessageCount(), 0u);
+  }
+}
+
 TEST(CheckIntegerEdit, NegativeBounds) {
   platform::ScopedScriptedPrompts prompts;
   EXPECT_FALSE(CheckIntegerEdit("-40", -32, 32767, true));
