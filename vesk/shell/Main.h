@@ -114,6 +114,9 @@ class TMainForm : public vcl::TForm, public EditorState, public PgmMainWindow, p
   TModuleFrame* ModulePageOf(int moduleType) const;
   // The eleven module pages.
   std::vector<TModuleFrame*> ModulePages() const;
+  // The directory list's click, bound here by the window and passed on to
+  // the directory page.
+  void FrameDirectorydir_list_boxClick(vcl::TObject* Sender);
 
   // ---- file commands ----
   void MenuFileClick(vcl::TObject* Sender);
