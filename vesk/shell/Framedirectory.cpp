@@ -1,10 +1,12 @@
 #include "vesk/shell/Framedirectory.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/CodePage.h"
 #include "vesk/database/EditorState.h"
 #include "vesk/database/TableAccess.h"
 #include "vesk/editors/Directoryline.h"
@@ -133,6 +135,15 @@ void TFrameDirectory::ShowDirectory() {
     dir_delete_btn->SetEnabled(true);
     dir_insert_btn->SetEnabled(false);
   }
+  // The list scrolls sideways as far as its longest text (and one more
+  // character) reaches.
+  const QFontMetrics metrics = dir_list_box->fontMetrics();
+  int extent = 0;
+  for (int i = 0; i < items.Count(); ++i)
+    extent = std::max(extent, metrics.horizontalAdvance(platform::FromCp1252(items.Get(i))));
+  extent += metrics.averageCharWidth();
+  for (int i = 0; i < items.Count(); ++i)
+    dir_list_box->item(i)->setSizeHint(QSize(extent, dir_list_box->ItemHeight()));
 }
 
 void TFrameDirectory::SelectedDirComboBoxChange(vcl::TObject*) {
