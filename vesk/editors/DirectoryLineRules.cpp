@@ -24,21 +24,31 @@ Row NewRow(char letter, const std::string& placeholder) {
 
 std::string FunctionPlaceholder(char letter) {
   switch (letter) {
-    case 'P': return "phone number";
-    case 'G': return "reciptient's number";
-    case 'W': return "time(seconds)";
-    case 'Y': return "name@example.com";
-    default: return "";
+    case 'P':
+      return "phone number";
+    case 'G':
+      return "reciptient's number";
+    case 'W':
+      return "time(seconds)";
+    case 'Y':
+      return "name@example.com";
+    default:
+      return "";
   }
 }
 
 std::string ActivityPlaceholder(char letter) {
   switch (letter) {
-    case 'Q': return "dtmf_digits";
-    case 'T': return "freq1/freq2";
-    case 'F': return "cap_code";
-    case 'W': return "time(seconds)";
-    default: return "";
+    case 'Q':
+      return "dtmf_digits";
+    case 'T':
+      return "freq1/freq2";
+    case 'F':
+      return "cap_code";
+    case 'W':
+      return "time(seconds)";
+    default:
+      return "";
   }
 }
 
@@ -113,27 +123,49 @@ const char* const EndCallNote = "(end call)";
 
 bool CommandTakesValue(char letter) {
   switch (letter) {
-    case 'F': case 'G': case 'P': case 'Q': case 'T': case 'W': case 'Y': return true;
-    default: return false;
+    case 'F':
+    case 'G':
+    case 'P':
+    case 'Q':
+    case 'T':
+    case 'W':
+    case 'Y':
+      return true;
+    default:
+      return false;
   }
 }
 
 std::string CommandWord(char letter) {
   switch (letter) {
-    case 'P': return "DIAL";
-    case 'R': return "RADIO";
-    case 'X': return "AUTO ACK";
-    case 'Y': return "EMAIL";
-    case 'G': return "TEXT MSG";
-    case 'W': return "WAIT";
-    case 'V': return "VOICE";
-    case 'N': return "ALERT";
-    case 'Q': return "DTMF";
-    case 'S': return "SIGNAL";
-    case 'T': return "2 TONE";
-    case 'F': return "5 TONE";
-    case 'M': return "ANSWER";
-    default: return "";
+    case 'P':
+      return "DIAL";
+    case 'R':
+      return "RADIO";
+    case 'X':
+      return "AUTO ACK";
+    case 'Y':
+      return "EMAIL";
+    case 'G':
+      return "TEXT MSG";
+    case 'W':
+      return "WAIT";
+    case 'V':
+      return "VOICE";
+    case 'N':
+      return "ALERT";
+    case 'Q':
+      return "DTMF";
+    case 'S':
+      return "SIGNAL";
+    case 'T':
+      return "2 TONE";
+    case 'F':
+      return "5 TONE";
+    case 'M':
+      return "ANSWER";
+    default:
+      return "";
   }
 }
 
@@ -336,8 +368,10 @@ std::optional<Failure> CheckOrder(const Rows& rows) {
       for (int r = 1; r < RowCount && !rows[size_t(r)].Empty(); ++r) {
         const char c = rows[size_t(r)].Letter;
         std::string text;
-        if (c == 'T' || c == 'F') text = "A DIAL command cannot be followed by a tone paging command";
-        else if (c == 'M' && voice) text = "An ANSWER command cannot follow a VOICE command";
+        if (c == 'T' || c == 'F')
+          text = "A DIAL command cannot be followed by a tone paging command";
+        else if (c == 'M' && voice)
+          text = "An ANSWER command cannot follow a VOICE command";
         if (!text.empty()) {
           Failure f = Refusal(r - 1, text);
           f.focus = Failure::CommandCell;

@@ -29,10 +29,10 @@ bool CommandTakesValue(char letter);
 std::string CommandWord(char letter);
 
 // ---- Voice options byte of a VOICE row ----
-constexpr int VoiceCustom = 0x80;      // custom alarm announcement
-constexpr int VoiceAckPrompt = 0x10;   // speak "Enter Ack Code" with the announcement
-constexpr int VoiceCmdPrompt = 0x20;   // speak "Enter Command Code" while off hook
-constexpr int VoiceCountMask = 0x0F;   // times the alarms are spoken (1-9)
+constexpr int VoiceCustom = 0x80;     // custom alarm announcement
+constexpr int VoiceAckPrompt = 0x10;  // speak "Enter Ack Code" with the announcement
+constexpr int VoiceCmdPrompt = 0x20;  // speak "Enter Command Code" while off hook
+constexpr int VoiceCountMask = 0x0F;  // times the alarms are spoken (1-9)
 // The note a VOICE row of a DIAL line shows for its options byte.
 std::string DialVoiceNote(int options);
 // The note of a VOICE row in any other line.
@@ -79,10 +79,10 @@ struct Failure {
   int row = 0;  // the row to select
   Focus focus = ValueCell;
   std::string caption;
-  std::string text;            // the message, or the text handed to the check
+  std::string text;  // the message, or the text handed to the check
   platform::MsgIcon icon = platform::MsgIcon::Error;
   unsigned buttons = platform::mbOK;
-  int min = 0, max = 0;        // DigitsCheck range
+  int min = 0, max = 0;  // DigitsCheck range
 };
 // The value checks, row by row from the top, stopping at the first
 // refusal. Values are trimmed, and rewritten where the written form is fixed

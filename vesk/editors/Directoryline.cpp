@@ -11,13 +11,6 @@ using namespace directoryline;
 namespace {
 
 constexpr int kHelpDialog = 700, kHelpCommand = 701, kHelpValue = 702;
-
-vcl::TButton* CommandButton(QWidget* parent, const char* name, const char* caption, int help) {
-  auto* b = new vcl::TButton(parent, name, caption);
-  b->SetHelpContext(help);
-  return b;
-}
-
 }  // namespace
 
 TDirectoryLine::TDirectoryLine(QWidget* owner) : TForm(owner, "DirectoryLine") {
@@ -65,32 +58,43 @@ TDirectoryLine::TDirectoryLine(QWidget* owner) : TForm(owner, "DirectoryLine") {
 
   auto* side = new QVBoxLayout;
   top->addLayout(side);
-  FunctionGroupBox = new vcl::TGroupBox(this, "FunctionGroupBox", "Function");
-  auto* fn = new QGridLayout(FunctionGroupBox);
-  DialBtn = CommandButton(FunctionGroupBox, "DialBtn", "&DIAL", 703);
-  RadioBtn = CommandButton(FunctionGroupBox, "RadioBtn", "&RADIO", 704);
-  EmailBtn = CommandButton(FunctionGroupBox, "EmailBtn", "E&MAIL", 706);
-  SmsBtn = CommandButton(FunctionGroupBox, "SmsBtn", "&TEXT MSG", 705);
-  WaitPBtn = CommandButton(FunctionGroupBox, "WaitPBtn", "&WAIT", 707);
-  AutoAckBtn = CommandButton(FunctionGroupBox, "AutoAckBtn", "&AUTO ACK", 708);
-  int k = 0;
-  for (vcl::TButton* b : {DialBtn, RadioBtn, EmailBtn, SmsBtn, WaitPBtn, AutoAckBtn}) fn->addWidget(b, k / 2, k % 2), ++k;
-  side->addWidget(FunctionGroupBox);
-
-  ActivityGroupBox = new vcl::TGroupBox(this, "ActivityGroupBox", "Activity");
-  auto* act = new QGridLayout(ActivityGroupBox);
-  FiveToneBtn = CommandButton(ActivityGroupBox, "FiveToneBtn", "&5 TONE", 716);
-  TwoToneBtn = CommandButton(ActivityGroupBox, "TwoToneBtn", "&2 TONE", 715);
-  SignalBtn = CommandButton(ActivityGroupBox, "SignalBtn", "&SIGNAL", 713);
-  DtmfBtn = CommandButton(ActivityGroupBox, "DtmfBtn", "DTM&F", 712);
-  AlertBtn = CommandButton(ActivityGroupBox, "AlertBtn", "A&LERT", 711);
-  VoiceBtn = CommandButton(ActivityGroupBox, "VoiceBtn", "&VOICE", 710);
-  WaitSBtn = CommandButton(ActivityGroupBox, "WaitSBtn", "&WAIT", 707);
-  k = 0;
-  for (vcl::TButton* b : {FiveToneBtn, TwoToneBtn, SignalBtn, DtmfBtn, AlertBtn, VoiceBtn, WaitSBtn})
-    act->addWidget(b, k / 2, k % 2), ++k;
-  side->addWidget(ActivityGroupBox);
-  DeleteBtn = CommandButton(this, "DeleteBtn", "D&elete", 709);
+  // A box of command buttons, two in a row.
+  struct ButtonSpec {
+    vcl::TButton*& button;
+    const char* name;
+    const char* caption;
+    int help;
+  };
+  auto buttonBox = [&](const char* name, const char* caption, std::initializer_list<ButtonSpec> buttons) {
+    auto* box = new vcl::TGroupBox(this, name, caption);
+    auto* grid = new QGridLayout(box);
+    int k = 0;
+    for (const ButtonSpec& b : buttons) {
+      b.button = new vcl::TButton(box, b.name, b.caption);
+      b.button->SetHelpContext(b.help);
+      grid->addWidget(b.button, k / 2, k % 2);
+      ++k;
+    }
+    side->addWidget(box);
+    return box;
+  };
+  FunctionGroupBox = buttonBox("FunctionGroupBox", "Function",
+                               {{DialBtn, "DialBtn", "&DIAL", 703},
+                                {RadioBtn, "RadioBtn", "&RADIO", 704},
+                                {EmailBtn, "EmailBtn", "E&MAIL", 706},
+                                {SmsBtn, "SmsBtn", "&TEXT MSG", 705},
+                                {WaitPBtn, "WaitPBtn", "&WAIT", 707},
+                                {AutoAckBtn, "AutoAckBtn", "&AUTO ACK", 708}});
+  ActivityGroupBox = buttonBox("ActivityGroupBox", "Activity",
+                               {{FiveToneBtn, "FiveToneBtn", "&5 TONE", 716},
+                                {TwoToneBtn, "TwoToneBtn", "&2 TONE", 715},
+                                {SignalBtn, "SignalBtn", "&SIGNAL", 713},
+                                {DtmfBtn, "DtmfBtn", "DTM&F", 712},
+                                {AlertBtn, "AlertBtn", "A&LERT", 711},
+                                {VoiceBtn, "VoiceBtn", "&VOICE", 710},
+                                {WaitSBtn, "WaitSBtn", "&WAIT", 707}});
+  DeleteBtn = new vcl::TButton(this, "DeleteBtn", "D&elete");
+  DeleteBtn->SetHelpContext(709);
   side->addWidget(DeleteBtn);
   side->addStretch(1);
 
@@ -110,8 +114,8 @@ TDirectoryLine::TDirectoryLine(QWidget* owner) : TForm(owner, "DirectoryLine") {
   const char* countHint =
       "Select the number of times the alarm message is to be spoken.\nReceiving any control code will abandon this "
       "count.";
-  for (vcl::TControl* c : {static_cast<vcl::TControl*>(VoiceCountComboBox), static_cast<vcl::TControl*>(VoiceCountLabel),
-                           static_cast<vcl::TControl*>(RepeatTimesLabel)})
+  for (vcl::TControl* c : {static_cast<vcl::TControl*>(VoiceCountComboBox),
+                           static_cast<vcl::TControl*>(VoiceCountLabel), static_cast<vcl::TControl*>(RepeatTimesLabel)})
     c->SetHint(countHint);
   count->addWidget(VoiceCountLabel);
   count->addWidget(VoiceCountComboBox);
@@ -385,8 +389,10 @@ void TDirectoryLine::Refuse(const Failure& failure) {
       CheckDtmfText(failure.text, true);
       break;
   }
-  if (failure.focus == Failure::ValueCell) number[failure.row]->SetFocus();
-  else if (failure.focus == Failure::CommandCell) command[failure.row]->SetFocus();
+  if (failure.focus == Failure::ValueCell)
+    number[failure.row]->SetFocus();
+  else if (failure.focus == Failure::CommandCell)
+    command[failure.row]->SetFocus();
 }
 
 void TDirectoryLine::OkBtnClick(vcl::TObject*) {

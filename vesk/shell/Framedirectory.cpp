@@ -67,9 +67,10 @@ TFrameDirectory::TFrameDirectory(QWidget* parent) : TFrame(parent, "FrameDirecto
   dir_list_box->SetHint("Double click to edit\nRight click for menu");
   dir_list_box->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   layout->addWidget(dir_list_box, 1);
-  for (vcl::TControl* c : {static_cast<vcl::TControl*>(DirectoryPanel), static_cast<vcl::TControl*>(SelectedDirComboBox),
-                           static_cast<vcl::TControl*>(dir_list_box), static_cast<vcl::TControl*>(dir_insert_btn),
-                           static_cast<vcl::TControl*>(dir_edit_btn), static_cast<vcl::TControl*>(dir_delete_btn)})
+  for (vcl::TControl* c :
+       {static_cast<vcl::TControl*>(DirectoryPanel), static_cast<vcl::TControl*>(SelectedDirComboBox),
+        static_cast<vcl::TControl*>(dir_list_box), static_cast<vcl::TControl*>(dir_insert_btn),
+        static_cast<vcl::TControl*>(dir_edit_btn), static_cast<vcl::TControl*>(dir_delete_btn)})
     c->SetHelpContext(kHelpContext);
 
   DirectoryPopupMenu = new vcl::TPopupMenu(this, "DirectoryPopupMenu");
@@ -142,8 +143,7 @@ void TFrameDirectory::ShowDirectory() {
   for (int i = 0; i < items.Count(); ++i)
     extent = std::max(extent, metrics.horizontalAdvance(platform::FromCp1252(items.Get(i))));
   extent += metrics.averageCharWidth();
-  for (int i = 0; i < items.Count(); ++i)
-    dir_list_box->item(i)->setSizeHint(QSize(extent, dir_list_box->ItemHeight()));
+  for (int i = 0; i < items.Count(); ++i) dir_list_box->item(i)->setSizeHint(QSize(extent, dir_list_box->ItemHeight()));
 }
 
 void TFrameDirectory::SelectedDirComboBoxChange(vcl::TObject*) {

@@ -48,8 +48,7 @@ class TFrameDirectory : public vcl::TFrame {
   vcl::TButton *dir_insert_btn, *dir_edit_btn, *dir_delete_btn;
   vcl::TListBox* dir_list_box;
   vcl::TPopupMenu* DirectoryPopupMenu;
-  vcl::TMenuItem *EditLine, *InsertLine, *DeleteLine, *CutLine, *CopyLine, *PasteLine, *CopyDir, *PasteDir,
-      *HelpDir;
+  vcl::TMenuItem *EditLine, *InsertLine, *DeleteLine, *CutLine, *CopyLine, *PasteLine, *CopyDir, *PasteDir, *HelpDir;
 
  private:
   DirectoryDbaseObject& Directory() const;

@@ -61,8 +61,8 @@ TFrameGroup::TFrameGroup(QWidget* parent) : TFrame(parent, "FrameGroup") {
   leftColumn->addWidget(GroupAckReqCheckBox);
 
   // Label, edit and unit label in a grid row.
-  auto edit = [](vcl::TGroupBox* box, QGridLayout* grid, int row, const char* name, const char* label,
-                 const char* unit, int maxLength) {
+  auto edit = [](vcl::TGroupBox* box, QGridLayout* grid, int row, const char* name, const char* label, const char* unit,
+                 int maxLength) {
     auto* e = new vcl::TEdit(box, name);
     e->SetMaxLength(maxLength);
     e->setMaximumWidth(90);
@@ -123,7 +123,8 @@ TFrameGroup::TFrameGroup(QWidget* parent) : TFrame(parent, "FrameGroup") {
   GroupEnableCheckBox->OnClick = vcl::Bind(this, &TFrameGroup::GroupEnableCheckBoxClick);
   GroupAutoAckCheckBox->OnClick = vcl::Bind(this, &TFrameGroup::GroupAutoAckCheckBoxClick);
   GroupAckReqCheckBox->OnClick = vcl::Bind(this, &TFrameGroup::GroupAckReqCheckBoxClick);
-  GroupShortTimerEdit->OnChange = GroupShortTimerEdit->OnExit = vcl::Bind(this, &TFrameGroup::GroupShortTimerEditChange);
+  GroupShortTimerEdit->OnChange = GroupShortTimerEdit->OnExit =
+      vcl::Bind(this, &TFrameGroup::GroupShortTimerEditChange);
   GroupShortCyclesEdit->OnChange = GroupShortCyclesEdit->OnExit =
       vcl::Bind(this, &TFrameGroup::GroupShortCyclesEditChange);
   GroupLongTimerEdit->OnChange = GroupLongTimerEdit->OnExit = vcl::Bind(this, &TFrameGroup::GroupLongTimerEditChange);

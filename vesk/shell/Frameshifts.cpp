@@ -27,7 +27,8 @@ TFrameShifts::TFrameShifts(QWidget* parent) : TFrame(parent, "FrameShifts") {
   outer->addWidget(ShiftsGroupBox);
   auto* layout = new QVBoxLayout(ShiftsGroupBox);
 
-  AutoShiftRadioBtn = new vcl::TRadioButton(ShiftsGroupBox, "AutoShiftRadioBtn", "Begin shifts at the following times:");
+  AutoShiftRadioBtn =
+      new vcl::TRadioButton(ShiftsGroupBox, "AutoShiftRadioBtn", "Begin shifts at the following times:");
   layout->addWidget(AutoShiftRadioBtn);
   AutoShiftPanel = new vcl::TPanel(ShiftsGroupBox, "AutoShiftPanel");
   AutoShiftPanel->SetBevelOuter(vcl::bvNone);
@@ -141,11 +142,11 @@ void TFrameShifts::ShowSettings() {
 }
 
 void TFrameShifts::EnableManualPanel(bool on) {
-  for (vcl::TControl* c : {static_cast<vcl::TControl*>(ManualShiftPanel), static_cast<vcl::TControl*>(ShiftChangeCodeEdit),
-                           static_cast<vcl::TControl*>(ShiftCountBox), static_cast<vcl::TControl*>(ShiftChangeCodeLabel),
-                           static_cast<vcl::TControl*>(ShiftCountLabel), static_cast<vcl::TControl*>(ShiftScopeBox),
-                           static_cast<vcl::TControl*>(CommonShiftRadioBtn),
-                           static_cast<vcl::TControl*>(SeperateShiftRadioBtn)})
+  for (vcl::TControl* c :
+       {static_cast<vcl::TControl*>(ManualShiftPanel), static_cast<vcl::TControl*>(ShiftChangeCodeEdit),
+        static_cast<vcl::TControl*>(ShiftCountBox), static_cast<vcl::TControl*>(ShiftChangeCodeLabel),
+        static_cast<vcl::TControl*>(ShiftCountLabel), static_cast<vcl::TControl*>(ShiftScopeBox),
+        static_cast<vcl::TControl*>(CommonShiftRadioBtn), static_cast<vcl::TControl*>(SeperateShiftRadioBtn)})
     c->SetEnabled(on);
   const int mode = table::General().ShiftChangeMode;
   if (on) {

@@ -33,10 +33,10 @@ class TFrameShifts : public vcl::TFrame {
   vcl::TPanel* AutoShiftPanel;
   vcl::TLabel* DaysLabel;  // " Mon           Fri      Sun"
   vcl::TLabel* TimeLabel;
-  vcl::TLabel* ShiftLabel[AutoShifts];                 // "Shift 1" ... "Shift 4"
-  vcl::TCheckBox* ShiftDay[AutoShifts][7];             // Shift1Day1 ... Shift4Day7, Monday first
-  vcl::TComboBox* ShiftHr[AutoShifts];                 // Shift1Hr ... Shift4Hr
-  vcl::TComboBox* ShiftMin[AutoShifts];                // Shift1Min ... Shift4Min
+  vcl::TLabel* ShiftLabel[AutoShifts];      // "Shift 1" ... "Shift 4"
+  vcl::TCheckBox* ShiftDay[AutoShifts][7];  // Shift1Day1 ... Shift4Day7, Monday first
+  vcl::TComboBox* ShiftHr[AutoShifts];      // Shift1Hr ... Shift4Hr
+  vcl::TComboBox* ShiftMin[AutoShifts];     // Shift1Min ... Shift4Min
   vcl::TGroupBox* ShiftScopeBox;
   vcl::TRadioButton *CommonShiftRadioBtn, *SeperateShiftRadioBtn;
 

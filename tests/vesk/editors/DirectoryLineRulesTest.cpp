@@ -51,8 +51,10 @@ TEST(DirectoryLineRules, ReadingALineIntoRows) {
       {"five-tone code", "RF1.23456V\n", "R::0 F:1.23456:1 V::0"},
       {"answer from a database line", "PM123V\n", "P::1 M:123:0 V::0"},
       {"a top-bit byte not after V starts a row", "P1\x85V\n", "P:1:1 \x85::0 V::0"},
-      {"only twelve commands are read", "PVNNNNNNNNNNW5\n", "P::1 V::0 N::0 N::0 N::0 N::0 N::0 N::0 N::0 N::0 N::0 N::0"},
-      {"the twelfth command keeps its value", "PVNNNNNNNNNW5\n", "P::1 V::0 N::0 N::0 N::0 N::0 N::0 N::0 N::0 N::0 N::0 W:5:1"},
+      {"only twelve commands are read", "PVNNNNNNNNNNW5\n",
+       "P::1 V::0 N::0 N::0 N::0 N::0 N::0 N::0 N::0 N::0 N::0 N::0"},
+      {"the twelfth command keeps its value", "PVNNNNNNNNNW5\n",
+       "P::1 V::0 N::0 N::0 N::0 N::0 N::0 N::0 N::0 N::0 N::0 W:5:1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

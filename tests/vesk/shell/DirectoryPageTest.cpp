@@ -74,7 +74,8 @@ class DirectoryPageTest : public ShellTest {
   }
   std::string RecordText(int d) const {
     const DirectoryDbaseObject& dir = table::Directory(d);
-    return std::string(reinterpret_cast<const char*>(dir.Record), strnlen(reinterpret_cast<const char*>(dir.Record), 256));
+    const char* text = reinterpret_cast<const char*>(dir.Record);
+    return std::string(text, strnlen(text, DirectoryDbaseObject::RecordSize));
   }
   // A line of n characters (LF included) that the list shows as a wait.
   static std::string Wait(int n) { return "W" + std::string(size_t(n - 2), '1') + "\n"; }
