@@ -282,3 +282,27 @@ bool DirectoryDbaseObject::HasReportingCommand() const {
 void DirectoryDbaseObject::Summary(platform::Strings& list) {
   for (int i = 0; i < MaxLines && !Lines[i].empty(); ++i) list.Add("\t" + CommandText(i));
 }
+
+bool DirectoryDbaseObject::HasRoomFor(int added, int removed) const {
+  return TotalLength() + added - removed <= MaxTextLength;
+}
+
+bool DirectoryDbaseObject::ReplaceLine(int n, const std::string& line) {
+  if (n < 0 || n >= MaxLines) return false;
+  Lines[n] = line;
+  return true;
+}
+
+bool DirectoryDbaseObject::InsertLine(int n, const std::string& line) {
+  if (n < 0 || n >= MaxLines) return false;
+  for (int i = MaxLines - 1; i > n; --i) Lines[i] = std::move(Lines[i - 1]);
+  Lines[n] = line;
+  return true;
+}
+
+bool DirectoryDbaseObject::DeleteLine(int n) {
+  if (n < 0 || n >= MaxLines) return false;
+  for (int i = n; i + 1 < MaxLines; ++i) Lines[i] = std::move(Lines[i + 1]);
+  Lines[MaxLines - 1].clear();
+  return true;
+}

@@ -45,6 +45,24 @@ class DirectoryDbaseObject {
   bool HasReportingCommand() const;
   void Summary(platform::Strings& list);
 
+  // ---- Line editing (the directory page) ----
+  // The lines of a directory hold at most this many characters, so that the
+  // record keeps its terminating zero.
+  static constexpr int MaxTextLength = 254;
+  // True when the counted lines stay within MaxTextLength after `removed`
+  // characters of them are replaced by `added` ones.
+  bool HasRoomFor(int added, int removed = 0) const;
+  // True when all 50 lines are in use: there is no place for another one.
+  bool IsFull() const { return LineCount() >= MaxLines; }
+  // Line n (0-49) becomes `line`; false (nothing changed) for another n.
+  bool ReplaceLine(int n, const std::string& line);
+  // The lines from n on move one place down (the 50th is dropped) and `line`
+  // takes place n; false (nothing changed) for an n outside 0-49.
+  bool InsertLine(int n, const std::string& line);
+  // The lines after n move up one place and the 50th becomes empty; false
+  // (nothing changed) for an n outside 0-49.
+  bool DeleteLine(int n);
+
  private:
   void ClearParse();
 };

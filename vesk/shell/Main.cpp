@@ -376,6 +376,7 @@ QWidget* TMainForm::BuildOperationPage() {
   layout->addLayout(left, 3);
   FrameDirectory = new TFrameDirectory(OperationPanel);
   layout->addWidget(FrameDirectory, 2);
+  FrameDirectory->dir_list_box->OnClick = vcl::Bind(this, &TMainForm::FrameDirectorydir_list_boxClick);
   return OperationPanel;
 }
 

@@ -115,6 +115,9 @@ class TMainForm : public vcl::TForm, public EditorState, public PgmMainWindow, p
   std::vector<TModuleFrame*> ModulePages() const;
   // The point grid's popup Help item (bound here by the window's layout).
   void FramePointGridHelpPointClick(vcl::TObject* Sender);
+  // The directory list's click, bound here by the window and passed on to
+  // the directory page.
+  void FrameDirectorydir_list_boxClick(vcl::TObject* Sender);
 
   // ---- file commands ----
   void MenuFileClick(vcl::TObject* Sender);

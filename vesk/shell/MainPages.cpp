@@ -158,6 +158,8 @@ void TMainForm::OperationPageBtnClick(vcl::TObject*) {
 
 void TMainForm::MenuConnectClick(vcl::TObject*) { ShowPage(2); }
 
+void TMainForm::FrameDirectorydir_list_boxClick(vcl::TObject* Sender) { FrameDirectory->dir_list_boxClick(Sender); }
+
 void TMainForm::MenuGeneralClick(vcl::TObject*) {
   OperationPageBtn->SetDown(true);
   GeneralBtn->SetDown(true);

@@ -255,4 +255,69 @@ TEST(DirectoryRecord, CopyFromTakesRecordAndLines) {
   EXPECT_EQ(b.Lines[1], "X\n");
 }
 
+TEST(DirectoryRecord, RoomRuleCountsTheShownLinesAgainst254Characters) {
+  struct Case {
+    const char* name;
+    int total;    // characters the counted lines hold
+    int added, removed;
+    bool room;
+  } cases[] = {
+      {"a new line up to exactly 254", 250, 4, 0, true},
+      {"a new line beyond 254", 250, 5, 0, false},
+      {"an edit that grows to 254", 250, 9, 5, true},
+      {"an edit that grows to 255", 250, 10, 5, false},
+      {"an empty directory takes a 254-character line", 0, 254, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DirectoryDbaseObject d;
+    if (c.total) d.Lines[0] = std::string(size_t(c.total - 1), '1') + "\n";
+    ASSERT_EQ(d.TotalLength(), c.total);
+    EXPECT_EQ(d.HasRoomFor(c.added, c.removed), c.room);
+  }
+  // Lines behind an empty line are not counted.
+  DirectoryDbaseObject hidden = WithLines({"X\n", "\n", std::string(200, 'W') + "\n"});
+  EXPECT_TRUE(hidden.HasRoomFor(252));
+}
+
+TEST(DirectoryRecord, InsertReplaceAndDeleteMoveTheLines) {
+  DirectoryDbaseObject d = WithLines({"W1\n", "W2\n", "W3\n"});
+  ASSERT_TRUE(d.InsertLine(1, "X\n"));
+  EXPECT_EQ(d.Lines[0], "W1\n");
+  EXPECT_EQ(d.Lines[1], "X\n");
+  EXPECT_EQ(d.Lines[2], "W2\n");
+  EXPECT_EQ(d.Lines[3], "W3\n");
+  EXPECT_EQ(d.LineCount(), 4);
+  ASSERT_TRUE(d.ReplaceLine(4, "W5\n"));  // the place after the last line appends
+  EXPECT_EQ(d.LineCount(), 5);
+  ASSERT_TRUE(d.DeleteLine(0));
+  EXPECT_EQ(d.Lines[0], "X\n");
+  EXPECT_EQ(d.Lines[3], "W5\n");
+  EXPECT_EQ(d.Lines[4], "");
+  EXPECT_EQ(d.LineCount(), 4);
+  uint8_t changed = 0;
+  d.Encode(&changed);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(d.Record)), "X\nW2\nW3\nW5\n");
+
+  // The fiftieth line leaves on an insert; a delete empties it; the 51st
+  // place stays empty either way.
+  DirectoryDbaseObject full;
+  for (int i = 0; i < 50; ++i) full.Lines[i] = "W" + std::to_string(i) + "\n";
+  EXPECT_TRUE(full.IsFull());
+  ASSERT_TRUE(full.InsertLine(0, "X\n"));
+  EXPECT_EQ(full.Lines[49], "W48\n");
+  EXPECT_EQ(full.Lines[50], "");
+  ASSERT_TRUE(full.DeleteLine(49));
+  EXPECT_EQ(full.Lines[49], "");
+  EXPECT_FALSE(full.IsFull());
+
+  // Places outside the 50 lines change nothing.
+  DirectoryDbaseObject same = WithLines({"W1\n"});
+  EXPECT_FALSE(same.InsertLine(50, "X\n"));
+  EXPECT_FALSE(same.ReplaceLine(-1, "X\n"));
+  EXPECT_FALSE(same.DeleteLine(50));
+  EXPECT_EQ(same.Lines[0], "W1\n");
+  EXPECT_EQ(same.Lines[50], "");
+}
+
 }  // namespace

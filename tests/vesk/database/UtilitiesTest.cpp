@@ -20,6 +20,28 @@ struct EditCase {
   const char* message;  // nullptr: no box
 };
 
+// Runs a "Number Edit" check over the cases: the result, the box shown with
+// show, and the same result without a box when show is off.
+template <size_t N>
+void ExpectNumberEditChecks(const EditCase (&cases)[N], bool (*check)(const std::string&, bool)) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    platform::ScopedScriptedPrompts prompts;
+    EXPECT_EQ(check(c.text, true), c.ok);
+    const auto m = prompts.Messages();
+    ASSERT_EQ(m.size(), c.message ? 1u : 0u);
+    if (c.message) {
+      EXPECT_EQ(m[0].caption, "Number Edit");
+      EXPECT_EQ(m[0].text, c.message);
+      EXPECT_EQ(m[0].icon, platform::MsgIcon::Error);
+      EXPECT_EQ(m[0].buttons, unsigned(platform::mbOK));
+    }
+    prompts.Clear();
+    EXPECT_EQ(check(c.text, false), c.ok);
+    EXPECT_EQ(prompts.MessageCount(), 0u);
+  }
+}
+
 TEST(CheckIntegerEdit, RangeOneToTen) {
   const EditCase cases[] = {
       {"5", true, nullptr},
@@ -36,23 +58,26 @@ TEST(CheckIntegerEdit, RangeOneToTen) {
       {"2.5", false, "'2.5' is not a valid integer"},
       {"99999999999", false, "'99999999999' is not a valid integer"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    platform::ScopedScriptedPrompts prompts;
-    EXPECT_EQ(CheckIntegerEdit(c.text, 1, 10, true), c.ok);
-    const auto m = prompts.Messages();
-    ASSERT_EQ(m.size(), c.message ? 1u : 0u);
-    if (c.message) {
-      EXPECT_EQ(m[0].caption, "Number Edit");
-      EXPECT_EQ(m[0].text, c.message);
-      EXPECT_EQ(m[0].icon, platform::MsgIcon::Error);
-      EXPECT_EQ(m[0].buttons, unsigned(platform::mbOK));
-    }
-    // Without show the result is the same and nothing is shown.
-    prompts.Clear();
-    EXPECT_EQ(CheckIntegerEdit(c.text, 1, 10, false), c.ok);
-    EXPECT_EQ(prompts.MessageCount(), 0u);
-  }
+  ExpectNumberEditChecks(cases, [](const std::string& text, bool show) { return CheckIntegerEdit(text, 1, 10, show); });
+}
+
+TEST(CheckDecimalEdit, MessagesOfRefusedTexts) {
+  const EditCase cases[] = {
+      {"20", true, nullptr},
+      {"0020", true, nullptr},
+      {"9999", true, nullptr},
+      {"+5", false, "'+5' is not a valid integer"},
+      {"-5", false, "'-5' is not a valid integer"},
+      {"$A", false, "'$A' is not a valid integer"},
+      {"0x10", false, "'0x10' is not a valid integer"},
+      {" 7", false, "' 7' is not a valid integer"},
+      {"", false, "'' is not a valid integer"},
+      {"0", false, "Value cannot be less than 1"},
+      {"10000", false, "Value cannot be greater than 9999"},
+      {"99999999999", false, "'99999999999' is not a valid integer"},
+  };
+  ExpectNumberEditChecks(cases,
+                         [](const std::string& text, bool show) { return CheckDecimalEdit(text, 1, 9999, show); });
 }
 
 TEST(CheckIntegerEdit, NegativeBounds) {
