@@ -114,6 +114,8 @@ class TMainForm : public vcl::TForm, public EditorState, public PgmMainWindow, p
   TModuleFrame* ModulePageOf(int moduleType) const;
   // The eleven module pages.
   std::vector<TModuleFrame*> ModulePages() const;
+  // The reports page's activity summary e-mail box, passed on to the page.
+  void FrameReportsActivitySummaryEmailCheckBoxClick(vcl::TObject* Sender);
 
   // ---- file commands ----
   void MenuFileClick(vcl::TObject* Sender);
