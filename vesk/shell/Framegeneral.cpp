@@ -127,7 +127,7 @@ TFrameGeneral::TFrameGeneral(QWidget* parent) : TFrame(parent, "FrameGeneral") {
   RelayVoiceBox = List(mb, "RelayVoiceBox", {"Mute Voices", "Announce Activity"});
   EmailSenderEdit = new vcl::TEdit(mb, "EmailSenderEdit");
   EmailSenderEdit->SetHelpContext(kHelpContext);
-  EmailSenderEdit->setMinimumWidth(260);
+  EmailSenderEdit->setMinimumWidth(320);
   field("NewAlarmsOnlyLabel", "Alarm Announcement:", NewAlarmsOnlyBox);
   field("TempAckLabel", "Temporary Ack Time:", TempAckBox);
   field("SecurityLevelLabel", "Security Level:", SecurityLevelBox);
@@ -221,6 +221,7 @@ void TFrameGeneral::ShowSettings() {
 void TFrameGeneral::ShowSender() {
   QScopedValueRollback<bool> showing(showingSender_, true);
   EmailSenderEdit->SetText(platform::TrimRight(table::General().SenderAddress));
+  EmailSenderEdit->SetSelStart(0);  // the address from its start
   EmailSenderEdit->Font().SetColor(SenderIsDefault() ? vcl::clRed : vcl::clWindowText);
 }
 

@@ -131,7 +131,12 @@ void TFrameT1::ShowModule() {
   ExpandDbaseObject& m = Module();
   const GeneralDbaseObject& g = table::General();
   // These controls store what they show; loading shows the stored values.
-  T1_PttEdit->SetText(std::to_string(m.Value3 * 10));
+  {
+    // A warm-up read from a file may lie beyond what the edit takes: it is
+    // shown as stored, not checked while loading.
+    QScopedValueRollback<bool> loading(pttBusy_, true);
+    T1_PttEdit->SetText(std::to_string(m.Value3 * 10));
+  }
   T1_CosComboBox->SetItemIndex(m.Byte12);
   AnswerRingsBox->SetItemIndex(g.RingCount);
   CpDetect->SetChecked(m.Byte9 != 0);

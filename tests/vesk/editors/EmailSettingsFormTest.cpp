@@ -484,6 +484,19 @@ TEST_F(EmailFormTest, AnInvalidAddressKeepsTheDialogOpen) {
   for (const auto& m : Messages())
     if (m.caption == "IP Edit" && m.text == "Invalid IP Address") warned = true;
   EXPECT_TRUE(warned);
+
+  // A server typed in place of the address: the hidden address edit is not
+  // what is stored, and does not hold the dialog.
+  prompts.Clear();
+  EXPECT_EQ(Run(2, [&](TEmailForm& f) {
+              Retype(f.EthernetServerIpEdit, "300.1.1.1");
+              vcl::testing::Choose(f.EthernetServerPresetBox, 0);
+              Retype(f.EthernetServerEdit, "smtp.site.example");
+              Click(f.OkBtn);
+            }),
+            vcl::mrOk);
+  EXPECT_EQ(General().EmailServer, "smtp.site.example");
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(General().EmailServerIp[i], 0) << i;
 }
 
 TEST_F(EmailFormTest, EnterInAnEditMovesToOkWithoutClosing) {

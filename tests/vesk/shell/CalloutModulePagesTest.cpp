@@ -27,17 +27,6 @@ class CalloutPagesTest : public ShellTest {
     ShellTest::SetUp();
     Start();
   }
-  static void SetSlot(int slot, int type) {
-    uint8_t local = 0;
-    table::Module(slot).SetModuleType(type);
-    table::Module(slot).Encode(&local);
-    table::General().ModuleList[slot] = type;
-    table::General().Encode(&local);
-  }
-  static void StoreGeneral() {
-    uint8_t local = 0;
-    table::General().Encode(&local);
-  }
   static void StoreModule(int slot) {
     uint8_t local = 0;
     table::Module(slot).Encode(&local);
@@ -63,7 +52,7 @@ class CalloutPagesTest : public ShellTest {
 // T1
 
 TEST_F(CalloutPagesTest, TheT1PageShowsItsRecordAndStoresNothingNew) {
-  SetSlot(3, ModuleTypes::T1);
+  PlaceModule(3, ModuleTypes::T1);
   ExpandDbaseObject& m = table::Module(3);
   m.Value3 = 25;
   m.Byte12 = 2;
@@ -90,10 +79,18 @@ TEST_F(CalloutPagesTest, TheT1PageShowsItsRecordAndStoresNothingNew) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(page.LevelEdit[i]->Caption(), levels[i]) << i;
   EXPECT_EQ(page.LevelBar[3]->Position(), 20);
   EXPECT_EQ(form->Changed, 0);
+  // A warm-up beyond the edit's range (from a file) loads without a message.
+  m.Value3 = 7000;
+  StoreModule(3);
+  form->SelectModule(3);
+  EXPECT_EQ(page.T1_PttEdit->Text(), "70000");
+  EXPECT_EQ(m.Value3, 7000);
+  EXPECT_EQ(prompts.MessageCount(), 0u);
+  EXPECT_EQ(form->Changed, 0);
 }
 
 TEST_F(CalloutPagesTest, TheDiallingPrefixKeepsOnlyDtmfCharacters) {
-  SetSlot(3, ModuleTypes::T1);
+  PlaceModule(3, ModuleTypes::T1);
   GeneralDbaseObject& g = table::General();
   g.DialPrefix = "";
   StoreGeneral();
@@ -126,7 +123,7 @@ TEST_F(CalloutPagesTest, TheDiallingPrefixKeepsOnlyDtmfCharacters) {
 }
 
 TEST_F(CalloutPagesTest, ThePttWarmUpIsCheckedAndKeptInTensOfMilliseconds) {
-  SetSlot(3, ModuleTypes::T1);
+  PlaceModule(3, ModuleTypes::T1);
   Select(3);
   TFrameT1& page = *form->FrameT1;
   page.PageControl->SetActivePage(page.RadioSettingsSheet);
@@ -152,7 +149,7 @@ TEST_F(CalloutPagesTest, ThePttWarmUpIsCheckedAndKeptInTensOfMilliseconds) {
 }
 
 TEST_F(CalloutPagesTest, TheT1ControlsStoreTheirFields) {
-  SetSlot(3, ModuleTypes::T1);
+  PlaceModule(3, ModuleTypes::T1);
   Select(3);
   TFrameT1& page = *form->FrameT1;
   ExpandDbaseObject& m = table::Module(3);
@@ -231,8 +228,8 @@ TEST_F(CalloutPagesTest, NewModuleDefaultsFollowThePlcProtocol) {
 // W pages
 
 TEST_F(CalloutPagesTest, TheEmailTabBelongsToTheFirstModuleOfItsType) {
-  SetSlot(3, ModuleTypes::W1);
-  SetSlot(5, ModuleTypes::W1);
+  PlaceModule(3, ModuleTypes::W1);
+  PlaceModule(5, ModuleTypes::W1);
   GeneralDbaseObject& g = table::General();
   g.EmailPortPrimary = g.EmailPortSecondary = 0;
   StoreGeneral();
@@ -266,9 +263,9 @@ TEST_F(CalloutPagesTest, TheEmailTabBelongsToTheFirstModuleOfItsType) {
 }
 
 TEST_F(CalloutPagesTest, TheCarrierShownFollowsTheStoredApnAndPort) {
-  SetSlot(3, ModuleTypes::W1);
-  SetSlot(4, 34);
-  SetSlot(6, 35);
+  PlaceModule(3, ModuleTypes::W1);
+  PlaceModule(4, 34);
+  PlaceModule(6, 35);
   GeneralDbaseObject& g = table::General();
   const int port5 = std::stoi(CarrierSmtpPorts[5]);
   struct Case {
@@ -303,7 +300,7 @@ TEST_F(CalloutPagesTest, TheCarrierShownFollowsTheStoredApnAndPort) {
 }
 
 TEST_F(CalloutPagesTest, TheEmailTabOpensTheDialogOnTheCellularServer) {
-  SetSlot(4, 34);
+  PlaceModule(4, 34);
   GeneralDbaseObject& g = table::General();
   g.EmailPortPrimary = 4;
   g.CellSmtpServer = "smtp.cell.example";
@@ -345,7 +342,7 @@ TEST_F(CalloutPagesTest, TheEmailTabOpensTheDialogOnTheCellularServer) {
 }
 
 TEST_F(CalloutPagesTest, TheW1CarrierListOpensTheDialogOnce) {
-  SetSlot(3, ModuleTypes::W1);
+  PlaceModule(3, ModuleTypes::W1);
   table::General().EmailPortPrimary = 3;
   StoreGeneral();
   Select(3);
@@ -365,7 +362,7 @@ TEST_F(CalloutPagesTest, TheW1CarrierListOpensTheDialogOnce) {
 }
 
 TEST_F(CalloutPagesTest, TheW1NetworkAccountIsEditedOnlyWhenUnlocked) {
-  SetSlot(3, ModuleTypes::W1);
+  PlaceModule(3, ModuleTypes::W1);
   GeneralDbaseObject& g = table::General();
   g.ApnServer = "apn.net.example";
   g.CellUser = "user1";
@@ -412,7 +409,7 @@ TEST_F(CalloutPagesTest, TheW1NetworkAccountIsEditedOnlyWhenUnlocked) {
 }
 
 TEST_F(CalloutPagesTest, TheW2PageHasNoCellStatusAlarm) {
-  SetSlot(3, 33);
+  PlaceModule(3, 33);
   table::Module(3).MajorBits = 4;
   StoreModule(3);
   Select(3);

@@ -18,17 +18,6 @@ class GeneralPageTest : public ShellTest {
     ShellTest::SetUp();
     Start();
   }
-  static void SetSlot(int slot, int type) {
-    uint8_t local = 0;
-    table::Module(slot).SetModuleType(type);
-    table::Module(slot).Encode(&local);
-    table::General().ModuleList[slot] = type;
-    table::General().Encode(&local);
-  }
-  static void Store() {
-    uint8_t local = 0;
-    table::General().Encode(&local);
-  }
   // The user opens the general page.
   TFrameGeneral& Show() {
     form->MenuGeneralClick(form->MenuGeneral);
@@ -57,12 +46,12 @@ TEST_F(GeneralPageTest, PortListsOfferTheModulesOfEachKind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (int s = 1; s < 16; ++s) SetSlot(s, 0);
-    for (auto [slot, type] : c.modules) SetSlot(slot, type);
+    for (int s = 1; s < 16; ++s) PlaceModule(s, 0);
+    for (auto [slot, type] : c.modules) PlaceModule(slot, type);
     GeneralDbaseObject& g = table::General();
     g.PhonePortPrimary = 3;
     g.PhonePortSecondary = 5;
-    Store();
+    StoreGeneral();
     TFrameGeneral& page = Show();
     EXPECT_EQ(Items(page.PrimaryPhonePort), c.phone);
     EXPECT_EQ(Items(page.BackupPhonePort), c.phone);
@@ -77,12 +66,12 @@ TEST_F(GeneralPageTest, PortListsOfferTheModulesOfEachKind) {
 }
 
 TEST_F(GeneralPageTest, ChoosingAPortStoresItsSlotAndAnUnselectedListStoresNothing) {
-  SetSlot(3, ModuleTypes::W1);
-  SetSlot(5, ModuleTypes::W1);
+  PlaceModule(3, ModuleTypes::W1);
+  PlaceModule(5, ModuleTypes::W1);
   GeneralDbaseObject& g = table::General();
   g.EmailPortPrimary = 0;
   g.EmailPortSecondary = 9;  // no e-mail module in slot 9: the list shows none
-  Store();
+  StoreGeneral();
   TFrameGeneral& page = Show();
   EXPECT_EQ(page.PrimaryEmailPort->ItemIndex(), -1);
   EXPECT_EQ(page.BackupEmailPort->ItemIndex(), -1);
@@ -104,7 +93,7 @@ TEST_F(GeneralPageTest, ChoosingAPortStoresItsSlotAndAnUnselectedListStoresNothi
 TEST_F(GeneralPageTest, FixedListsStoreTheirValues) {
   GeneralDbaseObject& g = table::General();
   g.TempAckMinutes = 45;
-  Store();
+  StoreGeneral();
   TFrameGeneral& page = Show();
   // A time not on the list shows "OFF" and stays as stored.
   EXPECT_EQ(page.TempAckBox->Text(), "OFF");
@@ -135,7 +124,7 @@ TEST_F(GeneralPageTest, CodesTakeOnlyDtmfCharacters) {
   GeneralDbaseObject& g = table::General();
   g.AccessCode = "12";
   g.PrimaryModemCode = "55";
-  Store();
+  StoreGeneral();
   TFrameGeneral& page = Show();
   EXPECT_EQ(page.access_code->MaxLength(), 7);
 
@@ -167,7 +156,7 @@ TEST_F(GeneralPageTest, CodesTakeOnlyDtmfCharacters) {
 TEST_F(GeneralPageTest, TheSenderIsEditedInTheEmailDialogAndRedWhileItIsTheDefault) {
   GeneralDbaseObject& g = table::General();
   g.SenderAddress = DefaultSenderAddress();
-  Store();
+  StoreGeneral();
   TFrameGeneral& page = Show();
   EXPECT_EQ(page.EmailSenderEdit->Text(), DefaultSenderAddress());
   EXPECT_EQ(page.EmailSenderEdit->Font().Color(), vcl::clRed);

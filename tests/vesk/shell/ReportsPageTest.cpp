@@ -42,10 +42,6 @@ class ReportsPageTest : public ShellTest {
     ShellTest::SetUp();
     Start();
   }
-  static void Store() {
-    uint8_t local = 0;
-    table::General().Encode(&local);
-  }
   TFrameReports& Show(vcl::TTabSheet* TFrameReports::*tab = &TFrameReports::StatusReportsSheet) {
     form->ReportsBtn->SetDown(true);
     form->OperationPageBtnClick(form->ReportsBtn);
@@ -106,7 +102,7 @@ TEST_F(ReportsPageTest, IntervalsSetTheTimeDaysAndHourList) {
     g.StatusDays = 0x05;
     g.StatusHour = c.hour;
     g.StatusMinute = c.minute;
-    Store();
+    StoreGeneral();
     TFrameReports& page = Show();
     EXPECT_EQ(page.StatusText1->Caption(), "Send at:");
     Click(vcl::testing::Find<vcl::TRadioButton>(&page, c.button));
@@ -129,7 +125,7 @@ TEST_F(ReportsPageTest, DailyReportsStartAtSixAndKeepTheirDays) {
   g.StatusDays = 0x21;
   g.StatusHour = 0x03;
   g.StatusMinute = 0x30;
-  Store();
+  StoreGeneral();
   TFrameReports& page = Show();
   EXPECT_TRUE(page.StatusReportInterval8Btn->Checked());
   EXPECT_EQ(page.StatusReportHr->Items().Count(), 8);
@@ -160,7 +156,7 @@ TEST_F(ReportsPageTest, RecipientsWaitForADayAndShowTheStoredDestinations) {
   g.StatusEmailLine = "Yops@plant.example\n";
   g.StatusTextLine = " 5551234\n";
   g.StatusPhoneLine = "P5559876V\n";
-  Store();
+  StoreGeneral();
   TFrameReports& page = Show();
   for (vcl::TEdit* e : {page.StatusReportEmailEdit, page.StatusReportSmsEdit, page.StatusReportPhoneEdit}) {
     EXPECT_FALSE(e->Enabled());
@@ -186,7 +182,7 @@ TEST_F(ReportsPageTest, PastedAddressesLoseCharactersUntilOneIsLeft) {
   GeneralDbaseObject& g = table::General();
   g.NotifyEvents = 1;
   g.AlarmEmailLine = "Y\n";
-  Store();
+  StoreGeneral();
   TFrameReports& page = Show(&TFrameReports::AlarmNotificationsSheet);
   ASSERT_TRUE(page.NotifyAlarmEmailEdit->Enabled());
   vcl::testing::FocusControl(page.NotifyAlarmEmailEdit);
@@ -205,7 +201,7 @@ TEST_F(ReportsPageTest, NumbersAreCheckedAndFitTheirFields) {
   g.StatusDays = 1;
   g.StatusPhoneLine = "P5559876V\n";
   g.StatusTextLine = "G\n";
-  Store();
+  StoreGeneral();
   TFrameReports& page = Show();
   EXPECT_EQ(page.StatusReportEmailEdit->MaxLength(), 126);
   EXPECT_EQ(page.StatusReportSmsEdit->MaxLength(), 38);
