@@ -21,6 +21,9 @@ QString Joined(const std::vector<std::string>& lines) {
     if (i) out += '\n';
     out += FromCp1252(lines[i]);
   }
+  // A last line that is empty keeps a break after it, so that it does not
+  // read as the trailing break.
+  if (!lines.empty() && lines.back().empty()) out += '\n';
   return out;
 }
 
@@ -65,19 +68,22 @@ void DocumentLines::DoInsert(int i, const std::string& s) {
 void DocumentLines::InsertAt(int i, const std::string& s) {
   int n = Count();
   QTextCursor c(doc_);
+  // An empty line added at the end keeps a break after it (it is not the
+  // trailing break).
+  const QString after = s.empty() ? QStringLiteral("\n") : QString();
   if (i < n) {
     c = QTextCursor(doc_->findBlockByNumber(i));
     c.insertText(FromCp1252(s) + '\n');
   } else if (n == 0) {
     c.movePosition(QTextCursor::End);
-    c.insertText(FromCp1252(s));
+    c.insertText(FromCp1252(s) + after);
   } else if (doc_->blockCount() > n) {
     // After a trailing break: fill the empty last block, keep the break.
     c.movePosition(QTextCursor::End);
     c.insertText(FromCp1252(s) + '\n');
   } else {
     c.movePosition(QTextCursor::End);
-    c.insertText('\n' + FromCp1252(s));
+    c.insertText('\n' + FromCp1252(s) + after);
   }
 }
 

@@ -5,6 +5,7 @@
 // handler reaches the code that called the setter; user input raises it
 // through the default exception handler):
 //   TEdit::OnChange       user typing, and SetText with a different text
+//   TEdit::OnClick        user click
 //   TCheckBox::OnClick    user click, and SetChecked with a different state
 //   TRadioButton::OnClick user click on an unchecked button, and
 //                         SetChecked(true) on an unchecked one
@@ -75,6 +76,10 @@ class TEdit : public QLineEdit, public TControl {
   bool Modified() const { return modified_; }
   void SetModified(bool on) { modified_ = on; }
   TNotifyEvent OnChange;
+  // A left click inside the edit (after the focus moved to it).
+  TNotifyEvent OnClick;
+  bool ClicksOnMouse() const override { return true; }
+  void RaiseMouseClick() override { Fire(OnClick, this); }
 
  protected:
   QString Cased(const QString& s) const;

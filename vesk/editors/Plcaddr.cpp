@@ -12,7 +12,7 @@
 #include "vesk/database/Utilities.h"
 #include "vesk/editors/Plcaddressrules.h"
 #include "vesk/shell/Cipref.h"
-#include "vesk/shell/Placement.h"
+#include "platform/vcl/Placement.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ int TPlcAddrForm::ProtocolOfText(const std::string& text) {
 TPlcAddrForm::TPlcAddrForm(QWidget* owner) : vcl::TForm(owner, "PlcAddrForm") {
   using namespace vcl;
   SetCaption(FormCaption);
-  UseOwnerWindowFont(*this, owner);
+  vcl::UseOwnerWindowFont(*this, owner);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
   SetHelpContext(HelpTopic);
@@ -210,7 +210,7 @@ TPlcAddrForm::TPlcAddrForm(QWidget* owner) : vcl::TForm(owner, "PlcAddrForm") {
 
 void TPlcAddrForm::showEvent(QShowEvent* e) {
   vcl::TForm::showEvent(e);
-  CentreOnOwner(this);
+  vcl::CentreOnOwner(this);
 }
 
 // ---- loading and storing ------------------------------------------------------

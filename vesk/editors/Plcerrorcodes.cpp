@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 #include <string>
 
-#include "vesk/shell/Placement.h"
+#include "platform/vcl/Placement.h"
 
 namespace {
 
@@ -114,7 +114,7 @@ std::string TPlcErrorCodesForm::CodesText() {
 
 TPlcErrorCodesForm::TPlcErrorCodesForm(QWidget* owner) : vcl::TForm(owner, "PlcErrorCodesForm") {
   SetCaption(FormCaption);
-  UseOwnerWindowFont(*this, owner);
+  vcl::UseOwnerWindowFont(*this, owner);
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setMinimumSize(MinOuterWidth - FrameWidth, MinOuterHeight - FrameHeight);
   setMaximumWidth(MaxOuterWidth - FrameWidth);
@@ -145,6 +145,6 @@ TPlcErrorCodesForm::TPlcErrorCodesForm(QWidget* owner) : vcl::TForm(owner, "PlcE
 
 void TPlcErrorCodesForm::showEvent(QShowEvent* e) {
   vcl::TForm::showEvent(e);
-  CentreOnOwner(this);
+  vcl::CentreOnOwner(this);
   RichEdit1->verticalScrollBar()->setValue(0);
 }

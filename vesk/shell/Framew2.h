@@ -1,12 +1,9 @@
-// The W2 cellular module page.
-// The page's controls and handlers come with the page itself; until then
-// the main window shows it empty for the slot and a newly placed module of
-// this type keeps the record defaults of its type and nothing more.
+// The W2 cellular module page: its three module alarms (it has no cell
+// status alarm and no e-mail settings).
 #pragma once
-#include "vesk/shell/ModuleFrame.h"
+#include "vesk/shell/Framecellular.h"
 
-class TFrameW2 : public TModuleFrame {
+class TFrameW2 : public TCellularFrame {
  public:
-  explicit TFrameW2(QWidget* parent) : TModuleFrame(parent, "FrameW2", 86) {}
-  void SetNewModuleDefaults(int slot, int block, int protocol) override {}
+  explicit TFrameW2(QWidget* parent) : TCellularFrame(parent, "FrameW2", 86, ModuleTypes::W1 + 1, false) {}
 };

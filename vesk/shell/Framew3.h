@@ -1,12 +1,11 @@
-// The W3 cellular module page.
-// The page's controls and handlers come with the page itself; until then
-// the main window shows it empty for the slot and a newly placed module of
-// this type keeps the record defaults of its type and nothing more.
+// The W3 cellular module page: its module alarms and the cellular e-mail
+// settings ("Wireless Email" tab).
 #pragma once
-#include "vesk/shell/ModuleFrame.h"
+#include "vesk/shell/Framecellular.h"
 
-class TFrameW3 : public TModuleFrame {
+class TFrameW3 : public TCellularFrame {
  public:
-  explicit TFrameW3(QWidget* parent) : TModuleFrame(parent, "FrameW3", 171) {}
-  void SetNewModuleDefaults(int slot, int block, int protocol) override {}
+  explicit TFrameW3(QWidget* parent) : TCellularFrame(parent, "FrameW3", 171, ModuleTypes::W1 + 2, true) {
+    AddEmailTab("Wireless Email", CarrierText);
+  }
 };

@@ -1,12 +1,12 @@
-// The W4 cellular module page (also shown for the types W5 to W9).
-// The page's controls and handlers come with the page itself; until then
-// the main window shows it empty for the slot and a newly placed module of
-// this type keeps the record defaults of its type and nothing more.
+// The W4 cellular module page (also shown for the types W5 to W9): its
+// module alarms and the cellular e-mail settings ("Wireless Email" tab),
+// whose carrier is the stored carrier preset.
 #pragma once
-#include "vesk/shell/ModuleFrame.h"
+#include "vesk/shell/Framecellular.h"
 
-class TFrameW4 : public TModuleFrame {
+class TFrameW4 : public TCellularFrame {
  public:
-  explicit TFrameW4(QWidget* parent) : TModuleFrame(parent, "FrameW4", 171) {}
-  void SetNewModuleDefaults(int slot, int block, int protocol) override {}
+  explicit TFrameW4(QWidget* parent) : TCellularFrame(parent, "FrameW4", 171, ModuleTypes::W1 + 3, true) {
+    AddEmailTab("Wireless Email", CarrierText);
+  }
 };

@@ -367,6 +367,8 @@ QWidget* TMainForm::BuildOperationPage() {
   FrameGeneral = new TFrameGeneral(OperationPanel);
   FrameShifts = new TFrameShifts(OperationPanel);
   FrameReports = new TFrameReports(OperationPanel);
+  FrameReports->ActivitySummaryEmailCheckBox->OnClick =
+      Bind(this, &TMainForm::FrameReportsActivitySummaryEmailCheckBoxClick);
   FrameGroup = new TFrameGroup(OperationPanel);
   for (vcl::TFrame* f : {static_cast<vcl::TFrame*>(FrameGeneral), static_cast<vcl::TFrame*>(FrameShifts),
                          static_cast<vcl::TFrame*>(FrameReports), static_cast<vcl::TFrame*>(FrameGroup)}) {

@@ -118,6 +118,8 @@ class TMainForm : public vcl::TForm, public EditorState, public PgmMainWindow, p
   // The directory list's click, bound here by the window and passed on to
   // the directory page.
   void FrameDirectorydir_list_boxClick(vcl::TObject* Sender);
+  // The reports page's activity summary e-mail box, passed on to the page.
+  void FrameReportsActivitySummaryEmailCheckBoxClick(vcl::TObject* Sender);
 
   // ---- file commands ----
   void MenuFileClick(vcl::TObject* Sender);

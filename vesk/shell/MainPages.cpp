@@ -223,6 +223,10 @@ TModuleFrame* TMainForm::ModulePageOf(int t) const {
   }
 }
 
+void TMainForm::FrameReportsActivitySummaryEmailCheckBoxClick(vcl::TObject* Sender) {
+  FrameReports->ActivitySummaryEmailCheckBoxClick(Sender);
+}
+
 std::vector<TModuleFrame*> TMainForm::ModulePages() const {
   return {FrameA1, FrameB1, FrameD1, FrameM1, FrameP1, FrameP2, FrameT1, FrameW1, FrameW2, FrameW3, FrameW4};
 }

@@ -114,14 +114,14 @@ void TModuleFrame::ShowAlarmPair(const AlarmPair& pair) {
   pair.Minor->SetChecked(minor);
 }
 
-void TModuleFrame::SetNewBlockDefaults(int slot, int block, int protocol, int kind) {
+void TModuleFrame::SetNewBlockDefaults(int slot, int block, int protocol, int kind, int poll1, int poll2) {
   // A PLC module that polls as a master (codes with bit value 8) does not
   // reach the local points of the other modules.
   const int p = (protocol & 0x08) ? 255 : protocol;
   AlmBlockDbaseObject& b = table::Block(slot);
   b.SetDefaults(block, slot, kind, p);
   b.UnitId = table::Block(0).UnitId;
-  b.PollByte1 = 240;
-  b.PollByte2 = 0;
+  b.PollByte1 = poll1;
+  b.PollByte2 = poll2;
   b.Encode(&MainForm->Changed);
 }

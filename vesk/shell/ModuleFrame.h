@@ -69,9 +69,9 @@ class TModuleFrame : public vcl::TFrame {
   // Steps shared by the pages that own a block of local points: the block of
   // module slot `slot` gets its defaults with block number `block`, owner
   // `slot`, the page's block kind, the protocol (none when the PLC module
-  // polls as a master), block 0's unit id and poll bytes 240 and 0, and is
+  // polls as a master), block 0's unit id and the page's poll bytes, and is
   // encoded with the changed flag.
-  static void SetNewBlockDefaults(int slot, int block, int protocol, int kind);
+  static void SetNewBlockDefaults(int slot, int block, int protocol, int kind, int poll1 = 240, int poll2 = 0);
 
  private:
   int alarmRows_ = 0;

@@ -193,6 +193,9 @@ void ModalResponder::Run(TForm& form) {
   }
   auto responder = std::move(queue_.front());
   queue_.pop_front();
+  // The window system makes the form the active window (and moves the
+  // keyboard focus into it) before the user acts on it.
+  ProcessEvents();
   responder(form);
   // A result set by code closes the form only if it lets itself close.
   if (form.ModalResult() != mrNone) form.CheckModalEnd();

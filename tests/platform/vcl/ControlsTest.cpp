@@ -60,6 +60,19 @@ TEST_P(Lines, FollowTheLineListRules) {
   EXPECT_EQ(l.Count(), 0);
   l.Add("first");
   EXPECT_EQ(l.Text(), "first\r\n");
+  // Empty lines are lines, at the end too.
+  l.Add("");
+  l.Add("third");
+  l.Add("");
+  EXPECT_EQ(l.ToVector(), (Strings{"first", "", "third", ""}));
+  EXPECT_EQ(l.Text(), "first\r\n\r\nthird\r\n\r\n");
+  l.Clear();
+  l.Add("");
+  EXPECT_EQ(l.Count(), 1);
+  l.SetText("a\r\n\r\n");
+  EXPECT_EQ(l.ToVector(), (Strings{"a", ""}));
+  l.Delete(1);
+  EXPECT_EQ(l.ToVector(), (Strings{"a"}));
 }
 
 const LinesKind kLinesKinds[] = {

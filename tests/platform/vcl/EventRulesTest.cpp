@@ -40,6 +40,7 @@ class Form : public TForm {
       c->OnExit = Log(c->Name() + ".Exit");
     }
     Edit->OnChange = Log("Edit.Change");
+    InnerEdit->OnClick = Log("InnerEdit.Click");
     InnerEdit->OnChange = Log("InnerEdit.Change");
     Check->OnClick = Log("Check.Click");
     Radio1->OnClick = Log("Radio1.Click");
@@ -209,6 +210,9 @@ const FocusCase kFocusCases[] = {
     // The field's exit runs before the click of the button that took the
     // focus.
     {"ClickOnButton", "Edit", [](Form& f) { Click(f.Button); }, {"Edit.Exit", "Button.Enter", "Button.Click"}},
+    // A click into an edit: the focus moves first, then the click.
+    {"ClickIntoEdit", "Edit", [](Form& f) { Click(f.InnerEdit); },
+     {"Edit.Exit", "Group.Enter", "Inner.Enter", "InnerEdit.Enter", "InnerEdit.Click"}},
     {"ToSameControl", "Edit", [](Form& f) { FocusControl(f.Edit); }, {}},
     {"SetFocusByCode", "Edit", [](Form& f) { f.Check->SetFocus(); }, {"Edit.Exit", "Check.Enter"}},
     // A message box takes the activation: no exit, and no enter when the

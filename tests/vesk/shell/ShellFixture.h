@@ -53,6 +53,21 @@ class ShellTest : public ::testing::Test {
     form.reset();
   }
 
+  // Puts a module into a slot the way a loaded file has it (module record
+  // and the general record's module list), leaving the changed flag alone.
+  static void PlaceModule(int slot, int type) {
+    uint8_t local = 0;
+    table::Module(slot).SetModuleType(type);
+    table::Module(slot).Encode(&local);
+    table::General().ModuleList[slot] = type;
+    table::General().Encode(&local);
+  }
+  // Encodes the general settings the way a loaded file has them.
+  static void StoreGeneral() {
+    uint8_t local = 0;
+    table::General().Encode(&local);
+  }
+
   static std::string ReadFile(const std::string& name) {
     QFile f(QString::fromStdString(name));
     if (!f.open(QIODevice::ReadOnly)) return {};
