@@ -76,7 +76,7 @@ double RunFor(plcbench::ModbusServerBase& server, double seconds) {
   mgrRestartMask = kRestartAll;
   moduleMode = kModeProgram;
   auto stop = Clock::now() + std::chrono::seconds(5);
-  while (Clock::now() < stop && (rtuMaster.commThreadRunning || tcpMaster.commThreadRunning)) {
+  while (Clock::now() < stop && (rtuMaster.worker.Running() || tcpMaster.worker.Running())) {
     ModbusRtuMasterManager();
     ModbusTcpMasterManager();
     usleep(100);

@@ -7,6 +7,8 @@
 #include <map>
 #include <mutex>
 
+#include "p2gateway/src/ManagerReset.h"
+
 HostOptions hostOptions;
 
 namespace {
@@ -114,6 +116,10 @@ void HostSetSetting(const std::string& key, const std::string& value) {
 void HostClearSettings() {
   std::lock_guard<std::mutex> lock(settingsMutex);
   settings.clear();
+}
+
+namespace {
+const ManagerStateReset reset(HostClearSettings);
 }
 
 std::string HostPath(const std::string& boardPath) {
