@@ -1,16 +1,24 @@
 // Backplane round trip over a pseudo-terminal (last byte of a ReadStatus
-// written to the first byte of the reply read) and the program's processor
-// use while it idles in RUN.
+// written to the first byte of the reply read), side by side with minimal
+// responders on the same kind of pseudo-terminal, and the program's
+// processor use while it idles before its first configuration and in RUN.
+// P2GATEWAY_BIN in the environment names another program to measure.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <sys/prctl.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "common/unitframe/UnitFrame.h"
 #include "tests/bench/mainmodule/GatewayHarness.h"
 #include "tests/bench/mainmodule/MainModule.h"
 
@@ -18,8 +26,13 @@ namespace {
 
 constexpr uint8_t kAddr = 3;
 
+const char* Program() {
+  const char* other = getenv("P2GATEWAY_BIN");
+  return other && *other ? other : P2GATEWAY_BIN;
+}
+
 bool StartInRun(mainmodule::GatewayBench& bench) {
-  if (!bench.Start(P2GATEWAY_BIN)) return false;
+  if (!bench.Start(Program())) return false;
   if (!bench.master->SetMode(kAddr, 2) || !bench.master->SetMode(kAddr, 1)) return false;
   return bench.process.WaitFor("sModeMgrRUNNING", 5000) != std::string::npos;
 }
@@ -40,30 +53,148 @@ long CpuTicks(pid_t pid) {
   return utime + stime;
 }
 
+// The least a module can do for a ReadStatus: a thread that reads the frame
+// with a blocking read, waits the 200 us reply delay and writes a reply. It
+// ends when the main module's side closes. Two of them: one as a plain
+// program sleeps (the system's timer slack may stretch the delay), one that
+// sleeps without slack, as the program's backplane thread does.
+class MinimalResponder {
+ public:
+  MinimalResponder(const std::string& path, bool noSlack) : noSlack_(noSlack) {
+    fd_ = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    struct termios tio;
+    tcgetattr(fd_, &tio);
+    cfmakeraw(&tio);
+    tcsetattr(fd_, TCSANOW, &tio);
+    uint8_t frame[7] = {0, 0x81, 0x80, 0x40, 0};
+    unitproto::AppendCrc(frame, 5);
+    for (size_t i = 0; i < sizeof frame; ++i) {
+      reply_[2 * i] = frame[i];
+      reply_[2 * i + 1] = i == 0 ? 1 : 0;
+    }
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~MinimalResponder() {
+    if (thread_.joinable()) thread_.join();
+    if (fd_ >= 0) close(fd_);
+  }
+  bool ok() const { return fd_ >= 0; }
+
+ private:
+  void Serve() {
+    if (noSlack_) prctl(PR_SET_TIMERSLACK, 1UL);
+    uint8_t buf[256];
+    size_t have = 0;
+    for (;;) {
+      ssize_t n = read(fd_, buf + have, sizeof buf - have);
+      if (n <= 0) return;
+      have += size_t(n);
+      if (have < 14) continue;  // a ReadStatus is 7 characters, 14 bytes
+      have = 0;
+      usleep(200);
+      if (write(fd_, reply_, sizeof reply_) != ssize_t(sizeof reply_)) return;
+    }
+  }
+  bool noSlack_;
+  int fd_ = -1;
+  uint8_t reply_[14];
+  std::thread thread_;
+};
+
+struct Percentiles {
+  double p50 = 0, p99 = 0, max = 0;
+};
+
+Percentiles Of(std::vector<double> us) {
+  Percentiles p;
+  if (us.empty()) return p;
+  std::sort(us.begin(), us.end());
+  p.p50 = us[us.size() / 2];
+  p.p99 = us[std::min(us.size() - 1, us.size() * 99 / 100)];
+  p.max = us.back();
+  return p;
+}
+
+// Round trips of count ReadStatus polls, appended to us; false without a reply.
+bool Poll(mainmodule::MainModule& master, int count, std::vector<double>& us) {
+  for (int i = 0; i < count; ++i) {
+    if (!master.ReadStatus(kAddr)) return false;
+    us.push_back(std::chrono::duration<double, std::micro>(master.LastRoundTrip()).count());
+  }
+  return true;
+}
+
+struct Responder {
+  explicit Responder(bool noSlack)
+      : master(std::make_unique<mainmodule::MainModule>()),
+        responder(std::make_unique<MinimalResponder>(master->SlavePath(), noSlack)) {}
+  ~Responder() {
+    master.reset();  // the responder's read ends
+    responder.reset();
+  }
+  std::unique_ptr<mainmodule::MainModule> master;
+  std::unique_ptr<MinimalResponder> responder;
+  std::vector<double> us;
+};
+
+// The program and the minimal responders take turns, 200 polls at a time,
+// so that all see the same load of the machine.
 void BM_BackplaneRoundTrip(benchmark::State& state) {
   mainmodule::GatewayBench bench;
   if (!StartInRun(bench)) {
     state.SkipWithError("gateway did not reach RUN");
     return;
   }
-  std::vector<double> us;
-  us.reserve(size_t(state.max_iterations));
-  for (auto _ : state) {
-    auto status = bench.master->ReadStatus(kAddr);
-    if (!status) {
-      state.SkipWithError("no reply");
-      break;
-    }
-    us.push_back(std::chrono::duration<double, std::micro>(bench.master->LastRoundTrip()).count());
+  Responder plain(false), noSlack(true);
+  if (!plain.responder->ok() || !noSlack.responder->ok()) {
+    state.SkipWithError("no pseudo-terminal for a responder");
+    return;
   }
-  if (us.empty()) return;
-  std::sort(us.begin(), us.end());
-  state.counters["p50_us"] = us[us.size() / 2];
-  state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
-  state.counters["max_us"] = us.back();
+  std::vector<double> gateway;
+  for (auto _ : state) {
+    for (int round = 0; round < 50; ++round) {
+      if (!Poll(*plain.master, 200, plain.us) || !Poll(*noSlack.master, 200, noSlack.us) ||
+          !Poll(*bench.master, 200, gateway)) {
+        state.SkipWithError("no reply");
+        break;
+      }
+    }
+  }
+  Percentiles g = Of(gateway), m = Of(plain.us), n = Of(noSlack.us);
+  state.counters["p50_us"] = g.p50;
+  state.counters["p99_us"] = g.p99;
+  state.counters["max_us"] = g.max;
+  state.counters["minimal_p50_us"] = m.p50;
+  state.counters["minimal_p99_us"] = m.p99;
+  state.counters["p50_vs_minimal"] = m.p50 > 0 ? g.p50 / m.p50 : 0;
+  state.counters["noslack_p50_us"] = n.p50;
+  state.counters["p50_vs_noslack"] = n.p50 > 0 ? g.p50 / n.p50 : 0;
   state.counters["bad_replies"] = bench.master->BadReplies();
 }
-BENCHMARK(BM_BackplaneRoundTrip)->Iterations(5000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_BackplaneRoundTrip)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+double CpuPercentOver(pid_t pid, int seconds) {
+  const long hz = sysconf(_SC_CLK_TCK);
+  long before = CpuTicks(pid);
+  auto t0 = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  long after = CpuTicks(pid);
+  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return 100.0 * double(after - before) / double(hz) / wall;
+}
+
+// Before its first configuration the module runs its first loop, waiting for
+// PROGRAM or AUTO.
+void BM_IdleCpuBeforeConfiguration(benchmark::State& state) {
+  mainmodule::GatewayBench bench;
+  if (!bench.Start(Program())) {
+    state.SkipWithError("gateway did not start");
+    return;
+  }
+  for (auto _ : state) state.counters["cpu_percent"] = CpuPercentOver(bench.process.pid(), 3);
+}
+BENCHMARK(BM_IdleCpuBeforeConfiguration)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_IdleCpuInRun(benchmark::State& state) {
   mainmodule::GatewayBench bench;
@@ -71,15 +202,7 @@ void BM_IdleCpuInRun(benchmark::State& state) {
     state.SkipWithError("gateway did not reach RUN");
     return;
   }
-  const long hz = sysconf(_SC_CLK_TCK);
-  for (auto _ : state) {
-    long before = CpuTicks(bench.process.pid());
-    auto t0 = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    long after = CpuTicks(bench.process.pid());
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    state.counters["cpu_percent"] = 100.0 * double(after - before) / double(hz) / wall;
-  }
+  for (auto _ : state) state.counters["cpu_percent"] = CpuPercentOver(bench.process.pid(), 3);
 }
 BENCHMARK(BM_IdleCpuInRun)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

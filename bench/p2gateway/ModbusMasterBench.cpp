@@ -1,7 +1,9 @@
 // Poll rates of the Modbus masters: the RTU master on a pseudo-terminal link
-// paced at 19200 and 115200 baud against the wire limit, and the TCP master
-// against a loopback server. One block of 16 holding registers, poll time 0,
-// the managers stepped as the main loop steps them.
+// paced at 19200 and 115200 baud against the wire limit and against a bare
+// libmodbus client making the same reads over the same link, and the TCP
+// master against a loopback server. One block of 16 holding registers, poll
+// time 0, the managers stepped as the main loop steps them: a pass, then the
+// main loop's wait, with the system timer running.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,6 +13,9 @@
 
 #include "p2gateway/src/Database.h"
 #include "p2gateway/src/GlobalData.h"
+#include "p2gateway/src/MainLoop.h"
+#include "p2gateway/src/ManagerReset.h"
+#include "p2gateway/src/ModbusApi.h"
 #include "p2gateway/src/ModbusRtuMaster.h"
 #include "p2gateway/src/ModbusTcpMaster.h"
 #include "p2gateway/src/Plc.h"
@@ -29,11 +34,7 @@ constexpr double kBytesPerPoll = 8 + 5 + 2 * kRegisters;
 
 void ResetModule() {
   hostOptions.hostMode = true;
-  SystemTimerReset();
-  SerialClearCommandReceivers();
-  DatabaseClear();
-  mgrRestartMask = 0;
-  moduleMode = kModeReset;
+  ResetAllManagerState();
   IOManagerInit();
   ModbusRtuMasterManagerInit();
   ModbusTcpMasterManagerInit();
@@ -51,32 +52,24 @@ void ResetModule() {
 // Main-loop passes for the given time; the server's request count per second.
 double RunFor(plcbench::ModbusServerBase& server, double seconds) {
   moduleMode = kModeRun;
-  auto tick = Clock::now();
-  auto warm = Clock::now() + std::chrono::milliseconds(300);
-  while (Clock::now() < warm) {
-    ModbusRtuMasterManager();
-    ModbusTcpMasterManager();
-    usleep(1);
-  }
-  size_t before = server.RequestCount();
-  auto start = Clock::now();
-  auto end = start + std::chrono::duration<double>(seconds);
-  while (Clock::now() < end) {
-    if (Clock::now() - tick >= std::chrono::milliseconds(10)) {
-      tick += std::chrono::milliseconds(10);
-      SystemTimerTick();
-    }
+  auto pass = [] {
     IOManager();
     ModbusRtuMasterManager();
     ModbusTcpMasterManager();
-    usleep(1);
-  }
+    MainLoopWait();
+  };
+  auto warm = Clock::now() + std::chrono::milliseconds(300);
+  while (Clock::now() < warm) pass();
+  size_t before = server.RequestCount();
+  auto start = Clock::now();
+  auto end = start + std::chrono::duration<double>(seconds);
+  while (Clock::now() < end) pass();
   double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
   double rate = double(server.RequestCount() - before) / elapsed;
   mgrRestartMask = kRestartAll;
   moduleMode = kModeProgram;
   auto stop = Clock::now() + std::chrono::seconds(5);
-  while (Clock::now() < stop && (rtuMaster.commThreadRunning || tcpMaster.commThreadRunning)) {
+  while (Clock::now() < stop && (rtuMaster.worker.Running() || tcpMaster.worker.Running())) {
     ModbusRtuMasterManager();
     ModbusTcpMasterManager();
     usleep(100);
@@ -84,10 +77,37 @@ double RunFor(plcbench::ModbusServerBase& server, double seconds) {
   return rate;
 }
 
+// The same reads as the master's, made by a bare libmodbus client set up
+// as the master sets up its context; the server's request count per second.
+double BareClientFor(plcbench::ModbusServerBase& server, const std::string& device, int baud, double seconds) {
+  modbus_t* ctx = modbus_new_rtu(device.c_str(), baud, 'N', 8, 1);
+  if (ctx == nullptr) return 0;
+  ModbusSetSerialModeRs232(ctx);
+  ModbusSetByteTimeout(ctx, -1, 0);
+  ModbusSetResponseTimeout(ctx, 0, 1000000);
+  ModbusSetErrorRecovery(ctx);
+  ModbusConnect(ctx);
+  ModbusSetSlave(ctx, 1);
+  uint16_t words[kRegisters];
+  auto warm = Clock::now() + std::chrono::milliseconds(300);
+  while (Clock::now() < warm) modbus_read_registers(ctx, 100, kRegisters, words);
+  size_t before = server.RequestCount();
+  auto start = Clock::now();
+  auto end = start + std::chrono::duration<double>(seconds);
+  while (Clock::now() < end) modbus_read_registers(ctx, 100, kRegisters, words);
+  double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  modbus_close(ctx);
+  modbus_free(ctx);
+  return double(server.RequestCount() - before) / elapsed;
+}
+
+// The bare client and the master take turns on one link and one server, so
+// that both see the same load of the machine.
 void BM_RtuPollRate(benchmark::State& state) {
   int baud = int(state.range(0));
   int baudIndex = baud == 19200 ? 5 : 8;
-  double polls = 0;
+  double polls = 0, bare = 0;
+  constexpr int kRounds = 2;
   for (auto _ : state) {
     plcbench::PtyLink link(baud / 10);
     plcbench::RtuServer server(link.PathB(), baud, 1);
@@ -95,19 +115,24 @@ void BM_RtuPollRate(benchmark::State& state) {
       state.SkipWithError("no pseudo-terminal link");
       return;
     }
-    ResetModule();
-    hostOptions.field1 = link.PathA();
-    almblockDbase[3].protocol = 8;
-    generalDbase.port[0] = {.protocol = 8, .baudIndex = baudIndex, .parityIndex = 0, .modeBits = 0,
-                            .stationId = 0, .retryLimit = 0, .pollTime = 0, .timeout = 100};
-    generalDbase.port[1].protocol = 255;
-    polls = RunFor(server, 3.0);
+    for (int round = 0; round < kRounds; ++round) {
+      bare += BareClientFor(server, link.PathA(), baud, 2.0) / kRounds;
+      ResetModule();
+      hostOptions.field1 = link.PathA();
+      almblockDbase[3].protocol = 8;
+      generalDbase.port[0] = {.protocol = 8, .baudIndex = baudIndex, .parityIndex = 0, .modeBits = 0,
+                              .stationId = 0, .retryLimit = 0, .pollTime = 0, .timeout = 100};
+      generalDbase.port[1].protocol = 255;
+      polls += RunFor(server, 2.0) / kRounds;
+    }
     server.Stop();
   }
   double limit = (baud / 10.0) / kBytesPerPoll;
   state.counters["polls_per_s"] = polls;
+  state.counters["bare_polls_per_s"] = bare;
   state.counters["wire_limit"] = limit;
   state.counters["ratio"] = polls / limit;
+  state.counters["vs_bare"] = bare > 0 ? polls / bare : 0;
 }
 BENCHMARK(BM_RtuPollRate)->Arg(19200)->Arg(115200)->Iterations(1)->Unit(benchmark::kSecond);
 
@@ -138,6 +163,9 @@ BENCHMARK(BM_TcpPollRate)->Iterations(1)->Unit(benchmark::kSecond);
 int main(int argc, char** argv) {
   // The managers' console lines would drown the figures.
   if (!freopen("/dev/null", "w", stdout)) return 1;
+  // The program's system timer, before any other thread exists, so that
+  // its signal lands in its own thread only.
+  SystemTimerInitialize();
   benchmark::Initialize(&argc, argv);
   benchmark::ConsoleReporter reporter;
   reporter.SetOutputStream(&std::cerr);

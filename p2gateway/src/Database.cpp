@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "p2gateway/src/ManagerReset.h"
+
 AlarmDbaseEntry alarmDbase[vesk_dbase::kPoints];
 ExpandDbaseEntry expandDbase[vesk_dbase::kModules];
 AlmblockDbaseEntry almblockDbase[vesk_dbase::kAlarmBlocks];
@@ -16,4 +18,8 @@ void DatabaseClear() {
   memset(&generalDbase, 0, sizeof generalDbase);
   memset(dirDbase, 0, sizeof dirDbase);
   memset(groupDbase, 0, sizeof groupDbase);
+}
+
+namespace {
+const ManagerStateReset reset(DatabaseClear);
 }

@@ -5,6 +5,7 @@
 
 #include "p2gateway/src/Database.h"
 #include "p2gateway/src/GlobalData.h"
+#include "p2gateway/src/MainLoop.h"
 #include "p2gateway/src/ModbusApi.h"
 #include "p2gateway/src/Plc.h"
 #include "p2gateway/src/SysTimer.h"
@@ -34,9 +35,11 @@ int ModbusMasterCall(modbus_t* ctx, int code, int address, int quantity, int con
   }
 }
 
-ModbusMaster::ModbusMaster(const char* const* names, int bit, int protocolCode, uint32_t* queue, int* table,
-                           void (*remove)(), void* (*thread)(void*))
-    : stateNames(names),
+ModbusMaster::ModbusMaster(const char* manager, const char* const* names, int bit, int protocolCode,
+                           uint32_t* queue, int* table, void (*remove)(), void* (*thread)(void*))
+    : managerName(manager),
+      stateNames(names),
+      worker(manager),
       restartBit(bit),
       blockProtocol(protocolCode),
       controlQ(queue),
@@ -44,40 +47,44 @@ ModbusMaster::ModbusMaster(const char* const* names, int bit, int protocolCode, 
       removeControl(remove),
       threadMain(thread) {}
 
+void ModbusMaster::Reset() {
+  if (!worker.Running()) worker.Reset();
+  state = sM_RESET;
+  lastPrinted = -1;
+  timerId = -1;
+  ledCode = ledDelay = 0;
+  pollTimer = timeoutTimer = retryCounter = 0;
+}
+
 void ModbusMaster::Init() {
-  if (!mutexMade) {
-    MakeSharedCheckedMutex(&threadSuspendMutex);
-    mutexMade = true;
-  }
-  commThreadSuspended = true;
-  commThreadRunning = false;
-  commThreadNeeded = false;
+  Reset();
   timerId = CreateSystemTimer(kTimer10Ms);
   mgrRestartBitsPresent |= restartBit;
-  state = sM_RESET;
+}
+
+void ModbusMaster::SetState(int next) {
+  if (next == state) return;
+  bool inCycle = state >= sM_Loop && state <= sM_ReadRetry && next >= sM_Loop && next <= sM_ReadRetry;
+  state = next;
+  if (!inCycle && next != lastPrinted) {
+    lastPrinted = next;
+    printf("%s state = { %s }\n", managerName, next >= 0 && next < kModbusMasterStates ? stateNames[next] : "?");
+  }
+  MainLoopWake();
 }
 
 void ModbusMaster::Resume() {
   messageReceived.store(false, std::memory_order_relaxed);
-  pthread_mutex_lock(&threadSuspendMutex);
-  commThreadSuspended.store(false, std::memory_order_release);
-  pthread_cond_signal(&threadResumeCond);
-  pthread_mutex_unlock(&threadSuspendMutex);
+  worker.Resume();
 }
 
 void* ModbusMaster::WorkerLoop() {
-  while (commThreadNeeded.load()) {
-    pthread_mutex_lock(&threadSuspendMutex);
-    commThreadSuspended.store(true, std::memory_order_release);
-    while (commThreadSuspended.load(std::memory_order_acquire)) pthread_cond_wait(&threadResumeCond, &threadSuspendMutex);
-    pthread_mutex_unlock(&threadSuspendMutex);
-    if (!commThreadNeeded.load()) break;
+  while (worker.Needed()) {
+    if (!worker.Suspend()) break;
     Request();
     messageReceived.store(true, std::memory_order_relaxed);
   }
-  commThreadRunning.store(false);
-  commThreadSuspended.store(true, std::memory_order_release);
-  return nullptr;
+  return nullptr;  // the worker then clears its running flag and suspends
 }
 
 void ModbusMaster::LedControl(int led, int code, int delay) {
@@ -94,18 +101,18 @@ void ModbusMaster::Tick() {
   if (ledDelay > 0 && --ledDelay == 0) LEDControl(ledIndex, ledCode);
 }
 
-bool ModbusMaster::MustStop() const { return (mgrRestartMask.load() & restartBit) || !commThreadRunning.load(); }
+bool ModbusMaster::MustStop() const { return (mgrRestartMask.load() & restartBit) || !worker.Running(); }
 
 // A retry state: stop, send the request again, or give up (false) and
 // return to Loop.
 bool ModbusMaster::Retry(int resumeState) {
   if (MustStop()) {
-    state = sM_Terminate;
+    SetState(sM_Terminate);
   } else if (retryCounter > 0) {
     --retryCounter;
-    state = resumeState;
+    SetState(resumeState);
   } else {
-    state = sM_Loop;
+    SetState(sM_Loop);
     return false;
   }
   return true;
@@ -126,22 +133,22 @@ void ModbusMaster::Step() {
     case sM_RESET:
       ClearControlQ(controlQ);
       mgrRestartMask &= ~restartBit;
-      state = sM_WaitForRun;
+      SetState(sM_WaitForRun);
       break;
     case sM_WaitForRun:
       if (moduleMode.load() == kModeRun) {
         bool used = ConfigCallsForMaster() && BuildPollLengthTable(pollLengthTable, blockProtocol) > 0;
-        state = used ? sM_Startup : sM_NotUsed;
+        SetState(used ? sM_Startup : sM_NotUsed);
       } else if (mgrRestartMask.load() & restartBit) {
-        state = sM_RESET;
+        SetState(sM_RESET);
       }
       break;
     case sM_NotUsed:
       PrintNotUsed();
-      state = sM_WaitForRestart;
+      SetState(sM_WaitForRestart);
       break;
     case sM_WaitForRestart:
-      if (mgrRestartMask.load() & restartBit) state = sM_RESET;
+      if (mgrRestartMask.load() & restartBit) SetState(sM_RESET);
       break;
     case sM_Startup:
       Startup();
@@ -176,13 +183,13 @@ void ModbusMaster::Step() {
       if (!messageReceived.load()) {
         RecoverLink();
         threadErrno = kErrorNoAnswer;
-        state = write ? sM_WriteRetry : sM_ReadRetry;
+        SetState(write ? sM_WriteRetry : sM_ReadRetry);
       } else if (rxRegCount > 0) {
         LedControl(ledIndex, 0x22, 0);
-        state = write ? sM_WriteExtract : sM_ReadExtract;
+        SetState(write ? sM_WriteExtract : sM_ReadExtract);
       } else {
         LedControl(ledIndex, 0x33, 0);
-        state = write ? sM_WriteRetry : sM_ReadRetry;
+        SetState(write ? sM_WriteRetry : sM_ReadRetry);
       }
       break;
     }
@@ -198,13 +205,13 @@ void ModbusMaster::Step() {
       masterMessage = kReqReadCoilBack;
       masterMessageAddr = almblockDbase[pollBlk].startRegister + controlReg % kPointsPerBlock;
       masterMessageLength = 1;
-      state = sM_ReadResume;
+      SetState(sM_ReadResume);
       break;
     case sM_ReadExtract:
       ExtractDigitalValues8(controlReg, masterByteBuffer, 1);
       IOProcessUpdatedRegisters(controlReg, 1);
       pollTimer = pollTime;
-      state = sM_Loop;
+      SetState(sM_Loop);
       break;
     case sM_ReadRetry:
       Retry(sM_ReadResume);  // nothing is stored when it finally fails
@@ -213,7 +220,7 @@ void ModbusMaster::Step() {
       Terminate();
       break;
     default:
-      state = sM_RESET;
+      SetState(sM_RESET);
       break;
   }
 }
@@ -224,33 +231,15 @@ void ModbusMaster::Startup() {
   controlValue = 0;
   controlReg = 0;
   pollBlk = 0;  // the first poll is the first polled block after block 0
-  commThreadNeeded = true;
-  commThreadRunning = true;
   // Busy until the worker waits for its first request, so that no request
   // can be handed over before it listens.
-  commThreadSuspended = false;
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-  pthread_t thread;
-  int rc = pthread_create(&thread, &attr, threadMain, this);
-  pthread_attr_destroy(&attr);
-  if (rc != 0) {
-    errno = rc;
-    perror("Modbus master thread not created");
-    commThreadNeeded = false;
-    commThreadRunning = false;
-    commThreadSuspended = true;
-    state = sM_Terminate;
-  } else {
-    state = sM_Loop;
-  }
+  SetState(worker.Start(threadMain, this) ? sM_Loop : sM_Terminate);
   pollTimer = pollTime;
 }
 
 void ModbusMaster::Loop() {
   if (MustStop()) {
-    state = sM_Terminate;
+    SetState(sM_Terminate);
     return;
   }
   if (pollTimer != 0) return;
@@ -271,14 +260,14 @@ void ModbusMaster::Loop() {
     }
   }
   if (resetMasterReg || writeMasterRegs) {
-    state = sM_Write;
+    SetState(sM_Write);
   } else if (controlRead) {
-    state = sM_Read;
+    SetState(sM_Read);
   } else if (controlWrite) {
-    state = sM_Write;
+    SetState(sM_Write);
   } else {
     pollBlk = FindNextPoll(pollLengthTable, pollBlk);
-    state = sM_Poll;
+    SetState(sM_Poll);
   }
   retryCounter = retryLimit;
 }
@@ -293,19 +282,19 @@ void ModbusMaster::Poll() {
     case 3: masterMessage = kReqReadInputRegs; break;
     case 4: masterMessage = kReqReadHoldingRegs; break;
     default:
-      state = sM_Loop;  // a register type that cannot be polled
+      SetState(sM_Loop);  // a register type that cannot be polled
       return;
   }
   masterMessageAddr = blk.startRegister;
   masterMessageLength = pollLengthTable[pollBlk];
-  state = sM_PollResume;
+  SetState(sM_PollResume);
 }
 
 void ModbusMaster::StartRequest(int next) {
   timeoutTimer = timeout;
   LedControl(ledIndex, 0x11, kRequestLedDelay);
   SelectLink();
-  state = next;
+  SetState(next);
   Resume();
 }
 
@@ -313,18 +302,18 @@ void ModbusMaster::PollWaitForRx() {
   if (!messageReceived.load()) {
     RecoverLink();
     threadErrno = kErrorNoAnswer;
-    state = sM_PollRetry;
+    SetState(sM_PollRetry);
   } else if (threadErrno == kErrorNoAnswer) {
     RecoverLink();
-    state = sM_PollRetry;
+    SetState(sM_PollRetry);
   } else if (rxRegCount > 0) {
     LedControl(ledIndex, 0x22, 0);
-    state = sM_PollExtract;
+    SetState(sM_PollExtract);
   } else {
     // An exception (or another error) is not retried.
     LedControl(ledIndex, 0x33, 0);
     SetExceptionResponse(pollBlk * kPointsPerBlock, BlockPointCount(pollBlk), threadErrno);
-    state = sM_Loop;
+    SetState(sM_Loop);
   }
 }
 
@@ -363,7 +352,7 @@ void ModbusMaster::PollExtract() {
     IOProcessUpdatedRegisters(first, count);
   }
   pollTimer = pollTime;
-  state = sM_Loop;
+  SetState(sM_Loop);
 }
 
 void ModbusMaster::Write() {
@@ -392,7 +381,7 @@ void ModbusMaster::Write() {
     masterMessageLength = 1;
     removeControl();
   }
-  state = sM_WriteResume;
+  SetState(sM_WriteResume);
 }
 
 void ModbusMaster::WriteExtract() {
@@ -410,7 +399,7 @@ void ModbusMaster::WriteExtract() {
       break;
   }
   pollTimer = pollTime;
-  state = sM_Loop;
+  SetState(sM_Loop);
 }
 
 int ModbusMaster::BlockPointCount(int block) const {
@@ -431,14 +420,13 @@ void ModbusMaster::FailBlockPoints(int count, int errorCode) {
 }
 
 void ModbusMaster::Terminate() {
-  if (commThreadNeeded.load()) {
-    commThreadNeeded = false;
-    Resume();  // it sees the flag and leaves its loop
+  if (worker.Needed()) {
+    worker.Stop();  // resumed once, it sees the flag and leaves its loop
     return;
   }
-  if (commThreadRunning.load()) return;
+  if (worker.Running()) return;
   CloseTransport();
-  state = sM_RESET;
+  SetState(sM_RESET);
   PrintShutdown();
   LedControl(ledIndex, 0, 0);
 }

@@ -8,7 +8,8 @@
 #include <atomic>
 #include <cstdint>
 #include <modbus/modbus.h>
-#include <pthread.h>
+
+#include "p2gateway/src/Worker.h"
 
 // States; the printable names carry the master's prefix (sRTUm_, sTCPm_).
 enum ModbusMasterState {
@@ -56,20 +57,27 @@ int ModbusMasterCall(modbus_t* ctx, int code, int address, int quantity, int con
 
 class ModbusMaster {
  public:
-  ModbusMaster(const char* const* stateNames, int restartBit, int blockProtocol, uint32_t* controlQ,
-               int* pollLengthTable, void (*removeControl)(), void* (*threadMain)(void*));
+  ModbusMaster(const char* managerName, const char* const* stateNames, int restartBit, int blockProtocol,
+               uint32_t* controlQ, int* pollLengthTable, void (*removeControl)(), void* (*threadMain)(void*));
   virtual ~ModbusMaster() = default;
 
-  void Init();  // creates the mutex, a 10 ms timer; worker suspended, not running
+  void Init();   // Reset, then a 10 ms timer and the restart bit
+  void Reset();  // state RESET, worker suspended and not running (once it has ended)
   void Step();  // one pass of the main loop
   void Resume();
   void* WorkerLoop();
+  // Every change of state goes through here: it wakes the main loop for the
+  // next step and prints the change, except between the states of one
+  // request cycle (Loop to ReadRetry), which a poll runs through many
+  // times a second.
+  void SetState(int next);
   // Sets the request LED: at once with delay 0, else after delay 10 ms ticks.
   void LedControl(int led, int code, int delay);
-  bool Busy() const { return !commThreadSuspended.load(std::memory_order_acquire); }
+  bool Busy() const { return worker.Busy(); }
 
   // Manager state.
   int state = sM_RESET;
+  const char* managerName;
   const char* const* stateNames;
   int pollBlk = 0;
   int controlReg = 0;
@@ -89,11 +97,8 @@ class ModbusMaster {
   int threadErrno = 0;
   std::atomic<bool> messageReceived{false};
 
-  pthread_mutex_t threadSuspendMutex;
-  pthread_cond_t threadResumeCond = PTHREAD_COND_INITIALIZER;
-  std::atomic<bool> commThreadSuspended{true};
-  std::atomic<bool> commThreadNeeded{false};
-  std::atomic<bool> commThreadRunning{false};
+  // The worker: one request per resume (needed, running and suspended flags).
+  Worker worker;
 
  protected:
   // Transport.
@@ -137,5 +142,5 @@ class ModbusMaster {
   int timerId = -1;
   int ledCode = 0, ledDelay = 0;
   int lastWrite = kWroteControl;
-  bool mutexMade = false;
+  int lastPrinted = -1;
 };

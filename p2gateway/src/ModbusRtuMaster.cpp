@@ -5,9 +5,10 @@
 #include <string>
 
 #include "p2gateway/src/GlobalData.h"
+#include "p2gateway/src/ManagerReset.h"
 #include "p2gateway/src/ModbusApi.h"
 #include "p2gateway/src/Plc.h"
-#include "p2gateway/src/host/HostSettings.h"
+#include "p2gateway/src/host/Board.h"
 #include "p2gateway/src/io.h"
 
 using namespace vesk_dbase;
@@ -23,20 +24,11 @@ modbus_t* masterRTU = nullptr;
 SerialPortConfig RM_serialPort;
 
 namespace {
-const int kBaudRates[] = {300, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
-const char kParities[] = {'N', 'O', 'E'};
-
-std::string FieldPortDevice(int port) {
-  const std::string& path = port == 0 ? hostOptions.field1 : hostOptions.field2;
-  if (!path.empty()) return path;
-  return port == 0 ? "/dev/ttyS2" : "/dev/ttyS4";
-}
-
 class RtuMaster : public ModbusMaster {
  public:
   RtuMaster()
-      : ModbusMaster(rtuMasterStateString, kRestartRtuMaster, protocol::RtuMaster, rtuControlQ, rtuPollLengthTable,
-                     RemoveControlFromModbusRtuQ, ModbusRtuMasterThread) {}
+      : ModbusMaster("ModbusRtuMasterManager", rtuMasterStateString, kRestartRtuMaster, protocol::RtuMaster,
+                     rtuControlQ, rtuPollLengthTable, RemoveControlFromModbusRtuQ, ModbusRtuMasterThread) {}
 
  protected:
   bool ConfigCallsForMaster() override {
@@ -53,17 +45,18 @@ class RtuMaster : public ModbusMaster {
     pollTime = RM_serialPort.pollTime;
     retryLimit = RM_serialPort.retryLimit;
     timeout = RM_serialPort.timeout;
-    std::string device = FieldPortDevice(port);
-    int baud = RM_serialPort.baudIndex;
-    int parity = RM_serialPort.parityIndex;
+    std::string device = Board().FieldPortDevice(port);
+    int baud = FieldPortBaudRate(RM_serialPort.baudIndex);
+    char parity = FieldPortParity(RM_serialPort.parityIndex);
     // Settings outside the tables leave the master without a port: every
     // request then fails with 255.
-    if (baud < 0 || baud > 8 || parity < 0 || parity > 2) {
-      printf("RTU master: baud index %d or parity index %d not known\n", baud, parity);
+    if (baud == 0 || parity == 0) {
+      printf("RTU master: baud index %d or parity index %d not known\n", RM_serialPort.baudIndex,
+             RM_serialPort.parityIndex);
       masterRTU = nullptr;
       return;
     }
-    masterRTU = modbus_new_rtu(device.c_str(), kBaudRates[baud], kParities[parity], 8, 1);
+    masterRTU = modbus_new_rtu(device.c_str(), baud, parity, 8, 1);
     if (masterRTU == nullptr) {
       printf("modbus_new_rtu %s: %s\n", device.c_str(), modbus_strerror(errno));
       return;
@@ -109,6 +102,7 @@ class RtuMaster : public ModbusMaster {
 };
 
 RtuMaster rtuMasterInstance;
+const ManagerStateReset reset([] { rtuMasterInstance.Reset(); });
 }  // namespace
 
 ModbusMaster& rtuMaster = rtuMasterInstance;

@@ -11,6 +11,7 @@
 
 #include "p2gateway/src/Database.h"
 #include "p2gateway/src/GlobalData.h"
+#include "p2gateway/src/ManagerReset.h"
 #include "p2gateway/src/ModbusApi.h"
 #include "p2gateway/src/Plc.h"
 #include "p2gateway/src/io.h"
@@ -62,8 +63,8 @@ bool Reachable(const char* address, int port) {
 class TcpMaster : public ModbusMaster {
  public:
   TcpMaster()
-      : ModbusMaster(tcpMasterStateString, kRestartTcpMaster, protocol::TcpMaster, tcpControlQ, tcpPollLengthTable,
-                     RemoveControlFromModbusTcpQ, TcpMasterCommThread) {}
+      : ModbusMaster("ModbusTcpMasterManager", tcpMasterStateString, kRestartTcpMaster, protocol::TcpMaster,
+                     tcpControlQ, tcpPollLengthTable, RemoveControlFromModbusTcpQ, TcpMasterCommThread) {}
 
  protected:
   bool ConfigCallsForMaster() override { return generalDbase.tcpMasterEnabled != 0; }
@@ -123,6 +124,7 @@ class TcpMaster : public ModbusMaster {
 };
 
 TcpMaster tcpMasterInstance;
+const ManagerStateReset reset([] { tcpMasterInstance.Reset(); });
 }  // namespace
 
 ModbusMaster& tcpMaster = tcpMasterInstance;

@@ -7,6 +7,8 @@
 #include "p2gateway/src/DbaseMgr.h"
 #include "p2gateway/src/DebugPrint.h"
 #include "p2gateway/src/GlobalData.h"
+#include "p2gateway/src/MainLoop.h"
+#include "p2gateway/src/ManagerReset.h"
 #include "p2gateway/src/Serial.h"
 #include "p2gateway/src/SysTimer.h"
 #include "p2gateway/src/VeskProtocol.h"
@@ -29,10 +31,40 @@ int oldModeManagerState = -1;
 int oldRestartMask = -1;
 int modeTimerId = -1;
 
-void EnterReset() {
-  moduleMode = kModeReset;
-  modeManagerState = sModeMgrRESET;
+const char* ModeName(int mode) {
+  switch (mode) {
+    case kModeReset: return "reset";
+    case kModeRun: return "RUN";
+    case kModeProgram: return "PROGRAM";
+    case kModeAuto: return "AUTO";
+    case kModeExit: return "exit";
+    default: return "?";
+  }
 }
+
+// The one way the machine changes state. The next step, which prints the
+// new state's name, runs in the pass that follows at once.
+void SetModeManagerState(int next) {
+  if (next == modeManagerState) return;
+  modeManagerState = next;
+  MainLoopWake();
+}
+
+void EnterReset() {
+  SetModuleMode(kModeReset);
+  SetModeManagerState(sModeMgrRESET);
+}
+
+void ResetModuleMode() {
+  modeManagerState = sModeMgrRESET;
+  oldModeManagerState = -1;
+  oldRestartMask = -1;
+  modeTimerId = -1;
+  modeCommandRxed = 0;
+  autonomousModeTimer = 1800;
+  runModeRestartTimer = 0;
+}
+const ManagerStateReset reset(ResetModuleMode);
 
 // The last step of RUN: the configuration is in force.
 void CompleteRun() {
@@ -43,10 +75,10 @@ void CompleteRun() {
   GetPlcIpAddress();
   GetWebIpAddress();
   BuildCommWatchTable();
-  moduleMode = kModeRun;
+  SetModuleMode(kModeRun);
   snprintf(plcNetwork, sizeof plcNetwork, "%s", BoardInterfaceName(0));
   snprintf(wwwNetwork, sizeof wwwNetwork, "%s", BoardInterfaceName(oneNetwork ? 0 : 1));
-  modeManagerState = sModeMgrRUNNING;
+  SetModeManagerState(sModeMgrRUNNING);
 }
 
 // PROGRAMMING and RUNNING go to AUTO on the AUTO command or when the main
@@ -55,7 +87,7 @@ bool LeftForAuto(int command) {
   if (command == kModeAuto) printf("*   ModuleMode rxed AUTO command\n");
   else if (autonomousModeTimer.load() == 0) printf("*   ModuleMode timeout to AUTO mode\n");
   else return false;
-  modeManagerState = sModeMgrAUTO;
+  SetModeManagerState(sModeMgrAUTO);
   return true;
 }
 
@@ -76,9 +108,16 @@ void RunState() {
 }
 }  // namespace
 
+void SetModuleMode(int mode) {
+  if (moduleMode.exchange(mode) == mode) return;
+  printf("*   ModuleMode set to %s\n", ModeName(mode));
+  MainLoopWake();
+}
+
 void AssertFatalError(int error) {
   printf("ERROR %d - GOTTA GO\n", error);
   fatalError = error;
+  MainLoopWake();
 }
 
 void ModuleModeManagerInit() {
@@ -86,7 +125,7 @@ void ModuleModeManagerInit() {
   SerialActivateCommandReceiver(ModuleModeManagerCommandHandler);
   modeTimerId = CreateSystemTimer(kTimer1Sec);
   fatalError = 0;
-  modeManagerState = sModeMgrRESET;
+  SetModeManagerState(sModeMgrRESET);
   oldModeManagerState = -1;
   oldRestartMask = -1;
   modeCommandRxed = 0;
@@ -122,54 +161,53 @@ void ModuleModeManager() {
     oldRestartMask = mgrRestartMask.load();
     printf("#     Restart Mask = 0x%02X\n", oldRestartMask);
   }
-  if (fatalError.load() != 0) moduleMode = kModeExit;
+  if (fatalError.load() != 0) SetModuleMode(kModeExit);
 
   int command = modeCommandRxed.load();
   switch (modeManagerState) {
     case sModeMgrRESET:
       systemStatusFlags[kStatusModuleInReset] = 1;
-      moduleMode = kModeReset;
+      SetModuleMode(kModeReset);
       LEDControl(0, 0x10);
-      modeManagerState = sModeMgrRESETTING;
+      SetModeManagerState(sModeMgrRESETTING);
       break;
     case sModeMgrRESETTING:
       if (command == kModeProgram) {
         systemStatusFlags[kStatusModuleInReset] = 0;
-        modeManagerState = sModeMgrPROG;
+        SetModeManagerState(sModeMgrPROG);
       } else if (command == kModeAuto || autonomousModeTimer.load() == 0) {
         systemStatusFlags[kStatusModuleInReset] = 0;
-        modeManagerState = sModeMgrAUTO;
+        SetModeManagerState(sModeMgrAUTO);
       }
       break;
     case sModeMgrPROG:
-      moduleMode = kModeProgram;
+      SetModuleMode(kModeProgram);
       LEDControl(0, 0x11);
       mgrRestartMask = kRestartAll & mgrRestartBitsPresent.load();
-      printf("*   ModuleMode set to PROGRAM\n");
       ResetCommWatchTable();
-      modeManagerState = sModeMgrPROGRAMMING;
+      SetModeManagerState(sModeMgrPROGRAMMING);
       break;
     case sModeMgrPROGRAMMING:
       if (command == kModeRun) {
         printf("*   ModuleMode rxed RUN command\n");
         runModeRestartTimer = 10;
-        modeManagerState = sModeMgrRUN;
+        SetModeManagerState(sModeMgrRUN);
       } else if (!LeftForAuto(command) && command != kModeProgram) {
         printf("*   ModuleMode rxed NOT_PROG [%02X] command\n", command);
-        modeManagerState = sModeMgrRESET;
+        SetModeManagerState(sModeMgrRESET);
       }
       break;
     case sModeMgrAUTO:
-      moduleMode = kModeAuto;
+      SetModuleMode(kModeAuto);
       LEDControl(0, 0x30);
-      modeManagerState = sModeMgrAUTO_RUN;
+      SetModeManagerState(sModeMgrAUTO_RUN);
       break;
     case sModeMgrAUTO_RUN:
       if (autonomousModeTimer.load() > 0) {
         runModeRestartTimer = 10;
-        if (command == kModeProgram) modeManagerState = sModeMgrPROG;
-        else if (command == kModeRun) modeManagerState = sModeMgrRUN;
-        else if (command != kModeAuto) modeManagerState = sModeMgrRESET;
+        if (command == kModeProgram) SetModeManagerState(sModeMgrPROG);
+        else if (command == kModeRun) SetModeManagerState(sModeMgrRUN);
+        else if (command != kModeAuto) SetModeManagerState(sModeMgrRESET);
       }
       break;
     case sModeMgrRUN:
@@ -178,14 +216,14 @@ void ModuleModeManager() {
     case sModeMgrRUNNING:
       if (command == kModeProgram) {
         printf("*   ModuleMode rxed PROG command\n");
-        modeManagerState = sModeMgrPROG;
+        SetModeManagerState(sModeMgrPROG);
       } else if (!LeftForAuto(command) && command != kModeRun) {
         printf("*   ModuleMode rxed NOT_RUN [%02X] command\n", command);
-        modeManagerState = sModeMgrRESET;
+        SetModeManagerState(sModeMgrRESET);
       }
       break;
     default:
-      modeManagerState = sModeMgrRESET;
+      SetModeManagerState(sModeMgrRESET);
       break;
   }
 }

@@ -20,6 +20,9 @@ extern std::atomic<int> autonomousModeTimer;
 extern std::atomic<int> runModeRestartTimer;
 extern int modeManagerState;
 
+// Every change of moduleMode goes through here and prints
+// "*   ModuleMode set to <mode>" (reset, RUN, PROGRAM, AUTO or exit).
+void SetModuleMode(int mode);
 void AssertFatalError(int error);
 void ModuleModeManagerInit();
 void ModuleModeManager();

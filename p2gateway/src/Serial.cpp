@@ -2,33 +2,37 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sys/prctl.h>
 
 #include "common/unitframe/UnitFrame.h"
 #include "p2gateway/src/GlobalData.h"
+#include "p2gateway/src/MainLoop.h"
+#include "p2gateway/src/ManagerReset.h"
 #include "p2gateway/src/ModuleMode.h"
 #include "p2gateway/src/SysTimer.h"
 #include "p2gateway/src/VeskProtocol.h"
 #include "p2gateway/src/backplane.h"
-#include "p2gateway/src/host/HostSettings.h"
 #include "p2gateway/src/leds.h"
 
 SerialCommandReceiver serialFptrCallbackQueue[kSerialHandlerSlots];
-std::atomic<bool> serialThreadNeeded{false};
-std::atomic<bool> serialThreadSuspended{false};
+Worker serialThread("Backplane");
+std::atomic<bool>& serialThreadNeeded = serialThread.needed;
+std::atomic<bool>& serialThreadSuspended = serialThread.suspended;
 int rxtxLedTimer = 0;
 
 namespace {
-pthread_mutex_t serialThreadSuspendMutex = PTHREAD_MUTEX_INITIALIZER;
-pthread_cond_t serialThreadResumeCond = PTHREAD_COND_INITIALIZER;
 int serialTimerId = -1;
 
-void SerialSuspend() {
-  pthread_mutex_lock(&serialThreadSuspendMutex);
-  serialThreadSuspended.store(true, std::memory_order_release);
-  while (serialThreadSuspended.load(std::memory_order_acquire))
-    pthread_cond_wait(&serialThreadResumeCond, &serialThreadSuspendMutex);
-  pthread_mutex_unlock(&serialThreadSuspendMutex);
+void ResetSerialManager() {
+  SerialClearCommandReceivers();
+  SerialResetStatus();
+  if (!serialThread.Running()) serialThread.Reset();
+  backplaneTxReady = false;
+  codeUpdateReceived = 0;
+  rxtxLedTimer = 0;
+  serialTimerId = -1;
 }
+const ManagerStateReset reset(ResetSerialManager);
 }  // namespace
 
 void SerialActivateCommandReceiver(SerialCommandReceiver handler) {
@@ -45,19 +49,16 @@ void SerialClearCommandReceivers() {
   for (auto& slot : serialFptrCallbackQueue) slot = nullptr;
 }
 
-void SerialResumeThread() {
-  pthread_mutex_lock(&serialThreadSuspendMutex);
-  serialThreadSuspended.store(false, std::memory_order_release);
-  pthread_cond_signal(&serialThreadResumeCond);
-  pthread_mutex_unlock(&serialThreadSuspendMutex);
-}
+void SerialResumeThread() { serialThread.Resume(); }
 
 void* SerialThread(void*) {
-  if (!HostMode()) set_realtime_priority();
-  while (serialThreadNeeded.load()) {
-    SerialSuspend();
-    if (serialThreadNeeded.load() && backplaneTxReady.exchange(false)) BackplaneWrite();
-    if (codeUpdateReceived.load() == 1) serialThreadNeeded = false;
+  set_realtime_priority();
+  // The 200 us reply delay is slept as asked, not stretched by timer slack.
+  prctl(PR_SET_TIMERSLACK, 1UL);
+  while (serialThread.Needed()) {
+    serialThread.Suspend();
+    if (serialThread.Needed() && backplaneTxReady.exchange(false)) BackplaneWrite();
+    if (codeUpdateReceived.load() == 1) serialThread.needed = false;
     else BackplaneRead();
   }
   AssertFatalError(1);
@@ -72,15 +73,7 @@ void SerialManagerInit() {
   memset(backplaneTx, 0, sizeof backplaneTx);
   backplaneTxReady = false;
   BackplaneOpen();
-  serialThreadNeeded = true;
-  serialThreadSuspended = true;
-  pthread_t thread;
-  if (pthread_create(&thread, nullptr, SerialThread, nullptr) != 0) {
-    perror("Backplane thread not created");
-    serialThreadNeeded = false;
-    return;
-  }
-  pthread_detach(thread);
+  if (!serialThread.Start(SerialThread, nullptr)) return;
   printf("# # # Backplane thread started\n");
   SerialResumeThread();
 }
@@ -106,7 +99,7 @@ void SerialManager() {
   if (CheckSystemTimer(serialTimerId) && rxtxLedTimer > 0) {
     if (--rxtxLedTimer == 0) LEDControl(1, 0);
   }
-  if (!serialThreadSuspended.load(std::memory_order_acquire)) return;
+  if (serialThread.Busy()) return;
   int units = backplaneRx[4];
   if (units > kBackplaneMaxUnits) units = 0;  // the reader never hands such a frame on
   size_t n = 128 * size_t(units);
@@ -125,4 +118,5 @@ void SerialManager() {
   }
   rxtxLedTimer = 10;
   SerialResumeThread();
+  MainLoopWake();  // a handler may have left work for a manager
 }

@@ -2,14 +2,17 @@
 // hand-shake, the handler queue, and the step that dispatches each frame.
 #pragma once
 #include <atomic>
-#include <pthread.h>
+
+#include "p2gateway/src/Worker.h"
 
 typedef int (*SerialCommandReceiver)(int command);
 constexpr int kSerialHandlerSlots = 16;
 extern SerialCommandReceiver serialFptrCallbackQueue[kSerialHandlerSlots];
 
-extern std::atomic<bool> serialThreadNeeded;
-extern std::atomic<bool> serialThreadSuspended;
+// The backplane thread; its needed and suspended flags by their own names.
+extern Worker serialThread;
+extern std::atomic<bool>& serialThreadNeeded;
+extern std::atomic<bool>& serialThreadSuspended;
 extern int rxtxLedTimer;
 
 void SerialManagerInit();

@@ -7,6 +7,8 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include "p2gateway/src/MainLoop.h"
+#include "p2gateway/src/ManagerReset.h"
 #include "p2gateway/src/host/HostSettings.h"
 #include "p2gateway/src/host/ProcessExit.h"
 
@@ -19,6 +21,8 @@ std::atomic<int> systemSecondCounter{10};
 // Exists from static initialisation on, so no allocation can race its set-up.
 pthread_mutex_t SystemTimerMutex = PTHREAD_ERRORCHECK_MUTEX_INITIALIZER_NP;
 timer_t timerId;
+
+const ManagerStateReset reset(SystemTimerReset);
 
 static_assert(std::atomic<int>::is_always_lock_free, "timer slots are written in signal context");
 
@@ -36,6 +40,7 @@ void handler(int, siginfo_t* info, void*) {
   int ticks = 1 + (info && info->si_overrun > 0 ? info->si_overrun : 0);
   if (ticks > 1000) ticks = 1000;
   for (int i = 0; i < ticks; ++i) SystemTimerTick();
+  MainLoopWake();  // a period has passed: the managers look at their timers
 }
 
 void* SystemTimerManager(void*) {

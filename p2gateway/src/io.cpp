@@ -5,6 +5,7 @@
 
 #include "p2gateway/src/Database.h"
 #include "p2gateway/src/GlobalData.h"
+#include "p2gateway/src/ManagerReset.h"
 #include "p2gateway/src/Plc.h"
 #include "p2gateway/src/Serial.h"
 #include "p2gateway/src/SysTimer.h"
@@ -192,12 +193,8 @@ void MakeSharedCheckedMutex(pthread_mutex_t* mutex) {
   pthread_mutexattr_destroy(&attr);
 }
 
-void IOManagerInit() {
-  printf("= = = IOManagerInit.\n");
-  if (!mutexMade) {
-    MakeSharedCheckedMutex(&alarmDataMutex);
-    mutexMade = true;
-  }
+namespace {
+void ResetIOManager() {
   {
     AlarmDataLock lock;
     for (int p = 0; p < kPointCount; ++p) {
@@ -212,6 +209,18 @@ void IOManagerInit() {
   commWatchMinuteTimer = 59;
   commWatchMinuteTimeout = 0;
   commWatchBlock = 0;
+  ledTimerId = secondTimerId = -1;
+}
+const ManagerStateReset reset(ResetIOManager);
+}  // namespace
+
+void IOManagerInit() {
+  printf("= = = IOManagerInit.\n");
+  if (!mutexMade) {
+    MakeSharedCheckedMutex(&alarmDataMutex);
+    mutexMade = true;
+  }
+  ResetIOManager();
   ledTimerId = CreateSystemTimer(kTimer100Ms);
   secondTimerId = CreateSystemTimer(kTimer1Sec);
   SerialActivateCommandReceiver(IOCommandHandler);

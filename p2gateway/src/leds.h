@@ -20,8 +20,3 @@ void LEDManagerInitialize();
 void LEDControl(int index, int code);
 void LEDManager();
 int LEDCommandHandler(int command);
-
-// Where the images go: on the board the LED driver chain, in host mode the
-// file given by --leds (each image appended as sent), and in tests also an
-// in-memory recorder called with every image as sent (byte 5 first).
-void LedSetRecorder(void (*recorder)(const uint8_t* bytes, size_t n));

@@ -2,10 +2,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <unistd.h>
 
 #include "p2gateway/src/DbaseMgr.h"
 #include "p2gateway/src/GlobalData.h"
+#include "p2gateway/src/MainLoop.h"
 #include "p2gateway/src/ModbusRtuMaster.h"
 #include "p2gateway/src/ModbusTcpMaster.h"
 #include "p2gateway/src/ModuleMode.h"
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   ReadHardwareInfo();
   ReadFirmwareInfo();
 
-  moduleMode = kModeReset;
+  SetModuleMode(kModeReset);
   systemErrorFlags[kErrorDatabaseNotLoaded] = 1;
   systemStatusFlags[kStatusModuleInReset] = 1;
 
@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
     SerialManager();
     UpdateManager();
     ModuleModeManager();
+    MainLoopWait();
   }
 
   printf("********** Main WARMGO using address %02X\n", myHwAddress.load());
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
     ModbusRtuMasterManager();
     ModbusTcpMasterManager();
     SnoopManager();
-    usleep(1);
+    MainLoopWait();
   }
 
   printf("********** Main EXIT\n");

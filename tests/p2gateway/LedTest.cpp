@@ -8,6 +8,7 @@
 #include "p2gateway/src/SysTimer.h"
 #include "p2gateway/src/VeskProtocol.h"
 #include "p2gateway/src/backplane.h"
+#include "p2gateway/src/host/Board.h"
 #include "p2gateway/src/leds.h"
 #include "tests/p2gateway/TestEnvironment.h"
 
@@ -20,11 +21,11 @@ class LedTest : public ::testing::Test {
  protected:
   void SetUp() override {
     gwtest::ResetModule();
-    LedSetRecorder(Record);
+    BoardSetLedRecorder(Record);
     LEDManagerInitialize();
     sent.clear();
   }
-  void TearDown() override { LedSetRecorder(nullptr); }
+  void TearDown() override { BoardSetLedRecorder(nullptr); }
   static void Tick() {
     SystemTimerTick();
     LEDManager();

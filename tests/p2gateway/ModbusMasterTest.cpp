@@ -46,7 +46,7 @@ class MasterTest : public ::testing::Test {
     moduleMode = kModeProgram;
     EXPECT_TRUE(RunUntil([] { return Stopped(rtuMaster) && Stopped(tcpMaster); }, 10000)) << "masters stop";
   }
-  static bool Stopped(const ModbusMaster& m) { return m.state == sM_WaitForRun && !m.commThreadRunning.load(); }
+  static bool Stopped(const ModbusMaster& m) { return m.state == sM_WaitForRun && !m.worker.Running(); }
 
   // The main loop's passes, one 10 ms tick each, until done() or timeoutMs.
   static bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
@@ -254,6 +254,30 @@ TEST_F(RtuMasterTest, AResponseTimeOutAboveOneSecondTakesEffect) {
   ASSERT_TRUE(RunUntil([] { return Entry(48).errorCode != 255; }, 6000));
   EXPECT_EQ(Entry(48).errorCode, 0u);
   EXPECT_EQ(Entry(48).value, 9);
+}
+
+TEST_F(RtuMasterTest, TheLogShowsTheMastersStartAndStopButNotEachRequest) {
+  RtuPort(link.PathA(), 0, 0, 50);
+  SetBlock(3, 8, 1, 4, 100, 1);
+  SetPoint(48, kReg);
+  EnterRun();
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(RunUntil([&] { return server.RequestCount() >= 3 && rtuMaster.state == sM_Loop; }, 5000));
+  mgrRestartMask = kRestartAll;
+  moduleMode = kModeProgram;
+  ASSERT_TRUE(RunUntil([] { return Stopped(rtuMaster); }, 5000));
+  fflush(stdout);
+  std::string out = testing::internal::GetCapturedStdout();
+  const char* path[] = {"sRTUm_WaitForRun", "sRTUm_Startup", "sRTUm_Loop", "sRTUm_Terminate", "sRTUm_RESET",
+                        "sRTUm_WaitForRun"};
+  size_t at = 0;
+  for (const char* state : path) {
+    at = out.find(std::string("ModbusRtuMasterManager state = { ") + state + " }", at);
+    ASSERT_NE(at, std::string::npos) << state << " in\n" << out;
+    ++at;
+  }
+  for (const char* cycle : {"sRTUm_Poll", "sRTUm_PollResume", "sRTUm_PollWaitForRx", "sRTUm_PollExtract"})
+    EXPECT_EQ(out.find(std::string("{ ") + cycle + " }"), std::string::npos) << cycle;
 }
 
 TEST_F(MasterTest, RtuMasterIsNotUsedWithoutItsProtocolOnAPort) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "common/unitframe/UnitFrame.h"
 #include "p2gateway/src/GlobalData.h"
@@ -144,6 +146,42 @@ TEST_F(ModeMachineTest, TheAutonomousTimeCountsModuleSeconds) {
   EXPECT_EQ(moduleMode.load(), kModeAuto);
   OneSecond();
   EXPECT_EQ(autonomousModeTimer.load(), 0) << "the count stops at 0";
+}
+
+// The lines "*   ModuleMode set to ..." of the output, in order.
+std::vector<std::string> ModeLines(const std::string& out) {
+  std::vector<std::string> lines;
+  const std::string prefix = "*   ModuleMode set to ";
+  for (size_t at = out.find(prefix); at != std::string::npos; at = out.find(prefix, at + 1))
+    lines.push_back(out.substr(at + prefix.size(), out.find('\n', at) - at - prefix.size()));
+  return lines;
+}
+
+TEST_F(ModeMachineTest, EveryModeChangeIsPrintedOnceSoTheLogShowsThePath) {
+  testing::internal::CaptureStdout();
+  modeCommandRxed = 2;
+  Steps(5);  // reset, then PROGRAM; staying in PROGRAMMING prints nothing more
+  modeCommandRxed = 1;
+  Steps(4);  // RUN completes at once: no manager has a restart bit
+  autonomousModeTimer = 0;
+  Steps(4);  // the main module stopped polling
+  AssertFatalError(2);
+  Steps(2);
+  fflush(stdout);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(ModeLines(out), (std::vector<std::string>{"PROGRAM", "RUN", "AUTO", "exit"})) << out;
+  EXPECT_NE(out.find("ModuleModeManager state = { sModeMgrRUNNING }"), std::string::npos) << out;
+  // The undefined command in PROGRAMMING goes back to reset, and says so.
+  gwtest::ResetModule();
+  ModuleModeManagerInit();
+  testing::internal::CaptureStdout();
+  modeCommandRxed = 2;
+  Steps(3);
+  modeCommandRxed = 9;
+  Steps(2);
+  fflush(stdout);
+  out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(ModeLines(out), (std::vector<std::string>{"PROGRAM", "reset"})) << out;
 }
 
 void PutFrame(uint8_t address, uint8_t command, uint8_t arg1) {

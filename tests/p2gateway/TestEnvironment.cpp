@@ -2,12 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "p2gateway/src/Database.h"
 #include "p2gateway/src/GlobalData.h"
-#include "p2gateway/src/Serial.h"
-#include "p2gateway/src/SysTimer.h"
-#include "p2gateway/src/VeskProtocol.h"
-#include "p2gateway/src/backplane.h"
+#include "p2gateway/src/ManagerReset.h"
 #include "p2gateway/src/host/HostSettings.h"
 #include "tests/bench/mainmodule/GatewayHarness.h"
 
@@ -35,18 +31,7 @@ const auto* env = ::testing::AddGlobalTestEnvironment(new HostModeEnvironment);
 const std::string& Root() { return rootDir->path(); }
 
 void ResetModule() {
-  SystemTimerReset();
-  SerialClearCommandReceivers();
-  SerialResetStatus();
-  DatabaseClear();
-  HostClearSettings();
-  moduleMode = kModeReset;
-  fatalError = 0;
-  mgrRestartMask = 0;
-  mgrRestartBitsPresent = 0;
-  restartRequired = 0;
+  ResetAllManagerState();
   myHwAddress = 3;
-  backplaneTxReady = false;
-  codeUpdateReceived = 0;
 }
 }  // namespace gwtest

@@ -6,6 +6,7 @@
 namespace gwtest {
 // The temporary root of this test process.
 const std::string& Root();
-// A fresh module state: timers free, handler queue empty, status cleared.
+// A fresh module state: every manager as before its initialiser, the
+// module at address 3.
 void ResetModule();
 }  // namespace gwtest

@@ -7,6 +7,8 @@
 #include <map>
 #include <mutex>
 
+#include "p2gateway/src/ManagerReset.h"
+
 HostOptions hostOptions;
 
 namespace {
@@ -60,25 +62,56 @@ bool HostParseOptions(int argc, char** argv) {
   }
   hostOptions.hostMode = !hostOptions.root.empty() || hostOptions.address >= 0;
   while (hostOptions.root.size() > 1 && hostOptions.root.back() == '/') hostOptions.root.pop_back();
-  if (!hostOptions.settingsFile.empty() && !HostLoadSettings(hostOptions.settingsFile)) {
-    fprintf(stderr, "p2gateway: cannot read settings file %s\n", hostOptions.settingsFile.c_str());
+  std::string error;
+  if (!hostOptions.settingsFile.empty() && !HostLoadSettings(hostOptions.settingsFile, &error)) {
+    fprintf(stderr, "p2gateway: %s\n", error.c_str());
     return false;
   }
   return true;
 }
 
-bool HostLoadSettings(const std::string& file) {
+namespace {
+// Settings read as numbers; a value that is not one is a line the program
+// cannot read.
+bool IsNumber(const std::string& v, bool integer) {
+  if (v.empty()) return false;
+  char* end = nullptr;
+  if (integer) strtol(v.c_str(), &end, 0);
+  else strtod(v.c_str(), &end);
+  return *end == 0;
+}
+
+const char* LineProblem(const std::string& key, const std::string& value) {
+  if (key.empty()) return "no setting name before '='";
+  if (key.find_first_of(" \t") != std::string::npos) return "a setting name holds a blank";
+  if (key == "time_scale" && !IsNumber(value, false)) return "time_scale takes a number";
+  if (key == "address" && !IsNumber(value, true)) return "address takes a whole number";
+  return nullptr;
+}
+}  // namespace
+
+bool HostLoadSettings(const std::string& file, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
   std::ifstream in(file);
-  if (!in) return false;
+  if (!in) return fail("cannot read settings file " + file);
+  std::map<std::string, std::string> read;
   std::string line;
-  std::lock_guard<std::mutex> lock(settingsMutex);
-  while (std::getline(in, line)) {
+  for (int number = 1; std::getline(in, line); ++number) {
     std::string t = Trim(line);
     if (t.empty() || t[0] == '#') continue;
     size_t eq = t.find('=');
-    if (eq == std::string::npos) continue;
-    settings[Trim(t.substr(0, eq))] = Trim(t.substr(eq + 1));
+    std::string key = eq == std::string::npos ? t : Trim(t.substr(0, eq));
+    std::string value = eq == std::string::npos ? "" : Trim(t.substr(eq + 1));
+    const char* problem = eq == std::string::npos ? "not key=value" : LineProblem(key, value);
+    if (problem) return fail(file + " line " + std::to_string(number) + ": " + problem + ": " + line);
+    read[key] = value;
   }
+  // Nothing is taken from a file that holds a line the program cannot read.
+  std::lock_guard<std::mutex> lock(settingsMutex);
+  for (auto& [key, value] : read) settings[key] = value;
   return true;
 }
 
@@ -114,6 +147,10 @@ void HostSetSetting(const std::string& key, const std::string& value) {
 void HostClearSettings() {
   std::lock_guard<std::mutex> lock(settingsMutex);
   settings.clear();
+}
+
+namespace {
+const ManagerStateReset reset(HostClearSettings);
 }
 
 std::string HostPath(const std::string& boardPath) {

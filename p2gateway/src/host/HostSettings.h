@@ -20,7 +20,10 @@ extern HostOptions hostOptions;
 // Parses the command line; prints the usage and returns false on a bad option.
 bool HostParseOptions(int argc, char** argv);
 // Reads key=value lines (blank lines and lines starting with # are skipped).
-bool HostLoadSettings(const std::string& file);
+// A file that cannot be read, or a line that is not a setting, makes it take
+// nothing and return false, with the file, the line's number and the line
+// itself in *error.
+bool HostLoadSettings(const std::string& file, std::string* error = nullptr);
 
 bool HostMode();
 std::string HostSetting(const std::string& key, const std::string& fallback);

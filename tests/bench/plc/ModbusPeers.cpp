@@ -10,6 +10,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -50,7 +51,10 @@ PtyLink::~PtyLink() {
 
 void PtyLink::Relay() {
   // Paced: a byte is delivered once its time on the wire has passed, the
-  // wire being busy from the moment the first byte of a burst arrived.
+  // wire being busy from the moment the first byte of a burst arrived. The
+  // waits for those moments are not stretched by timer slack, so that the
+  // link keeps to its line rate as a serial line does.
+  prctl(PR_SET_TIMERSLACK, 1UL);
   const auto byteTime = std::chrono::nanoseconds(rate_ > 0 ? 1000000000LL / rate_ : 0);
   Clock::time_point nextDone[2], busyUntil[2];
   std::vector<uint8_t> pending[2];
