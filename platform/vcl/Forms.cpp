@@ -215,6 +215,10 @@ void TForm::FocusMovedTo(TControl* control) {
   while (!entered_.empty()) {
     QPointer<QWidget> back = entered_.back();
     if (back && inNext(back)) break;
+    if (back && back == exiting_) {  // its exit handler moved the focus
+      entered_.pop_back();
+      continue;
+    }
     if (back)
       if (auto* c = dynamic_cast<TControl*>(back.data())) {
         bool leave = true;
@@ -223,7 +227,10 @@ void TForm::FocusMovedTo(TControl* control) {
           if (focusGeneration_ == generation) c->SetFocus();
           return;
         }
+        QPointer<QWidget> outer = exiting_;
+        exiting_ = back;
         FireGuarded(c->OnExit, c);
+        exiting_ = outer;
       }
     if (focusGeneration_ != generation) return;  // a handler moved the focus
     if (!entered_.empty() && entered_.back() == back) entered_.pop_back();

@@ -103,6 +103,9 @@ class TForm : public QWidget, public TControl {
   QPointer<QWidget> activeControl_;
   // Controls whose OnEnter ran and whose OnExit has not, outermost first.
   std::vector<QPointer<QWidget>> entered_;
+  // The control whose OnExit is running: a focus move made by that handler
+  // takes it off entered_ without raising its exit a second time.
+  QPointer<QWidget> exiting_;
   unsigned focusGeneration_ = 0;
 };
 

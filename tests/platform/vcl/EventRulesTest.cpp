@@ -246,6 +246,20 @@ TEST_F(Fixture, AnExitThatKeepsTheFocusCancelsTheButtonClick) {
   EXPECT_EQ(form->ActiveControl(), form->Edit);
 }
 
+// A container's exit handler that sends the focus elsewhere: every control
+// on the way out is left once, and the control it chose is entered.
+TEST_F(Fixture, AnExitThatMovesTheFocusElsewhereLeavesEachControlOnce) {
+  FocusControl(form->InnerEdit);
+  log.clear();
+  form->Group->OnExit = [&](TObject*) {
+    log.push_back("Group.Exit");
+    form->Check->SetFocus();
+  };
+  FocusControl(form->List);
+  EXPECT_EQ(log, (Strings{"InnerEdit.Exit", "Inner.Exit", "Group.Exit", "Check.Enter"}));
+  EXPECT_EQ(form->ActiveControl(), form->Check);
+}
+
 TEST_F(Fixture, FocusedIsFalseWhileAMessageBoxIsUp) {
   bool focusedDuringBox = true;
   form->Edit->OnChange = [&](TObject*) { platform::MessageBox("DTMF Edit", "bad"); };
