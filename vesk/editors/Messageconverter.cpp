@@ -24,6 +24,14 @@ vcl::TLabel* Prompt(QWidget* parent, const std::string& name) {
   return label;
 }
 
+// An open dialog for one kind of file.
+std::optional<std::string> ChooseFile(const char* filter, const char* ext) {
+  platform::FileDialogRequest request;
+  request.filter = filter;
+  request.defaultExt = ext;
+  return platform::Prompts().FileDialog(request);
+}
+
 }  // namespace
 
 TConvertForm::TConvertForm(QWidget* owner) : TForm(owner, "ConvertForm") {
@@ -150,11 +158,7 @@ void TConvertForm::FormClose(vcl::TObject*, vcl::TCloseAction&) {
 }
 
 bool TConvertForm::FormHelp(uint16_t Command, int Data, bool& CallHelp) {
-  if (Command == vcl::HELP_CONTEXT || Command == vcl::HELP_CONTEXTPOPUP) {
-    vcl::HelpService().ShowContext(Data);
-    CallHelp = false;
-  }
-  return true;
+  return vcl::ShowHelpRequest(Command, Data, CallHelp);
 }
 
 void TConvertForm::HelpBtnClick(vcl::TObject*) { vcl::HelpService().ShowContext(934); }
@@ -169,10 +173,7 @@ void TConvertForm::FileTypeClick(vcl::TObject*) {
 }
 
 void TConvertForm::Button1Click(vcl::TObject*) {
-  platform::FileDialogRequest request;
-  request.filter = "Voice Message files (*.msg)|*.msg";
-  request.defaultExt = "msg";
-  std::optional<std::string> chosen = platform::Prompts().FileDialog(request);
+  const std::optional<std::string> chosen = ChooseFile("Voice Message files (*.msg)|*.msg", "msg");
   if (!chosen) return;
   SourcePath = *chosen;
   SourceMessageText->SetCaption("Source Message File: " + SourcePath);
@@ -196,10 +197,7 @@ void TConvertForm::UseDatabaseClick(vcl::TObject*) {
 }
 
 void TConvertForm::DatabaseNamesClick(vcl::TObject*) {
-  platform::FileDialogRequest request;
-  request.filter = "Database files (*.dat)|*.dat";
-  request.defaultExt = "dat";
-  std::optional<std::string> chosen = platform::Prompts().FileDialog(request);
+  const std::optional<std::string> chosen = ChooseFile("Database files (*.dat)|*.dat", "dat");
   if (!chosen) return;
   DatabasePath = *chosen;
   const auto kind = voice::LegacyKind(FileType);

@@ -369,30 +369,22 @@ void TVoiceEditForm::SelectRow(int tab, int row) {
   SelectedEntry = tab == 0 ? SiteEntry : tab == 1 ? SiteEntry + row : row - 1;
 }
 
-void TVoiceEditForm::SitePhraseGridSelectCell(vcl::TObject*, int ACol, int ARow, bool&) {
-  vcl::TStringGrid* g = SitePhraseGrid;
-  g->SetOptions(ACol == 1 ? g->Options() | vcl::goEditing : g->Options() & ~vcl::goEditing);
-  SelectRow(0, ARow);
-  g->viewport()->update();
-  SetPhraseActions(Entries[SelectedEntry].Duration != 0, true);
-}
-
-void TVoiceEditForm::GroupPhraseGridSelectCell(vcl::TObject*, int ACol, int ARow, bool&) {
-  vcl::TStringGrid* g = GroupPhraseGrid;
-  g->SetOptions(ACol == 1 ? g->Options() | vcl::goEditing : g->Options() & ~vcl::goEditing);
-  SelectRow(1, ARow);
-  g->viewport()->update();
-  SetPhraseActions(Entries[SelectedEntry].Duration != 0, true);
-}
-
-void TVoiceEditForm::AlarmPhraseGridSelectCell(vcl::TObject*, int ACol, int ARow, bool&) {
-  vcl::TStringGrid* g = AlarmPhraseGrid;
-  const bool editable = ACol == 1 && PhraseAvailable[ARow];
+void TVoiceEditForm::SelectCell(int tab, int ACol, int ARow) {
+  vcl::TStringGrid* g = tab == 0 ? SitePhraseGrid : tab == 1 ? GroupPhraseGrid : AlarmPhraseGrid;
+  // The in-place editor only for names, and in the alarm grid only in rows
+  // that are available.
+  const bool editable = ACol == 1 && (tab != 2 || PhraseAvailable[ARow]);
   g->SetOptions(editable ? g->Options() | vcl::goEditing : g->Options() & ~vcl::goEditing);
-  SelectRow(2, ARow);
+  SelectRow(tab, ARow);
   g->viewport()->update();
-  UpdateAlarmActions();
+  UpdateActions();
 }
+
+void TVoiceEditForm::SitePhraseGridSelectCell(vcl::TObject*, int ACol, int ARow, bool&) { SelectCell(0, ACol, ARow); }
+
+void TVoiceEditForm::GroupPhraseGridSelectCell(vcl::TObject*, int ACol, int ARow, bool&) { SelectCell(1, ACol, ARow); }
+
+void TVoiceEditForm::AlarmPhraseGridSelectCell(vcl::TObject*, int ACol, int ARow, bool&) { SelectCell(2, ACol, ARow); }
 
 void TVoiceEditForm::SitePhraseGridClick(vcl::TObject*) { SelectRow(CurrentTab, selectedRow_[CurrentTab]); }
 
@@ -572,11 +564,7 @@ void TVoiceEditForm::FormCloseQuery(vcl::TObject*, bool& CanClose) {
 }
 
 bool TVoiceEditForm::FormHelp(uint16_t Command, int Data, bool& CallHelp) {
-  if (Command == vcl::HELP_CONTEXT || Command == vcl::HELP_CONTEXTPOPUP) {
-    vcl::HelpService().ShowContext(Data);
-    CallHelp = false;
-  }
-  return true;
+  return vcl::ShowHelpRequest(Command, Data, CallHelp);
 }
 
 void TVoiceEditForm::HelpBtnClick(vcl::TObject*) { vcl::HelpService().ShowContext(900); }

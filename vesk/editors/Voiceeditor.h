@@ -163,6 +163,8 @@ class TVoiceEditForm : public vcl::TForm {
   // The extract and erase actions, and the insert ones, on or off.
   void SetPhraseActions(bool extract, bool insert);
   void SelectRow(int tab, int row);
+  // A cell of a tab's grid selected: the in-place editor, the entry, the actions.
+  void SelectCell(int tab, int ACol, int ARow);
   // Opens a wave file's sound in the player under its name.
   bool OpenInPlayer(const std::string& wavePath);
   // The player's sound as the phrase "ULAW.tmp"; false when it failed.

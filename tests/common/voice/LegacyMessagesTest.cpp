@@ -3,37 +3,15 @@
 #include "common/voice/LegacyMessages.h"
 #include "common/voice/MuLaw.h"
 #include "common/voice/Phrase.h"
+#include "tests/common/voice/VoiceTestFiles.h"
 
 namespace {
 
 using namespace voice;
 
-// ZTQ records: data records (byte 0 = 1) of bytes `fill`, and end records.
-void ZtqData(std::vector<uint8_t>& file, int records, uint8_t fill) {
-  for (int r = 0; r < records; ++r) {
-    file.push_back(1);
-    file.push_back(0);
-    file.insert(file.end(), 254, fill);
-  }
-}
-void ZtqEnd(std::vector<uint8_t>& file) { file.insert(file.end(), 256, 0); }
-
-// A ZTW file: counts, then each message's blocks (its bytes, two 0xFF, filler).
-std::vector<uint8_t> Ztw(const std::vector<std::pair<int, std::vector<uint8_t>>>& messages) {
-  std::vector<uint8_t> file(4096, 0);
-  for (const auto& [number, bytes] : messages) {
-    const size_t blocks = (bytes.size() + 2 + 4095) / 4096;
-    file[2 * size_t(number)] = uint8_t(blocks >> 8);
-    file[2 * size_t(number) + 1] = uint8_t(blocks);
-  }
-  for (const auto& [number, bytes] : messages) {
-    std::vector<uint8_t> space((bytes.size() + 2 + 4095) / 4096 * 4096, 0x33);
-    std::copy(bytes.begin(), bytes.end(), space.begin());
-    space[bytes.size()] = space[bytes.size() + 1] = 0xFF;
-    file.insert(file.end(), space.begin(), space.end());
-  }
-  return file;
-}
+using voicetest::ZtqData;
+using voicetest::ZtqEnd;
+using voicetest::ZtwFile;
 
 TEST(LegacyMessages, ZtqMessagesAreNumberedByTheirEndRecords) {
   std::vector<uint8_t> file;
@@ -78,7 +56,7 @@ TEST(LegacyMessages, ZtqMessageLongerThanTheBufferEndsTheReading) {
 TEST(LegacyMessages, ZtwMessageSoundEndsAtItsFirstPairOfFFs) {
   std::vector<uint8_t> sound(5000);
   for (size_t i = 0; i < sound.size(); ++i) sound[i] = uint8_t(i % 200);
-  std::vector<uint8_t> file = Ztw({{0, sound}, {240, {0x01, 0xFF, 0x02}}, {248, {}}});
+  std::vector<uint8_t> file = ZtwFile({{0, sound}, {240, {0x01, 0xFF, 0x02}}, {248, {}}});
   bool overflow = true;
   std::vector<LegacyMessage> messages = ReadZtwMessages(file, overflow);
   EXPECT_FALSE(overflow);
@@ -106,7 +84,7 @@ TEST(LegacyMessages, ZtwMessageSoundEndsAtItsFirstPairOfFFs) {
 
 TEST(LegacyMessages, ZtwMessageLongerThanTheBufferEndsTheReading) {
   std::vector<uint8_t> big(kMaxLegacyMessageBytes + 1, 0x12);
-  const std::vector<uint8_t> file = Ztw({{3, {0x40, 0x41}}, {7, big}, {9, {0x50}}});
+  const std::vector<uint8_t> file = ZtwFile({{3, {0x40, 0x41}}, {7, big}, {9, {0x50}}});
   bool overflow = false;
   const std::vector<LegacyMessage> messages = ReadZtwMessages(file, overflow);
   EXPECT_TRUE(overflow);

@@ -2,6 +2,7 @@
 // files in a temporary folder.
 #pragma once
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -73,6 +74,36 @@ inline uint32_t ReadLe32(const std::vector<uint8_t>& b, size_t at) {
   return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
 }
 inline int16_t ReadLe16(const std::vector<uint8_t>& b, size_t at) { return int16_t(b[at] | b[at + 1] << 8); }
+
+// Records of a ZTQ message file: data records (byte 0 = 1) whose 254 sound
+// bytes are `fill`, and the end record of a message.
+inline void ZtqData(std::vector<uint8_t>& file, int records, uint8_t fill) {
+  for (int r = 0; r < records; ++r) {
+    file.push_back(1);
+    file.push_back(0);
+    file.insert(file.end(), 254, fill);
+  }
+}
+inline void ZtqEnd(std::vector<uint8_t>& file) { file.insert(file.end(), 256, 0); }
+
+// A ZTW message file: the counts, three 0xFF in its unused part, then each
+// message (number, sound bytes) in its blocks, ended by two 0xFF and filler.
+inline std::vector<uint8_t> ZtwFile(const std::vector<std::pair<int, std::vector<uint8_t>>>& messages) {
+  std::vector<uint8_t> file(4096, 0);
+  file[4000] = file[4001] = file[4002] = 0xFF;
+  for (const auto& [number, bytes] : messages) {
+    const size_t blocks = (bytes.size() + 2 + 4095) / 4096;
+    file[2 * size_t(number)] = uint8_t(blocks >> 8);
+    file[2 * size_t(number) + 1] = uint8_t(blocks);
+  }
+  for (const auto& [number, bytes] : messages) {
+    std::vector<uint8_t> space((bytes.size() + 2 + 4095) / 4096 * 4096, 0x33);
+    std::copy(bytes.begin(), bytes.end(), space.begin());
+    space[bytes.size()] = space[bytes.size() + 1] = 0xFF;
+    file.insert(file.end(), space.begin(), space.end());
+  }
+  return file;
+}
 
 // A temporary folder with helpers for its files.
 class Folder {

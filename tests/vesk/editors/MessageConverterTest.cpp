@@ -13,32 +13,9 @@
 
 namespace {
 
-void ZtqData(std::vector<uint8_t>& file, int records, uint8_t fill) {
-  for (int r = 0; r < records; ++r) {
-    file.push_back(1);
-    file.push_back(0);
-    for (int i = 0; i < 254; ++i) file.push_back(uint8_t(fill + i % 5));
-  }
-}
-void ZtqEnd(std::vector<uint8_t>& file) { file.insert(file.end(), 256, 0); }
-
-// A ZTW file with the messages (number, ADPCM bytes), each ended by 0xFF 0xFF.
-std::vector<uint8_t> Ztw(const std::vector<std::pair<int, std::vector<uint8_t>>>& messages) {
-  std::vector<uint8_t> file(4096, 0);
-  file[4000] = file[4001] = file[4002] = 0xFF;
-  for (const auto& [number, bytes] : messages) {
-    const size_t blocks = (bytes.size() + 2 + 4095) / 4096;
-    file[2 * size_t(number)] = uint8_t(blocks >> 8);
-    file[2 * size_t(number) + 1] = uint8_t(blocks);
-  }
-  for (const auto& [number, bytes] : messages) {
-    std::vector<uint8_t> space((bytes.size() + 2 + 4095) / 4096 * 4096, 0x44);
-    std::copy(bytes.begin(), bytes.end(), space.begin());
-    space[bytes.size()] = space[bytes.size() + 1] = 0xFF;
-    file.insert(file.end(), space.begin(), space.end());
-  }
-  return file;
-}
+using voicetest::ZtqData;
+using voicetest::ZtqEnd;
+using voicetest::ZtwFile;
 
 class ConverterTest : public ::testing::Test {
  protected:
@@ -123,7 +100,7 @@ TEST_F(ConverterTest, FileOfTheOtherTypeIsRefused) {
   EXPECT_FALSE(form->DatabasePrompt->Visible());
   EXPECT_TRUE(Written().isEmpty());
 
-  ChooseSource(Ztw({{0, {0x12, 0x34}}}), 0);
+  ChooseSource(ZtwFile({{0, {0x12, 0x34}}}), 0);
   Convert();
   EXPECT_EQ(LastText(), "The selected file is not an ZTQ message file.");
   EXPECT_TRUE(Written().isEmpty());
@@ -139,7 +116,7 @@ TEST_F(ConverterTest, DatabaseNamesBecomeSafeFileNamesOfTheirOwn) {
   const std::string dbPath = dir.Write("names.dat", db);
   dir.Write("out/Plant.phr", std::vector<uint8_t>(5, 1));  // there before: replaced
 
-  ChooseSource(Ztw({{0, {0x11}}, {1, {0x22}}, {2, {0x33}}, {3, {0x44}}, {240, {0x55}}}), 1);
+  ChooseSource(ZtwFile({{0, {0x11}}, {1, {0x22}}, {2, {0x33}}, {3, {0x44}}, {240, {0x55}}}), 1);
   // A database of the other product is refused.
   prompts.QueueFile(dir.Write("ztq.dat", std::vector<uint8_t>(10960, 0)));
   vcl::testing::Click(form->UseDatabase);
@@ -159,7 +136,7 @@ TEST_F(ConverterTest, DatabaseNamesBecomeSafeFileNamesOfTheirOwn) {
 }
 
 TEST_F(ConverterTest, NamesAskedForWithoutADatabaseFallBackToDefaults) {
-  ChooseSource(Ztw({{241, {0x11, 0x22}}}), 1);
+  ChooseSource(ZtwFile({{241, {0x11, 0x22}}}), 1);
   prompts.QueueFile(std::nullopt);
   vcl::testing::Click(form->UseDatabase);
   EXPECT_TRUE(form->UseDatabaseNames);
@@ -176,7 +153,7 @@ TEST_F(ConverterTest, TheDecoderCarriesItsPredictorFromMessageToMessage) {
   std::vector<uint8_t> first(300, 0x77), second(300, 0x12);
   form->LevelEnable->SetChecked(false);
   EXPECT_FALSE(form->LevelAdjust);
-  ChooseSource(Ztw({{0, first}, {5, second}}), 1);
+  ChooseSource(ZtwFile({{0, first}, {5, second}}), 1);
   Convert();
   voice::OkiAdpcmDecoder shared, fresh;
   std::vector<int32_t> a, b, c;
@@ -190,7 +167,7 @@ TEST_F(ConverterTest, TheDecoderCarriesItsPredictorFromMessageToMessage) {
 }
 
 TEST_F(ConverterTest, TooLongAMessageEndsTheConversionAfterTheFilesBeforeIt) {
-  ChooseSource(Ztw({{0, {0x11, 0x22}}, {1, std::vector<uint8_t>(voice::kMaxLegacyMessageBytes + 1, 0x12)}}), 1);
+  ChooseSource(ZtwFile({{0, {0x11, 0x22}}, {1, std::vector<uint8_t>(voice::kMaxLegacyMessageBytes + 1, 0x12)}}), 1);
   Convert();
   EXPECT_EQ(LastText(), "Buffer overflow - a phrase length is too long.");
   EXPECT_EQ(Written(), QStringList{"Alarm_1.phr"});
