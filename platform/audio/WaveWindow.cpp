@@ -56,6 +56,7 @@ void TWaveWindow::NewRecording() {
   position_ = 0;
   name_.clear();
   mode_ = mpStopped;
+  deviceMissing_ = false;
   Refresh();
 }
 
@@ -71,6 +72,7 @@ void TWaveWindow::Open(std::vector<int16_t> samples, int sampleRate, const std::
   position_ = 0;
   name_ = name;
   mode_ = mpStopped;
+  deviceMissing_ = false;
   Refresh();
 }
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdlib>
 
 #include "common/voice/Phrase.h"
@@ -133,6 +134,12 @@ void TVoiceEditForm::BuildControls() {
   AlarmPhraseGrid->SetColWidths(0, 40);
   SitePhraseGrid->SetScrollBars(vcl::sbNone);
   GroupPhraseGrid->SetScrollBars(vcl::sbNone);
+  // The site and group grids are as high as their rows; the duration
+  // column is wide enough for its heading.
+  SitePhraseGrid->setFixedHeight(kRowHeight * 2 + 4);
+  GroupPhraseGrid->setFixedHeight(kRowHeight * 9 + 4);
+  for (vcl::TStringGrid* g : {SitePhraseGrid, GroupPhraseGrid, AlarmPhraseGrid})
+    g->SetColWidths(2, std::max(75, g->fontMetrics().horizontalAdvance("Duration (sec)") + 8));
   AlarmPhraseGrid->SetScrollBars(vcl::sbVertical);
   AlarmPhraseGrid->setMinimumHeight(kRowHeight * (kVisibleAlarmRows + 1) + 4);
   gridLayout->addStretch(1);
@@ -289,7 +296,7 @@ void TVoiceEditForm::InitGrids() {
   SitePhraseGrid->SetVisible(true);
   GroupPhraseGrid->SetVisible(false);
   AlarmPhraseGrid->SetVisible(false);
-  VoicePhraseTab->setFixedWidth(280);
+  VoicePhraseTab->setFixedWidth(TabWidth(280));
   SitePhraseGrid->SetCells(0, 0, "");
   SitePhraseGrid->SetCells(0, 1, "Site");
   GroupPhraseGrid->SetCells(0, 0, "Group");
@@ -323,6 +330,11 @@ void TVoiceEditForm::RefreshGrids() {
   for (int e = 0; e < EntryCount; ++e) ShowEntry(e);
 }
 
+int TVoiceEditForm::TabWidth(int width) const {
+  // Wider by what the duration column needs beyond its 75 pixels.
+  return width + AlarmPhraseGrid->ColWidths(2) - 75;
+}
+
 vcl::TStringGrid* TVoiceEditForm::ShownGrid() const {
   return CurrentTab == 0 ? SitePhraseGrid : CurrentTab == 1 ? GroupPhraseGrid : AlarmPhraseGrid;
 }
@@ -344,15 +356,15 @@ void TVoiceEditForm::ShowPhraseGrid() {
   switch (CurrentTab) {
     case 0:
       SelectedEntry = SiteEntry;
-      VoicePhraseTab->setFixedWidth(280);
+      VoicePhraseTab->setFixedWidth(TabWidth(280));
       break;
     case 1:
       SelectedEntry = SiteEntry + selectedRow_[1];
-      VoicePhraseTab->setFixedWidth(280);
+      VoicePhraseTab->setFixedWidth(TabWidth(280));
       break;
     default:
       SelectedEntry = selectedRow_[2] - 1;
-      VoicePhraseTab->setFixedWidth(268);
+      VoicePhraseTab->setFixedWidth(TabWidth(268));
       alarmTopRow_ = AlarmPhraseGrid->TopRow();
       break;
   }

@@ -157,6 +157,7 @@ class TVoiceEditForm : public vcl::TForm {
  private:
   void BuildControls();
   vcl::TStringGrid* ShownGrid() const;
+  int TabWidth(int width) const;
   vcl::TButton* const* FileButtons() const;
   // The entry's name and duration into its grid row.
   void ShowEntry(int entry);

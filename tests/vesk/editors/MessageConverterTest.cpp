@@ -23,6 +23,7 @@ class ConverterTest : public ::testing::Test {
     out = dir.Path("out");
     QDir().mkpath(QString::fromStdString(out));
     form = std::make_unique<TConvertForm>(nullptr);
+    form->Timer1->SetEnabled(false);  // the tests run its ticks
     vcl::testing::ShowForm(*form);
   }
   void ChooseSource(const std::vector<uint8_t>& bytes, int type) {
