@@ -174,6 +174,15 @@ TEST(MessageImage, OffsetsAndUnusedCountsBeyondFourGigabytes) {
   EXPECT_EQ(image.FileBytes()[16 + 2 * 1023], 0xFF);
 }
 
+TEST(MessageImage, NamesAreReadWithinWhatIsThere) {
+  EXPECT_EQ(voice::PhraseName(std::vector<uint8_t>{'A', 'b', 'c'}), "Abc");
+  EXPECT_EQ(voice::PhraseName(std::vector<uint8_t>{}), "");
+  std::vector<uint8_t> full(20, 'x');
+  EXPECT_EQ(voice::PhraseName(full), std::string(16, 'x'));  // no terminator: 16 characters
+  EXPECT_EQ(voice::NameBlock("A name longer than sixteen", 0xFF).size(), 512u);
+  EXPECT_EQ(voice::PhraseName(voice::NameBlock("A name longer than sixteen", 0xFF)), "A name longer th");
+}
+
 TEST(MessageImage, DurationsCountTheBlocksAfterTheNameBlock) {
   const struct {
     unsigned count;
