@@ -14,8 +14,12 @@ function(add_area_test name)
     set(T_TIMEOUT 240)
   endif()
   include(GoogleTest)
+  # Several labels reach the discovered tests as one list value: the
+  # separators pass through the discovery's three rounds of list expansion
+  # only with this many escapes.
+  string(REPLACE ";" [=[\\\\\\\\;]=] labels "${T_LABELS}")
   gtest_discover_tests(${name}
-    PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
+    PROPERTIES LABELS "${labels}" TIMEOUT ${T_TIMEOUT}
                ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
 endfunction()

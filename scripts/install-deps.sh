@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the build and the tests need, when missing.
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config
-      qt6-base-dev qt6-base-dev-tools libgl-dev
+      qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev
       libgtest-dev libgmock-dev libbenchmark-dev
       libmodbus-dev libjpeg-dev libcurl4-openssl-dev socat)
 missing=()

@@ -37,6 +37,9 @@ using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 // context number; set CallHelp false (and return true) when handled.
 using THelpEvent = std::function<bool(uint16_t Command, int Data, bool& CallHelp)>;
 constexpr uint16_t HELP_CONTEXT = 1, HELP_CONTEXTPOPUP = 8;
+// The usual answer to a help request: a context or pop-up request opens its
+// topic through HelpService() and is reported handled.
+bool ShowHelpRequest(uint16_t Command, int Data, bool& CallHelp);
 
 class TForm : public QWidget, public TControl {
  public:

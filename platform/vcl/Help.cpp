@@ -7,6 +7,7 @@
 
 #include "platform/core/Prompt.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/Settings.h"
 
 namespace vcl {
@@ -24,6 +25,14 @@ class ProgramHelp : public HelpSystem {
 ProgramHelp g_program;
 std::atomic<HelpSystem*> g_help{&g_program};
 }  // namespace
+
+bool ShowHelpRequest(uint16_t Command, int Data, bool& CallHelp) {
+  if (Command == HELP_CONTEXT || Command == HELP_CONTEXTPOPUP) {
+    HelpService().ShowContext(Data);
+    CallHelp = false;
+  }
+  return true;
+}
 
 HelpSystem& HelpService() { return *g_help.load(std::memory_order_acquire); }
 void SetHelpService(HelpSystem* s) { g_help.store(s ? s : &g_program, std::memory_order_release); }

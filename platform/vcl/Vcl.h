@@ -13,6 +13,7 @@
 #include "platform/vcl/Timers.h"
 #include "platform/vcl/Types.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/FileCtrl.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/Lists.h"

@@ -6,6 +6,7 @@
 #include "platform/core/Prompt.h"
 #include "vesk/database/Dbaseobjects.h"
 #include "vesk/database/Fileio.h"
+#include "vesk/editors/Voiceeditor.h"
 #include "vesk/shell/Dbaseexport.h"
 #include "vesk/shell/Dbaseimport.h"
 #include "vesk/shell/Framepointgrid.h"
@@ -168,4 +169,14 @@ void TMainForm::SummaryErrors::ShowErrors(const platform::Strings&) {
   TSummaryForm form(owner);
   form.ErrorsOnly = 1;
   form.ShowModal();
+}
+
+void TMainForm::MenuFileVoiceEditClick(vcl::TObject*) {
+  auto editor = std::make_unique<TVoiceEditForm>(this);
+  editor->VoicePhraseDir = VoicePhraseDir;
+  editor->VoiceMsgDir = VoiceMsgDir;
+  editor->PrepareFolders();
+  editor->ShowModal();
+  VoicePhraseDir = editor->VoicePhraseDir;
+  VoiceMsgDir = editor->VoiceMsgDir;
 }

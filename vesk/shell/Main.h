@@ -205,9 +205,10 @@ class TMainForm : public vcl::TForm, public EditorState, public PgmMainWindow, p
                            vcl::TGridDrawState State);
   void StopMonitorButton() override;
 
-  // ---- commands whose windows come with the voice editor, the firmware
-  // updater and the check list; each does nothing until then ----
-  void MenuFileVoiceEditClick(vcl::TObject*) {}
+  // The voice message editor (FileMenu.cpp).
+  void MenuFileVoiceEditClick(vcl::TObject* Sender);
+  // ---- commands whose windows come with the firmware updater and the
+  // check list; each does nothing until then ----
   void MenuFileUpdateClick(vcl::TObject*) {}
   void MenuHelpWizardClick(vcl::TObject*) {}
   void WizardStepChange(vcl::TObject*) {}

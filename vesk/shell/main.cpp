@@ -16,6 +16,7 @@
 #include <exception>
 #include <memory>
 
+#include "platform/audio/QtAudio.h"
 #include "platform/core/Clock.h"
 #include "platform/vcl/Vcl.h"
 #include "vesk/shell/Dbaseimport.h"
@@ -67,6 +68,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationDisplayName("M7340 Configuration Utility");
   // The help topics open through the help service (the help folder, when
   // configured, holds them).
+  // The voice editor plays and records through Qt Multimedia.
+  platform::InstallQtAudio();
 
   PgmUnitStartup();
   int result = 0;

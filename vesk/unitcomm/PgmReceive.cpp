@@ -14,6 +14,7 @@
 
 #include "common/unitframe/UnitCommand.h"
 #include "common/unitframe/UnitFrame.h"
+#include "common/voice/VoiceFileLayout.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Formatting.h"
 #include "platform/core/Prompt.h"
@@ -32,7 +33,6 @@ constexpr uint8_t Cmd(UnitCommand c) { return uint8_t(c); }
 enum ReceiveKind { kDatabase = 0, kVoice = 1, kDiagnostics = 6, kFlashStatus = 7 };
 
 constexpr char kDatabaseHeader[] = "M7340DAT10      ";  // version 10: the loader turns '&' into line feeds
-constexpr char kVoiceHeader[16] = "M7340MSG10";        // six zero bytes follow
 
 // The last block each kind requests.
 int LastBlock(int kind) {
@@ -117,7 +117,7 @@ bool TPgmForm::ReceivedFileUsable(int kind) {
       ReceiveMessage("The database received from the unit is not complete.\nThe database in the editor is unchanged.");
       return false;
     }
-  } else if (kind == kVoice && size < 2048) {
+  } else if (kind == kVoice && size < int64_t(::voice::VeskVoiceFile.TableSize())) {
     ReceiveMessage("Too few voice message blocks were received.\nNo voice message file was saved.");
     return false;
   }
@@ -148,9 +148,7 @@ void TPgmForm::SaveReceivedFile(int kind) {
   if (voice) {
     // The unit sends the phrase blocks first and the table of block counts
     // last; the file has the table first.
-    out.assign(kVoiceHeader, kVoiceHeader + 16);
-    out.insert(out.end(), received.end() - 2048, received.end());
-    out.insert(out.end(), received.begin(), received.end() - 2048);
+    out = ::voice::VoiceFileFromUnitBlocks(::voice::VeskVoiceFile, received);
     MainForm->VoicesFile = *chosen;
     MainForm->VoicesPath = FolderOf(*chosen);
   } else {

@@ -8,6 +8,7 @@
 
 #include "common/unitframe/UnitCommand.h"
 #include "common/unitframe/UnitFrame.h"
+#include "common/voice/VoiceFileLayout.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Formatting.h"
 #include "platform/core/Prompt.h"
@@ -24,8 +25,6 @@ namespace {
 constexpr uint8_t Cmd(UnitCommand c) { return uint8_t(c); }
 
 enum SendKind { kDatabase = 0, kVoice = 1, kVocabulary = 2 };
-
-constexpr char kVoiceHeader[] = "M7340MSG10";  // followed by a zero byte
 
 void SendMessage(const std::string& text, platform::MsgIcon icon = platform::MsgIcon::Error) {
   platform::MessageBox("File Send", text, icon, platform::mbOK);
@@ -104,7 +103,8 @@ bool TPgmForm::OpenSendFile(int kind) {
   bool valid = size > 16 && blocks * 1024 == size - 16 && blocks <= 0xFFFF;
   char header[16] = {};
   if (valid && voice)
-    valid = std::fread(header, 1, 16, SendFile) == 16 && std::memcmp(header, kVoiceHeader, sizeof kVoiceHeader) == 0;
+    valid = std::fread(header, 1, 16, SendFile) == 16 &&
+            ::voice::HasVoiceHeader(::voice::VeskVoiceFile, reinterpret_cast<const uint8_t*>(header));
   if (!valid) {
     SendMessage(voice ? " Voice message file is not valid " : " Vocabulary file is not valid ");
     std::fclose(SendFile);

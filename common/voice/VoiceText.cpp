@@ -1,0 +1,34 @@
+#include "common/voice/VoiceText.h"
+
+#include "platform/core/Prompt.h"
+
+namespace voice {
+
+std::string FileNamePart(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderPart(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+void ErrorBox(const std::string& text) {
+  platform::MessageBox("Error", text, platform::MsgIcon::Error, platform::mbOK);
+}
+
+std::string FieldName(const uint8_t* bytes, size_t n) {
+  if (n > 16) n = 16;
+  size_t len = 0;
+  while (len < n && bytes[len] != 0) ++len;
+  return std::string(reinterpret_cast<const char*>(bytes), len);
+}
+
+std::string DatabaseNameText(const std::string& text) {
+  std::string name = FieldName(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
+}  // namespace voice
