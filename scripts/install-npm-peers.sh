@@ -7,7 +7,11 @@ set -uo pipefail
 src=${1:?source folder}
 dest=${2:?destination folder}
 mkdir -p "$dest"
-cp "$src/package.json" "$src/package-lock.json" "$src/server.js" "$dest/"
+cp "$src/package.json" "$src/package-lock.json" "$dest/"
+# The folder's scripts (servers, clients, sinks) run from the destination.
+for f in "$src"/*.js "$src"/*.mjs; do
+  [ -f "$f" ] && cp "$f" "$dest/"
+done
 if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
   echo "install-npm-peers: node or npm missing; tests that need $src skip"
   exit 0

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -12,14 +13,24 @@
 extern char** environ;
 
 namespace {
+
 std::string BoardProgram(const std::string& name) {
   if (name == "ifup" || name == "ifdown" || name == "ifconfig") return "/sbin/" + name;
   if (name == "date") return "/bin/date";
   return "";
 }
+
+long long NowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+}
+
+int StatusOf(int waitStatus) { return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1; }
+
 }  // namespace
 
-int RunHelper(const std::string& name, const std::vector<std::string>& args) {
+pid_t StartHelper(const std::string& name, const std::vector<std::string>& args) {
   std::string program = HostSetting("cmd." + name, HostMode() ? "" : BoardProgram(name));
   if (program.empty()) {
     printf("- - - helper %s not configured, not run\n", name.c_str());
@@ -50,9 +61,57 @@ int RunHelper(const std::string& name, const std::vector<std::string>& args) {
     printf("helper %s (%s) could not be started: %s\n", name.c_str(), program.c_str(), strerror(rc));
     return -1;
   }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
+  return pid;
+}
+
+bool ReapHelper(pid_t pid, int* status) {
+  if (pid <= 0) return true;
+  int ws = 0;
+  pid_t r;
+  do {
+    r = waitpid(pid, &ws, WNOHANG);
+  } while (r < 0 && errno == EINTR);
+  if (r == 0) return false;
+  if (status) *status = r == pid ? StatusOf(ws) : -1;
+  return true;  // ended, or not our child any more
+}
+
+bool WaitHelper(pid_t pid, int timeoutMs, int* status) {
+  const long long deadline = NowMs() + timeoutMs;
+  for (;;) {
+    if (ReapHelper(pid, status)) return true;
+    if (NowMs() >= deadline) return false;
+    timespec pause{0, 2 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+  }
+}
+
+void StopHelper(pid_t pid, int graceMs) {
+  if (pid <= 0 || ReapHelper(pid)) return;
+  kill(pid, SIGTERM);
+  if (WaitHelper(pid, graceMs)) return;
+  kill(pid, SIGKILL);
+  int ws = 0;
+  while (waitpid(pid, &ws, 0) < 0 && errno == EINTR) {
+  }
+}
+
+int RunHelper(const std::string& name, const std::vector<std::string>& args) {
+  pid_t pid = StartHelper(name, args);
+  if (pid < 0) return -1;
+  int ws = 0;
+  while (waitpid(pid, &ws, 0) < 0) {
     if (errno != EINTR) return -1;
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return StatusOf(ws);
+}
+
+int RunHelperBounded(const std::string& name, const std::vector<std::string>& args, int timeoutMs) {
+  pid_t pid = StartHelper(name, args);
+  if (pid < 0) return -1;
+  int status = -1;
+  if (WaitHelper(pid, timeoutMs, &status)) return status;
+  printf("helper %s still running after %d ms, stopped\n", name.c_str(), timeoutMs);
+  StopHelper(pid);
+  return -1;
 }
