@@ -42,6 +42,7 @@ class TPointFormAI : public TPointForm {
   vcl::TEdit* decimal_maximum_edit;
   vcl::TEdit* decimal_minimum_edit;
   vcl::TCheckBox* ViewBinaryCheckBox;
+  TUnitsLists Units;
   vcl::TComboBox* Units0;
   vcl::TComboBox* Units1;
   vcl::TComboBox* Units2;
