@@ -251,6 +251,7 @@ void TPointForm::AddPolarityRow(const std::string& caption) {
   polarity_box = new vcl::TComboBox(CommonBox, "polarity_box");
   polarity_label = new vcl::TLabel(CommonBox, "polarity_label", caption);
   AddCommonRow(polarity_label, polarity_box);
+  polarity_box->OnChange = vcl::Bind(this, &TPointForm::BitLevelChange);
 }
 
 void TPointForm::ShowBitLevel() {

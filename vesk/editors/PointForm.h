@@ -176,7 +176,8 @@ class TPointForm : public vcl::TForm {
   vcl::TGroupBox* BuildCommonBox(QWidget* parent, bool codeAndFormat = true);
   // A label and its control as the next row of the common box.
   void AddCommonRow(vcl::TLabel* label, QWidget* control);
-  // The alarm level list and its label as the next row of the common box.
+  // The alarm level list and its label as the next row of the common box;
+  // a change is taken as a bit point's level (BitLevelChange).
   void AddPolarityRow(const std::string& caption);
   // The alarm level list of a bit point: items "0" and "1", "0" selected
   // when Polarity is nonzero.

@@ -238,7 +238,7 @@ TEST_F(PointGridTest, OkOnTheLastPointKeepsItSelected) {
 }
 
 TEST_F(PointGridTest, PointsWithoutADialogOpenNothing) {
-  for (int type : {Unused, DigitalInput, ShiftStatus, RfInput}) {
+  for (int type : {Unused, GroupStatus, ShiftStatus, RfInput}) {
     SCOPED_TRACE(type);
     Make(40, type);
     Current(40);
@@ -267,18 +267,20 @@ TEST_F(PointGridTest, DisabledPlcPointStartsFromThePreviousOne) {
     if (!c.sameBlocks) table::Block(2).Protocol = BlockProtocols::TcpMaster;
     AlarmDbaseObject& previous = Make(c.point - 1, PlcRegister);
     previous.GroupEnable = 1;
-    previous.HighLimit = 1234;
+    previous.UnitMultiplier = 5;
     AlarmDbaseObject& p = Make(c.point, PlcRegister);
     p.GroupEnable = 0;
     p.Name = "own name";
     p.TxCode = "77";
-    p.HighLimit = 99;
+    p.UnitMultiplier = 2;
     uint8_t local = 0;
     p.Encode(&local);
     const AlarmDbaseObject before = p;
     Current(c.point);
-    grid->PointGridDblClick(grid->PointGrid);  // its dialog is not there yet: nothing opens
-    EXPECT_EQ(EditAlarm->HighLimit, c.fromPrevious ? 1234 : 99);
+    modal.QueueResult(vcl::mrCancel);
+    grid->PointGridDblClick(grid->PointGrid);
+    EXPECT_EQ(modal.LastForm(), "PointFormReg");
+    EXPECT_EQ(EditAlarm->UnitMultiplier, c.fromPrevious ? 5 : 2);
     EXPECT_EQ(EditAlarm->Name, "own name");
     EXPECT_EQ(EditAlarm->TxCode, "77");
     EXPECT_EQ(EditAlarm->GroupEnable, 1);
