@@ -54,6 +54,9 @@ TPointFormRemAI::TPointFormRemAI(QWidget* owner, int pointIndex, int pointType)
   binary_minimum_edit = Scaling.binary_minimum_edit;
   decimal_maximum_edit = Scaling.decimal_maximum_edit;
   decimal_minimum_edit = Scaling.decimal_minimum_edit;
+  // The input column shows the fixed raw range, -128.00 for a signal
+  // strength: no length limit.
+  for (vcl::TEdit* e : {binary_maximum_edit, binary_minimum_edit}) e->SetMaxLength(0);
   Units.Build(ScalingBox, scaling, 4, 2);
   scaling->setRowStretch(7, 1);
   left->addWidget(ScalingBox, 1);
