@@ -9,6 +9,7 @@
 #include "vesk/database/AlarmDbaseObject.h"
 #include "vesk/database/Dbaseobjects.h"
 #include "vesk/database/Utilities.h"
+#include "vesk/editors/SetpointPanel.h"
 
 std::string PointCaption(int pointIndex, const std::string& kind) {
   return "[" + std::to_string(pointIndex / 16) + "-" + std::to_string(pointIndex % 16 + 1) + "]  " + kind;
@@ -52,6 +53,15 @@ bool NumberAccepted(vcl::TEdit* edit, double min, double max) {
 
 bool AskYes(const std::string& caption, const std::string& text) {
   return platform::MessageBox(caption, text, platform::MsgIcon::Warning, platform::mbYesNo) == platform::mrYes;
+}
+
+vcl::TEdit* LabelledEdit(QWidget* parent, const std::string& name, int maxLength, vcl::TLabel*& label,
+                         const std::string& labelName, const std::string& caption) {
+  auto* e = new vcl::TEdit(parent, name);
+  e->SetMaxLength(maxLength);
+  label = new vcl::TLabel(parent, labelName, caption);
+  label->SetFocusControl(e);
+  return e;
 }
 
 vcl::TEdit* ValueEdit(QWidget* parent, const std::string& name) {
@@ -151,10 +161,7 @@ void TScalingEdits::Build(QWidget* parent, QGridLayout* grid, const std::string&
 }
 
 void TCommWatchControls::Build(QWidget* parent, QGridLayout* grid, int row) {
-  commwatch_edit = new vcl::TEdit(parent, "commwatch_edit");
-  commwatch_edit->SetMaxLength(5);
-  commwatch_label = new vcl::TLabel(parent, "commwatch_label", "Timeout:");
-  commwatch_label->SetFocusControl(commwatch_edit);
+  commwatch_edit = pointform::LabelledEdit(parent, "commwatch_edit", 5, commwatch_label, "commwatch_label", "Timeout:");
   commwatch_scale_label = new vcl::TLabel(parent, "commwatch_scale_label", "Scale:");
   vcl::TPanel* scale =
       pointform::RadioPair(parent, "CommWatchScalePanel", m_scale_s, "m_scale_s", "sec", m_scale_m, "m_scale_m", "min");
@@ -245,6 +252,22 @@ vcl::TGroupBox* TPointForm::BuildControlCodesBox(QWidget* parent) {
   dtmf_off->OnChange = Bind(this, &TPointForm::dtmf_offChange);
   dtmf_off->OnExit = Bind(this, &TPointForm::dtmf_offExit);
   return dtmf_box;
+}
+
+void TPointForm::UseAlarmHelpTopics() {
+  tag->SetHelpContext(301);
+  group->SetHelpContext(303);
+  tx_dtmf->SetHelpContext(304);
+  if (polarity_box) polarity_box->SetHelpContext(308);
+  latching->SetHelpContext(313);
+}
+
+TSetpointPanel* TPointForm::BuildSetpointPanel(const SetpointPanelStyle& style, vcl::TEdit* reportedMaximum,
+                                               vcl::TEdit* reportedMinimum) {
+  auto* panel = new TSetpointPanel(this, Point(), style);
+  panel->SetReportedEdits(reportedMaximum, reportedMinimum);
+  panel->SetSharedControls({tx_dtmf, tx_dtmf_label, latching, latching_label});
+  return panel;
 }
 
 void TPointForm::AddPolarityRow(const std::string& caption) {
@@ -419,14 +442,9 @@ TDebounceGroup::TDebounceGroup(AlarmDbaseObject& point, QWidget* box, QGridLayou
                                const std::string& offEqualsOn)
     : point_(point) {
   using vcl::Bind;
-  debounce_edit = new vcl::TEdit(box, "debounce_edit");
-  debounce_edit->SetMaxLength(5);
-  debounce_label = new vcl::TLabel(box, "debounce_label", "On Time:");
-  debounce_label->SetFocusControl(debounce_edit);
-  debounce_off_edit = new vcl::TEdit(box, "debounce_off_edit");
-  debounce_off_edit->SetMaxLength(5);
-  debounce_off_label = new vcl::TLabel(box, "debounce_off_label", "Off Time:");
-  debounce_off_label->SetFocusControl(debounce_off_edit);
+  using pointform::LabelledEdit;
+  debounce_edit = LabelledEdit(box, "debounce_edit", 5, debounce_label, "debounce_label", "On Time:");
+  debounce_off_edit = LabelledEdit(box, "debounce_off_edit", 5, debounce_off_label, "debounce_off_label", "Off Time:");
   time_scale_label = new vcl::TLabel(box, "time_scale_label", "Time Scale:");
   vcl::TPanel* scale =
       pointform::RadioPair(box, "TimeScalePanel", s_scale_ms, "s_scale_ms", "msec", s_scale_s, "s_scale_s", "sec");

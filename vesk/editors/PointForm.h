@@ -11,7 +11,9 @@
 #include "platform/vcl/Vcl.h"
 
 class AlarmDbaseObject;
+class TSetpointPanel;
 struct PointDialogSetup;
+struct SetpointPanelStyle;
 class QGridLayout;
 class QBoxLayout;
 
@@ -34,6 +36,9 @@ bool IntegerAccepted(vcl::TEdit* edit, int min, int max);
 bool NumberAccepted(vcl::TEdit* edit, double min, double max);
 // A Yes/No question with the exclamation icon; true when answered Yes.
 bool AskYes(const std::string& caption, const std::string& text);
+// An edit of at most maxLength characters and the label that names it.
+vcl::TEdit* LabelledEdit(QWidget* parent, const std::string& name, int maxLength, vcl::TLabel*& label,
+                         const std::string& labelName, const std::string& caption);
 // An edit of 6 characters in a fixed-pitch font, for scaled values.
 vcl::TEdit* ValueEdit(QWidget* parent, const std::string& name);
 // Two radio buttons on a panel of their own, so that they form a group
@@ -176,6 +181,14 @@ class TPointForm : public vcl::TForm {
   vcl::TGroupBox* BuildCommonBox(QWidget* parent, bool codeAndFormat = true);
   // A label and its control as the next row of the common box.
   void AddCommonRow(vcl::TLabel* label, QWidget* control);
+  // The help topics (F1) of the common controls of the alarm points: name
+  // 301, group 303, DTMF code 304, alarm level 308, alarm format 313.
+  void UseAlarmHelpTopics();
+  // The setpoint panel of the analog dialogs, which rewrites the dialog's
+  // reported-value edits and shows the DTMF code and alarm format only
+  // while an alarm is enabled. The caller places it.
+  TSetpointPanel* BuildSetpointPanel(const SetpointPanelStyle& style, vcl::TEdit* reportedMaximum,
+                                     vcl::TEdit* reportedMinimum);
   // The alarm level list and its label as the next row of the common box;
   // a change is taken as a bit point's level (BitLevelChange).
   void AddPolarityRow(const std::string& caption);

@@ -58,13 +58,7 @@ TPointFormAI::TPointFormAI(QWidget* owner) : TPointForm(owner, "PointFormAI", "A
   outer->addLayout(middle);
   ScalingBox = new vcl::TGroupBox(this, "ScalingBox", "Input Scaling");
   auto* scaling = new QGridLayout(ScalingBox);
-  TScalingEdits edits;
-  edits.Build(ScalingBox, scaling, "Input");
-  RawLabel = edits.RawLabel;
-  binary_maximum_edit = edits.binary_maximum_edit;
-  binary_minimum_edit = edits.binary_minimum_edit;
-  decimal_maximum_edit = edits.decimal_maximum_edit;
-  decimal_minimum_edit = edits.decimal_minimum_edit;
+  TScalingEdits::Build(ScalingBox, scaling, "Input");
   ViewBinaryCheckBox = new vcl::TCheckBox(ScalingBox, "ViewBinaryCheckBox", "View binary values");
   scaling->addWidget(ViewBinaryCheckBox, 4, 0, 1, 3);
   Units.Build(ScalingBox, scaling, 5, 2);
@@ -76,9 +70,7 @@ TPointFormAI::TPointFormAI(QWidget* owner) : TPointForm(owner, "PointFormAI", "A
 
   SetpointPanelStyle style;
   style.MessageCaption = EditCaption;
-  Setpoints = new TSetpointPanel(this, Point(), style);
-  Setpoints->SetReportedEdits(decimal_maximum_edit, decimal_minimum_edit);
-  Setpoints->SetSharedControls({tx_dtmf, tx_dtmf_label, latching, latching_label});
+  Setpoints = BuildSetpointPanel(style, decimal_maximum_edit, decimal_minimum_edit);
   middle->addWidget(Setpoints, 1);
   AddButtons(outer);
 

@@ -42,12 +42,8 @@ TPointFormCoil::TPointFormCoil(QWidget* owner) : TPointForm(owner, "PointFormCoi
   right->addStretch(1);
   AddButtons(outer);
 
-  tag->SetHelpContext(301);
-  tx_dtmf->SetHelpContext(304);
-  group->SetHelpContext(303);
+  UseAlarmHelpTopics();
   type_box->SetHelpContext(306);
-  polarity_box->SetHelpContext(308);
-  latching->SetHelpContext(313);
 
   OnShow = Bind(this, &TPointFormCoil::FormShow);
   OkBtn->OnClick = Bind(this, &TPointFormCoil::OkBtnClick);

@@ -105,10 +105,7 @@ TPointFormDI::TPointFormDI(QWidget* owner) : TPointForm(owner, "PointFormDI", "D
 
   wdt_box = new vcl::TGroupBox(this, "wdt_box", " Watchdog Timeout");
   auto* watchdog = new QGridLayout(wdt_box);
-  wdtimer_edit = new vcl::TEdit(wdt_box, "wdtimer_edit");
-  wdtimer_edit->SetMaxLength(5);
-  wdtimer_label = new vcl::TLabel(wdt_box, "wdtimer_label", "Interval:");
-  wdtimer_label->SetFocusControl(wdtimer_edit);
+  wdtimer_edit = pointform::LabelledEdit(wdt_box, "wdtimer_edit", 5, wdtimer_label, "wdtimer_label", "Interval:");
   wdt_scale_label = new vcl::TLabel(wdt_box, "wdt_scale_label", "Scale:");
   vcl::TPanel* scale =
       pointform::RadioPair(wdt_box, "WatchdogScalePanel", m_scale_m, "m_scale_m", "min", m_scale_s, "m_scale_s", "sec");

@@ -64,10 +64,7 @@ TPointFormDO::TPointFormDO(QWidget* owner) : TPointForm(owner, "PointFormDO", "R
 
   timer_box = new vcl::TGroupBox(this, "timer_box", "Intervals");
   auto* intervals = new QGridLayout(timer_box);
-  timer_edit = new vcl::TEdit(timer_box, "timer_edit");
-  timer_edit->SetMaxLength(5);
-  timer_label = new vcl::TLabel(timer_box, "timer_label", "On Timer:");
-  timer_label->SetFocusControl(timer_edit);
+  timer_edit = pointform::LabelledEdit(timer_box, "timer_edit", 5, timer_label, "timer_label", "On Timer:");
   vcl::TPanel* scale =
       pointform::RadioPair(timer_box, "TimerScalePanel", m_scale_s, "m_scale_s", "sec", m_scale_min, "m_scale_min", "min");
   m_scale_min->SetChecked(true);

@@ -45,11 +45,7 @@ TPointFormReg::TPointFormReg(QWidget* owner) : TPointForm(owner, "PointFormReg",
   auto* calibration = new QVBoxLayout(calibration_box);
   analog_panel = Panel(calibration_box, "analog_panel");
   auto* analog = new QGridLayout(analog_panel);
-  Scaling.Build(analog_panel, analog, "Register");
-  binary_maximum_edit = Scaling.binary_maximum_edit;
-  binary_minimum_edit = Scaling.binary_minimum_edit;
-  decimal_maximum_edit = Scaling.decimal_maximum_edit;
-  decimal_minimum_edit = Scaling.decimal_minimum_edit;
+  TScalingEdits::Build(analog_panel, analog, "Register");
   SignedBinaryCheckBox = new vcl::TCheckBox(analog_panel, "SignedBinaryCheckBox", "Signed register values");
   SignedBinaryCheckBox->SetChecked(true);
   analog->addWidget(SignedBinaryCheckBox, 4, 0, 1, 3);
@@ -83,18 +79,13 @@ TPointFormReg::TPointFormReg(QWidget* owner) : TPointForm(owner, "PointFormReg",
   style.StoreTypedRange = false;
   style.ColourUnchangedExit = true;
   style.RederiveUsedLimitsOnly = true;
-  Setpoints = new TSetpointPanel(this, Point(), style);
-  Setpoints->SetReportedEdits(decimal_maximum_edit, decimal_minimum_edit);
-  Setpoints->SetSharedControls({tx_dtmf, tx_dtmf_label, latching, latching_label});
+  Setpoints = BuildSetpointPanel(style, decimal_maximum_edit, decimal_minimum_edit);
   columns->addWidget(Setpoints, 1);
   AddButtons(outer);
 
-  tag->SetHelpContext(301);
-  tx_dtmf->SetHelpContext(304);
-  group->SetHelpContext(303);
+  UseAlarmHelpTopics();
   type_box->SetHelpContext(306);
-  latching->SetHelpContext(313);
-  for (vcl::TControl* c : Scaling.All()) c->SetHelpContext(330);
+  for (vcl::TControl* c : All()) c->SetHelpContext(330);
   SignedBinaryCheckBox->SetHelpContext(330);
   timer_scale->SetHelpContext(321);
   for (vcl::TControl* c : {Units.Units0, Units.Units1, Units.Units2}) c->SetHelpContext(322);
@@ -104,7 +95,7 @@ TPointFormReg::TPointFormReg(QWidget* owner) : TPointForm(owner, "PointFormReg",
   type_box->OnChange = Bind(this, &TPointFormReg::type_boxChange);
   for (vcl::TComboBox* u : {Units.Units0, Units.Units1, Units.Units2})
     u->OnChange = Bind(this, &TPointFormReg::UnitsChange);
-  for (vcl::TEdit* e : Scaling.All()) e->OnExit = Bind(this, &TPointFormReg::CalibrateEditExit);
+  for (vcl::TEdit* e : All()) e->OnExit = Bind(this, &TPointFormReg::CalibrateEditExit);
   SignedBinaryCheckBox->OnClick = Bind(this, &TPointFormReg::SignedBinaryCheckBoxClick);
   timer_scale->OnExit = Bind(this, &TPointFormReg::timer_scaleExit);
   CommWatch.commwatch_edit->OnExit = Bind(this, &TPointFormReg::commwatch_editExit);
@@ -136,7 +127,7 @@ void TPointFormReg::ShowPoint() {
   (p.Decimals == 1 ? CommWatch.m_scale_s : CommWatch.m_scale_m)->SetChecked(true);
   binary_minimum_edit->SetText(std::to_string(p.RawLow));
   binary_maximum_edit->SetText(std::to_string(p.RawHigh));
-  for (vcl::TEdit* e : Scaling.All()) pointform::Colour(e, true);
+  for (vcl::TEdit* e : All()) pointform::Colour(e, true);
   Setpoints->FillHysteresis();
 
   const int type = p.PointType;
@@ -196,7 +187,7 @@ void TPointFormReg::CalibrateEditExit(vcl::TObject*) {
   pointform::StoreInteger(binary_maximum_edit, valueMin, valueMax, p.RawHigh);
   pointform::StoreInteger(binary_minimum_edit, valueMin, valueMax, p.RawLow);
   Setpoints->TakeReportedRange();
-  for (vcl::TEdit* e : Scaling.All())
+  for (vcl::TEdit* e : All())
     if (e->Font().Color() != vcl::clWindowText) return;
   Setpoints->ApplyReportedRange();
 }

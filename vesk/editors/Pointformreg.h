@@ -7,7 +7,9 @@
 #include "vesk/editors/PointForm.h"
 #include "vesk/editors/SetpointPanel.h"
 
-class TPointFormReg : public TPointForm {
+// The scaling edits (TScalingEdits: register and reported values) are the
+// dialog's own members.
+class TPointFormReg : public TPointForm, public TScalingEdits {
  public:
   explicit TPointFormReg(QWidget* owner);
 
@@ -34,11 +36,6 @@ class TPointFormReg : public TPointForm {
   vcl::TComboBox* type_box;         // "Function:"
   vcl::TGroupBox* calibration_box;  // "Input Calibration" / "Communications Watch"
   vcl::TPanel* analog_panel;
-  TScalingEdits Scaling;  // register ("Register") and reported values
-  vcl::TEdit* binary_maximum_edit;
-  vcl::TEdit* binary_minimum_edit;
-  vcl::TEdit* decimal_maximum_edit;
-  vcl::TEdit* decimal_minimum_edit;
   vcl::TCheckBox* SignedBinaryCheckBox;
   vcl::TPanel* totalizer_panel;
   vcl::TLabel* timer_scale_label;

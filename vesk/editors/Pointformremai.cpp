@@ -48,12 +48,7 @@ TPointFormRemAI::TPointFormRemAI(QWidget* owner, int pointIndex, int pointType)
 
   ScalingBox = new vcl::TGroupBox(this, "ScalingBox", "Input Scaling");
   auto* scaling = new QGridLayout(ScalingBox);
-  Scaling.Build(ScalingBox, scaling, "Input");
-  RawLabel = Scaling.RawLabel;
-  binary_maximum_edit = Scaling.binary_maximum_edit;
-  binary_minimum_edit = Scaling.binary_minimum_edit;
-  decimal_maximum_edit = Scaling.decimal_maximum_edit;
-  decimal_minimum_edit = Scaling.decimal_minimum_edit;
+  TScalingEdits::Build(ScalingBox, scaling, "Input");
   // The input column shows the fixed raw range, -128.00 for a signal
   // strength: no length limit.
   for (vcl::TEdit* e : {binary_maximum_edit, binary_minimum_edit}) e->SetMaxLength(0);
@@ -61,17 +56,12 @@ TPointFormRemAI::TPointFormRemAI(QWidget* owner, int pointIndex, int pointType)
   scaling->setRowStretch(7, 1);
   left->addWidget(ScalingBox, 1);
 
-  Setpoints = new TSetpointPanel(this, Point(), SetpointPanelStyle{});
-  Setpoints->SetReportedEdits(decimal_maximum_edit, decimal_minimum_edit);
-  Setpoints->SetSharedControls({tx_dtmf, tx_dtmf_label, latching, latching_label});
+  Setpoints = BuildSetpointPanel(SetpointPanelStyle{}, decimal_maximum_edit, decimal_minimum_edit);
   columns->addWidget(Setpoints, 1);
   AddButtons(outer);
 
-  tag->SetHelpContext(301);
-  tx_dtmf->SetHelpContext(304);
-  group->SetHelpContext(303);
-  latching->SetHelpContext(313);
-  for (vcl::TControl* c : Scaling.All()) c->SetHelpContext(330);
+  UseAlarmHelpTopics();
+  for (vcl::TControl* c : All()) c->SetHelpContext(330);
   for (vcl::TControl* c : {Units.Units0, Units.Units1, Units.Units2}) c->SetHelpContext(322);
 
   OnActivate = Bind(this, &TPointFormRemAI::FormActivate);

@@ -8,7 +8,8 @@
 #include "vesk/editors/PointForm.h"
 #include "vesk/editors/SetpointPanel.h"
 
-class TPointFormRemAI : public TPointForm {
+// The scaling edits (TScalingEdits) are the dialog's own members.
+class TPointFormRemAI : public TPointForm, public TScalingEdits {
  public:
   // The dialog keeps the font of its layout.
   TPointFormRemAI(QWidget* owner, int pointIndex, int pointType);
@@ -31,12 +32,6 @@ class TPointFormRemAI : public TPointForm {
 
   // ---- controls beside the common ones ----
   vcl::TGroupBox* ScalingBox;  // "Input Scaling"
-  TScalingEdits Scaling;
-  vcl::TLabel* RawLabel;
-  vcl::TEdit* binary_maximum_edit;
-  vcl::TEdit* binary_minimum_edit;
-  vcl::TEdit* decimal_maximum_edit;
-  vcl::TEdit* decimal_minimum_edit;
   TUnitsLists Units;
   // The alarm setpoints; its RawLow and RawHigh are the type's raw range.
   TSetpointPanel* Setpoints;

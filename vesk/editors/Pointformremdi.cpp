@@ -50,10 +50,8 @@ TPointFormRemDI::TPointFormRemDI(QWidget* owner, int pointIndex, int pointType)
 
   interval_box = new vcl::TGroupBox(this, "interval_box", "Communications Timer");
   auto* interval = new QHBoxLayout(interval_box);
-  commwatch_edit = new vcl::TEdit(interval_box, "commwatch_edit");
-  commwatch_edit->SetMaxLength(5);
-  commwatch_label = new vcl::TLabel(interval_box, "commwatch_label", "Timeout:");
-  commwatch_label->SetFocusControl(commwatch_edit);
+  commwatch_edit =
+      pointform::LabelledEdit(interval_box, "commwatch_edit", 5, commwatch_label, "commwatch_label", "Timeout:");
   minutes_label = new vcl::TLabel(interval_box, "minutes_label", "minutes");
   interval->addWidget(commwatch_label);
   interval->addWidget(commwatch_edit);
@@ -65,12 +63,8 @@ TPointFormRemDI::TPointFormRemDI(QWidget* owner, int pointIndex, int pointType)
   dtmf_box->SetVisible(false);
   AddButtons(outer);
 
-  tag->SetHelpContext(301);
-  tx_dtmf->SetHelpContext(304);
-  group->SetHelpContext(303);
+  UseAlarmHelpTopics();
   type_box->SetHelpContext(306);
-  polarity_box->SetHelpContext(308);
-  latching->SetHelpContext(313);
   commwatch_edit->SetHelpContext(345);
 
   OnActivate = Bind(this, &TPointFormRemDI::FormActivate);

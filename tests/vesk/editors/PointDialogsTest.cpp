@@ -18,12 +18,16 @@ using namespace PointTypes;
 
 class PointDialogsTest : public EditorsTest {
  protected:
-  std::unique_ptr<TPointForm> Create(int type, int index = 37) {
+  // The edit copy as a new point of the type, and the opener's setup.
+  static PointDialogSetup NewPoint(int type, int index = 37) {
     EditAlarm->SetType(type, index, 0);
     PointDialogSetup setup;
     setup.PointIndex = index;
     setup.PointType = type;
-    return std::unique_ptr<TPointForm>(CreatePointDialog(&owner, setup));
+    return setup;
+  }
+  std::unique_ptr<TPointForm> Create(int type, int index = 37) {
+    return std::unique_ptr<TPointForm>(CreatePointDialog(&owner, NewPoint(type, index)));
   }
   vcl::TForm owner{nullptr, "Owner"};
 };
@@ -46,10 +50,7 @@ TEST_F(PointDialogsTest, EachTypeOpensItsDialogOrNone) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
-    EditAlarm->SetType(c.type, 37, 0);
-    PointDialogSetup setup;
-    setup.PointIndex = 37;
-    setup.PointType = c.type;
+    PointDialogSetup setup = NewPoint(c.type);
     std::unique_ptr<TPointForm> form(CreatePointDialog(nullptr, setup));
     if (!*c.dialog) {
       EXPECT_EQ(form, nullptr);
@@ -81,10 +82,7 @@ TEST_F(PointDialogsTest, PlcDialogsGetTheirCaptionAndTheCommWatchPermission) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
-    EditAlarm->SetType(c.type, 37, 0);
-    PointDialogSetup setup;
-    setup.PointIndex = 37;
-    setup.PointType = c.type;
+    PointDialogSetup setup = NewPoint(c.type);
     setup.CommWatchAllowed = c.allowed;
     std::unique_ptr<TPointForm> form(CreatePointDialog(&owner, setup));
     ASSERT_NE(form, nullptr);
@@ -111,10 +109,7 @@ TEST_F(PointDialogsTest, OutputDialogShowsCodesOrTheRelayOperationByType) {
 }
 
 TEST_F(PointDialogsTest, AutomaticRelaySettingsGoInAndComeBack) {
-  EditAlarm->SetType(AutoRelay, 6, 0);
-  PointDialogSetup setup;
-  setup.PointIndex = 6;
-  setup.PointType = AutoRelay;
+  PointDialogSetup setup = NewPoint(AutoRelay, 6);
   setup.RelayFunctionCode = 1;
   setup.RelayGroupMask = 0x05;
   modal.Queue([](vcl::TForm& form) {

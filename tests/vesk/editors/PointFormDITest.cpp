@@ -263,13 +263,8 @@ TEST_F(PointFormDITest, OkChecksAndAsksByFunction) {
     point().OffDebounce = 30;
     TPointFormDI& f = Show();
     if (c.prepare) c.prepare(f);
-    prompts.Clear();
-    for (int a : c.answers) prompts.QueueAnswer(a);
-    Click(f.OkBtn);
+    EXPECT_EQ(Press(f.OkBtn, c.answers), c.messages);
     EXPECT_EQ(f.ModalResult(), c.result);
-    std::vector<std::string> shown;
-    for (const auto& m : prompts.Messages()) shown.push_back(m.text);
-    EXPECT_EQ(shown, c.messages);
     if (!c.answers.empty()) {
       const auto m = prompts.Messages().front();
       EXPECT_EQ(m.buttons, unsigned(platform::mbYesNo));
@@ -277,8 +272,7 @@ TEST_F(PointFormDITest, OkChecksAndAsksByFunction) {
       EXPECT_EQ(m.caption, c.type == Watchdog ? "Timer Edit" : "DTMF Edit");
     }
     if (*c.focus) {
-      ASSERT_NE(f.ActiveControl(), nullptr);
-      EXPECT_EQ(f.ActiveControl()->Name(), c.focus);
+      EXPECT_EQ(FocusName(f), c.focus);
     }
   }
 }

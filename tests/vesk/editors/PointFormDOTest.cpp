@@ -239,19 +239,13 @@ TEST_F(PointFormDOTest, OkChecksTheCodesAndTimerAndAsksAboutTheCodes) {
     point().GroupEnable = c.grouped ? 1 : 0;
     TPointFormDO& f = Show();
     if (c.prepare) c.prepare(f);
-    prompts.Clear();
-    for (int a : c.answers) prompts.QueueAnswer(a);
-    Click(f.OkBtn);
+    EXPECT_EQ(Press(f.OkBtn, c.answers), c.messages);
     EXPECT_EQ(f.ModalResult(), c.result);
-    std::vector<std::string> shown;
-    for (const auto& m : prompts.Messages()) shown.push_back(m.text);
-    EXPECT_EQ(shown, c.messages);
     if (!c.answers.empty()) {
       EXPECT_EQ(prompts.Messages().front().caption, "Timer Edit");
     }
     if (*c.focus) {
-      ASSERT_NE(f.ActiveControl(), nullptr);
-      EXPECT_EQ(f.ActiveControl()->Name(), c.focus);
+      EXPECT_EQ(FocusName(f), c.focus);
     }
   }
 }

@@ -201,9 +201,9 @@ TEST_F(PointFormRegTest, EmptyRegisterRangeIsRefusedOnlyForAnalogRegisters) {
     point().RawLow = 100;
     point().RawHigh = 100;
     TPointFormReg& f = Show();
-    prompts.Clear();
-    Click(f.OkBtn);
+    const auto shown = Press(f.OkBtn);
     EXPECT_EQ(f.ModalResult(), c.result);
+    EXPECT_EQ(shown.size(), c.result == vcl::mrNone ? 1u : 0u);
     if (c.result == vcl::mrNone) {
       EXPECT_EQ(LastCaption(), "Range Error");
       EXPECT_EQ(LastMessage(), "Binary range error\nMaximum must be greater than Minimum.");
@@ -293,14 +293,10 @@ TEST_F(PointFormRegTest, OkChainOrder) {
     SCOPED_TRACE(c.name);
     TPointFormReg& f = Open(PlcRegister);
     c.prepare(f);
-    prompts.Clear();
-    Click(f.OkBtn);
+    EXPECT_EQ(Press(f.OkBtn), std::vector<std::string>{c.text});
     EXPECT_EQ(f.ModalResult(), vcl::mrNone);
-    ASSERT_EQ(prompts.MessageCount(), 1u);
     EXPECT_EQ(LastCaption(), c.caption);
-    EXPECT_EQ(LastMessage(), c.text);
-    ASSERT_NE(f.ActiveControl(), nullptr);
-    EXPECT_EQ(f.ActiveControl()->Name(), c.focus);
+    EXPECT_EQ(FocusName(f), c.focus);
   }
 }
 

@@ -106,14 +106,11 @@ TEST_F(PointFormRemAITest, ReportedRangeRefusals) {
     SCOPED_TRACE(c.name);
     TPointFormRemAI& f = Open(RemoteAnalog);
     c.act(f);
-    prompts.Clear();
-    Click(f.OkBtn);
+    EXPECT_EQ(Press(f.OkBtn), std::vector<std::string>{c.text});
     EXPECT_EQ(f.ModalResult(), vcl::mrNone);
     EXPECT_EQ(LastCaption(), c.caption);
-    EXPECT_EQ(LastMessage(), c.text);
     if (*c.focus) {
-      ASSERT_NE(f.ActiveControl(), nullptr);
-      EXPECT_EQ(f.ActiveControl()->Name(), c.focus);
+      EXPECT_EQ(FocusName(f), c.focus);
     }
   }
 }
