@@ -4,8 +4,8 @@
 // buttons, Enter moving the focus to OK, and help through the help service.
 // The debounce group of the analog and digital input dialogs is here too.
 #pragma once
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "platform/vcl/Vcl.h"
@@ -86,8 +86,8 @@ struct TScalingEdits {
 };
 
 // The comm-watch value of the PLC bit and register dialogs. For the
-// master protocols (code bit 0x08: the editor polls, so failures are
-// counted) it is a poll fail count; otherwise a time-out in seconds or
+// master protocols (code bit 0x08: the module polls the PLC, so failures
+// are counted) it is a poll fail count; otherwise a time-out in seconds or
 // minutes.
 struct TCommWatchControls {
   vcl::TLabel* commwatch_label = nullptr;
@@ -99,8 +99,8 @@ struct TCommWatchControls {
   // Fills rows row and row + 1 of the grid.
   void Build(QWidget* parent, QGridLayout* grid, int row);
   static bool CountsPollFailures(int protocol) { return (protocol & 0x08) != 0; }
-  // Shows the value of the point: the label and the scale by the protocol
-  // of its block, the time scale ("sec" for Scale 1, else "min").
+  // Shows the point's value (HighLimit) with the label, and the scale
+  // shown or hidden, by the protocol of its block.
   void Show(const AlarmDbaseObject& point, int protocol) const;
 };
 

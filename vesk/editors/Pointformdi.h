@@ -53,6 +53,7 @@ class TPointFormDI : public TPointForm {
 
  private:
   // The interval and its scale, the resolution and the units of the
-  // function shown; functionChange: "min" is also ticked for Scale 2.
+  // function shown; functionChange: "min" is also ticked for a timeout in
+  // minutes (Decimals 2).
   void ShowFunctionValues(bool functionChange);
 };

@@ -221,7 +221,7 @@ void TPointFormReg::commwatch_editExit(vcl::TObject*) {
 
 void TPointFormReg::m_scaleClick(vcl::TObject* Sender) {
   // A button checked by code (when the controls are filled) stores
-  // nothing: Scale is also an analog register's decimals.
+  // nothing: the field (Decimals) is also an analog register's decimals.
   auto* b = dynamic_cast<vcl::TRadioButton*>(Sender);
   if (!b || !b->Focused()) return;
   Point().Decimals = CommWatch.m_scale_s->Checked() ? 1 : 2;
