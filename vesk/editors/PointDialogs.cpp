@@ -4,6 +4,12 @@
 
 #include "vesk/database/PointTypes.h"
 #include "vesk/editors/Pointformai.h"
+#include "vesk/editors/Pointformcoil.h"
+#include "vesk/editors/Pointformdi.h"
+#include "vesk/editors/Pointformdo.h"
+#include "vesk/editors/Pointformreg.h"
+#include "vesk/editors/Pointformremai.h"
+#include "vesk/editors/Pointformremdi.h"
 #include "vesk/editors/Pointformstatus.h"
 
 namespace {
@@ -11,46 +17,69 @@ namespace {
 using namespace PointTypes;
 using Maker = TPointForm* (*)(QWidget* owner, const PointDialogSetup& setup);
 
+TPointForm* MakeDigitalInput(QWidget* owner, const PointDialogSetup&) { return new TPointFormDI(owner); }
+TPointForm* MakeRemoteDigital(QWidget* owner, const PointDialogSetup& setup) {
+  return new TPointFormRemDI(owner, setup.PointIndex, setup.PointType);
+}
 TPointForm* MakeAnalogInput(QWidget* owner, const PointDialogSetup&) { return new TPointFormAI(owner); }
+TPointForm* MakeRemoteAnalog(QWidget* owner, const PointDialogSetup& setup) {
+  return new TPointFormRemAI(owner, setup.PointIndex, setup.PointType);
+}
+// The output dialog shows the codes and the group of a switched output, or
+// the operation of an automatic relay with its settings from the general
+// record.
+TPointForm* MakeOutput(QWidget* owner, const PointDialogSetup& setup) {
+  auto* form = new TPointFormDO(owner);
+  form->ShowControlsFor(setup.PointType);
+  if (setup.PointType == AutoRelay) {
+    form->RelayFunctionCode = setup.RelayFunctionCode;
+    form->RelayGroupMask = setup.RelayGroupMask;
+  }
+  return form;
+}
+// The PLC dialogs learn whether the point may be its block's comm watch.
+TPointForm* MakePlcBit(QWidget* owner, const PointDialogSetup& setup) {
+  auto* form = new TPointFormCoil(owner);
+  form->SetCaption(PointCaption(setup.PointIndex, "PLC Bit Register"));
+  form->CommWatchAllowed = setup.CommWatchAllowed;
+  return form;
+}
+TPointForm* MakePlcRegister(QWidget* owner, const PointDialogSetup& setup) {
+  auto* form = new TPointFormReg(owner);
+  form->SetCaption(PointCaption(setup.PointIndex, "PLC Integer Register"));
+  form->CommWatchAllowed = setup.CommWatchAllowed;
+  return form;
+}
 TPointForm* MakeStatus(QWidget* owner, const PointDialogSetup&) { return new TPointFormStatus(owner); }
 
-// One row per point type that has a dialog. A null maker marks a dialog
-// that is not there yet: such points open nothing. Types not listed (RF
-// inputs, shift and group status, unused points) never open one.
+// One row per point type that has a dialog. Types not listed (RF inputs,
+// shift and group status, unused points) never open one.
 const struct {
   int type;
   Maker make;
 } Dialogs[] = {
-    // The digital input dialog.
-    {DigitalInput, nullptr},
-    {Watchdog, nullptr},
-    {Interval, nullptr},
-    {Totalizer, nullptr},
-    {Accumulator, nullptr},
-    // The remote digital dialog.
-    {RemoteDigital, nullptr},
-    {RemoteSite, nullptr},
-    {RemoteOutput, nullptr},
-    {RemoteComm, nullptr},
-    // The analog input dialog.
+    {DigitalInput, MakeDigitalInput},
+    {Watchdog, MakeDigitalInput},
+    {Interval, MakeDigitalInput},
+    {Totalizer, MakeDigitalInput},
+    {Accumulator, MakeDigitalInput},
+    {RemoteDigital, MakeRemoteDigital},
+    {RemoteSite, MakeRemoteDigital},
+    {RemoteOutput, MakeRemoteDigital},
+    {RemoteComm, MakeRemoteDigital},
     {VoltageInput, MakeAnalogInput},
     {CurrentLoop, MakeAnalogInput},
-    // The remote analog dialog.
-    {RemoteAnalog, nullptr},
-    {RemotePower, nullptr},
-    {RemoteRssi, nullptr},
-    // The output dialog, the automatic relay included.
-    {OpenCollector, nullptr},
-    {Relay, nullptr},
-    {AutoRelay, nullptr},
-    // The PLC bit dialog.
-    {PlcBit, nullptr},
-    {PlcBitWatch, nullptr},
-    // The PLC register dialog.
-    {PlcRegister, nullptr},
-    {PlcTotalizer, nullptr},
-    {PlcRegisterWatch, nullptr},
-    // The status dialog.
+    {RemoteAnalog, MakeRemoteAnalog},
+    {RemotePower, MakeRemoteAnalog},
+    {RemoteRssi, MakeRemoteAnalog},
+    {OpenCollector, MakeOutput},
+    {Relay, MakeOutput},
+    {AutoRelay, MakeOutput},
+    {PlcBit, MakePlcBit},
+    {PlcBitWatch, MakePlcBit},
+    {PlcRegister, MakePlcRegister},
+    {PlcTotalizer, MakePlcRegister},
+    {PlcRegisterWatch, MakePlcRegister},
     {InternalStatus, MakeStatus},
 };
 
@@ -58,7 +87,7 @@ const struct {
 
 TPointForm* CreatePointDialog(QWidget* owner, const PointDialogSetup& setup) {
   for (const auto& d : Dialogs) {
-    if (d.type != setup.PointType || !d.make) continue;
+    if (d.type != setup.PointType) continue;
     TPointForm* form = d.make(owner, setup);
     form->PointIndex = setup.PointIndex;
     return form;

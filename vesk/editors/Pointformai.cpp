@@ -17,37 +17,12 @@ constexpr const char* EditCaption = "Analog Input Edit";
 // Raw counts of an analog input run from 0 to this whatever the range.
 constexpr int FullCount = 4095;
 
-const char* const MultiplierItems[] = {"NONE", "THOUSAND", "MILLION", "MILLI", "CENTI", "KILO", "MEGA", "GIGA"};
-const char* const UnitItems[] = {"NONE",   "AMPS",         "BARRELS", "CUBIC FEET", "CUBIC METERS", "CUBIC YARDS",
-                                 "DEGREES", "FEET",        "GALLONS", "GRAMS",      "INCHES",       "KPa",
-                                 "LITERS", "METERS",       "POUNDS",  "PSI",        "RPM",          "VOLTS",
-                                 "WATTS",  "PERCENT",      "PARTS PER MILLION"};
-const char* const RateItems[] = {"NONE", "PER DAY", "PER HOUR", "PER MINUTE", "PER SECOND"};
-
 // Hardware variants (high nibble of the input configuration).
 constexpr int SupplyVariant = 0x40, CurrentLoopVariant = 0x60;
 // The supply input at 0-30 V: its units are fixed.
 constexpr int SupplyAt30Volts = 0x4A;
 
-template <size_t N>
-vcl::TComboBox* UnitsList(QWidget* parent, const char* name, const char* const (&items)[N]) {
-  auto* box = new vcl::TComboBox(parent, name);
-  for (const char* item : items) box->Items().Add(item);
-  return box;
-}
-
-vcl::TEdit* ScalingEdit(QWidget* parent, const char* name) {
-  auto* e = new vcl::TEdit(parent, name);
-  e->SetMaxLength(6);
-  e->Font().SetName("Courier New");
-  return e;
-}
-
-void Colour(vcl::TEdit* e, bool valid) { e->Font().SetColor(valid ? vcl::clWindowText : vcl::clRed); }
-
-void SelectIndex(vcl::TComboBox* box, int index) {
-  box->SetItemIndex(index >= 0 && index < box->Items().Count() ? index : -1);
-}
+using pointform::Colour;
 
 }  // namespace
 
@@ -83,44 +58,19 @@ TPointFormAI::TPointFormAI(QWidget* owner) : TPointForm(owner, "PointFormAI", "A
   outer->addLayout(middle);
   ScalingBox = new vcl::TGroupBox(this, "ScalingBox", "Input Scaling");
   auto* scaling = new QGridLayout(ScalingBox);
-  scaling->addWidget(new vcl::TLabel(ScalingBox, "InputCaption", "Input"), 0, 1);
-  scaling->addWidget(new vcl::TLabel(ScalingBox, "ReportedCaption", "Reported"), 0, 2);
-  RawLabel = new vcl::TLabel(ScalingBox, "RawLabel", "Value");
-  scaling->addWidget(RawLabel, 1, 1);
-  scaling->addWidget(new vcl::TLabel(ScalingBox, "ValueCaption", "Value"), 1, 2);
-  binary_maximum_edit = ScalingEdit(ScalingBox, "binary_maximum_edit");
-  decimal_maximum_edit = ScalingEdit(ScalingBox, "decimal_maximum_edit");
-  binary_minimum_edit = ScalingEdit(ScalingBox, "binary_minimum_edit");
-  decimal_minimum_edit = ScalingEdit(ScalingBox, "decimal_minimum_edit");
-  auto* maxLabel = new vcl::TLabel(ScalingBox, "MaximumLabel", "Maximum:");
-  maxLabel->SetFocusControl(binary_maximum_edit);
-  auto* minLabel = new vcl::TLabel(ScalingBox, "MinimumLabel", "Minimum:");
-  minLabel->SetFocusControl(binary_minimum_edit);
-  scaling->addWidget(maxLabel, 2, 0);
-  scaling->addWidget(binary_maximum_edit, 2, 1);
-  scaling->addWidget(decimal_maximum_edit, 2, 2);
-  scaling->addWidget(minLabel, 3, 0);
-  scaling->addWidget(binary_minimum_edit, 3, 1);
-  scaling->addWidget(decimal_minimum_edit, 3, 2);
+  TScalingEdits::Build(ScalingBox, scaling, "Input");
   ViewBinaryCheckBox = new vcl::TCheckBox(ScalingBox, "ViewBinaryCheckBox", "View binary values");
   scaling->addWidget(ViewBinaryCheckBox, 4, 0, 1, 3);
-  Units0 = UnitsList(ScalingBox, "Units0", MultiplierItems);
-  Units1 = UnitsList(ScalingBox, "Units1", UnitItems);
-  Units2 = UnitsList(ScalingBox, "Units2", RateItems);
-  auto* unitsLabel = new vcl::TLabel(ScalingBox, "UnitsLabel", "Units:");
-  unitsLabel->SetFocusControl(Units0);
-  scaling->addWidget(unitsLabel, 5, 0);
-  scaling->addWidget(Units0, 5, 1, 1, 2);
-  scaling->addWidget(Units1, 6, 1, 1, 2);
-  scaling->addWidget(Units2, 7, 1, 1, 2);
+  Units.Build(ScalingBox, scaling, 5, 2);
+  Units0 = Units.Units0;
+  Units1 = Units.Units1;
+  Units2 = Units.Units2;
   scaling->setRowStretch(8, 1);
   middle->addWidget(ScalingBox);
 
   SetpointPanelStyle style;
   style.MessageCaption = EditCaption;
-  Setpoints = new TSetpointPanel(this, Point(), style);
-  Setpoints->SetReportedEdits(decimal_maximum_edit, decimal_minimum_edit);
-  Setpoints->SetSharedControls({tx_dtmf, tx_dtmf_label, latching, latching_label});
+  Setpoints = BuildSetpointPanel(style, decimal_maximum_edit, decimal_minimum_edit);
   middle->addWidget(Setpoints, 1);
   AddButtons(outer);
 
@@ -165,9 +115,7 @@ void TPointFormAI::ShowPoint() {
   for (vcl::TComboBox* u : {Units0, Units1, Units2}) u->SetEnabled(p.InputKind != SupplyAt30Volts);
 
   Debounce->Show();
-  SelectIndex(Units0, p.UnitMultiplier);
-  SelectIndex(Units1, p.UnitWord);
-  SelectIndex(Units2, p.UnitRate);
+  Units.Show(p);
 
   Setpoints->FillHysteresis();
   Setpoints->RefreshSetpoints();
@@ -221,12 +169,7 @@ void TPointFormAI::InputRangeComboBoxChange(vcl::TObject*) {
   ShowPoint();
 }
 
-void TPointFormAI::UnitsChange(vcl::TObject*) {
-  AlarmDbaseObject& p = Point();
-  if (Units0->ItemIndex() >= 0) p.UnitMultiplier = Units0->ItemIndex();
-  if (Units1->ItemIndex() >= 0) p.UnitWord = Units1->ItemIndex();
-  if (Units2->ItemIndex() >= 0) p.UnitRate = Units2->ItemIndex();
-}
+void TPointFormAI::UnitsChange(vcl::TObject*) { Units.Store(Point()); }
 
 void TPointFormAI::CalibrateEditExit(vcl::TObject*) {
   AlarmDbaseObject& p = Point();
@@ -252,52 +195,21 @@ void TPointFormAI::CalibrateEditExit(vcl::TObject*) {
   rawEdit(binary_maximum_edit, p.RawHigh, FullCount);
   rawEdit(binary_minimum_edit, p.RawLow, 0);
 
-  const bool minValid = CheckFloatEdit(decimal_minimum_edit->Text(), -9999, p.ReadingMax, false);
-  if (minValid) p.ReadingMin = platform::StrToFloat(decimal_minimum_edit->Text());
-  Colour(decimal_minimum_edit, minValid);
-  const bool maxValid = CheckFloatEdit(decimal_maximum_edit->Text(), p.ReadingMin, 9999, false);
-  if (maxValid) p.ReadingMax = platform::StrToFloat(decimal_maximum_edit->Text());
-  Colour(decimal_maximum_edit, maxValid);
-
+  Setpoints->TakeReportedRange();
   for (vcl::TEdit* e : {binary_maximum_edit, binary_minimum_edit, decimal_maximum_edit, decimal_minimum_edit})
     if (e->Font().Color() != vcl::clWindowText) return;
-  // The decimals follow the magnitude of the range, then the engineering
-  // range and the limits are taken again at that scale.
-  p.Decimals = TSetpointPanel::ScaleFromDecimalRange(decimal_minimum_edit->Text(), decimal_maximum_edit->Text());
-  p.UpdateScaling();
-  p.EngLow = p.ParseScaled(decimal_minimum_edit->Text());
-  p.EngHigh = p.ParseScaled(decimal_maximum_edit->Text());
-  p.UpdateScaling();
-  Setpoints->SetupSetpointAxis();
-  Setpoints->RederiveLimits();
-  Setpoints->RefreshSetpoints();
-  Setpoints->MarkSetpointConflicts();
+  Setpoints->ApplyReportedRange();
 }
 
 void TPointFormAI::OkBtnClick(vcl::TObject*) {
-  AlarmDbaseObject& p = Point();
   const double bound = ViewBinaryCheckBox->Checked() ? FullCount : FullScale(RangeCode());
   Setpoints->ApplyDisabledLimits();
   SetModalResult(vcl::mrNone);
   if (!DtmfCodeAccepted()) return;
-  auto accepted = [](vcl::TEdit* e, double min, double max) {
-    if (CheckFloatEdit(e->Text(), min, max, true)) return true;
-    e->SetFocus();
-    return false;
-  };
-  if (!accepted(binary_minimum_edit, 0, bound) || !accepted(binary_maximum_edit, 0, bound)) return;
-  if (!accepted(decimal_minimum_edit, -9999, p.ReadingMax) || !accepted(decimal_maximum_edit, p.ReadingMin, 9999))
-    return;
-  if (p.RawLow == p.RawHigh) {
-    platform::MessageBox(EditCaption, "Binary Maximum and Minimum cannot be the same", platform::MsgIcon::Error);
-    binary_maximum_edit->SetFocus();
-    return;
-  }
-  if (p.EngLow == p.EngHigh) {
-    platform::MessageBox(EditCaption, "Decimal Maximum and Minimum cannot be the same", platform::MsgIcon::Error);
-    decimal_maximum_edit->SetFocus();
-    return;
-  }
+  using pointform::NumberAccepted;
+  if (!NumberAccepted(binary_minimum_edit, 0, bound) || !NumberAccepted(binary_maximum_edit, 0, bound)) return;
+  if (!Setpoints->ReportedRangeAccepted()) return;
+  if (!Setpoints->RangesDistinct(binary_maximum_edit)) return;
   if (!Debounce->Accepted()) return;
   if (!Setpoints->SetpointsAccepted()) return;
   if (!Setpoints->OrderAccepted()) return;

@@ -9,7 +9,8 @@
 #include "vesk/editors/PointForm.h"
 #include "vesk/editors/SetpointPanel.h"
 
-class TPointFormAI : public TPointForm {
+// The scaling edits (TScalingEdits) are the dialog's own members.
+class TPointFormAI : public TPointForm, public TScalingEdits {
  public:
   explicit TPointFormAI(QWidget* owner);
   ~TPointFormAI() override;
@@ -36,12 +37,8 @@ class TPointFormAI : public TPointForm {
   vcl::TComboBox* InputRangeComboBox;
   std::unique_ptr<TDebounceGroup> Debounce;
   vcl::TGroupBox* ScalingBox;
-  vcl::TLabel* RawLabel;       // over the input column
-  vcl::TEdit* binary_maximum_edit;
-  vcl::TEdit* binary_minimum_edit;
-  vcl::TEdit* decimal_maximum_edit;
-  vcl::TEdit* decimal_minimum_edit;
   vcl::TCheckBox* ViewBinaryCheckBox;
+  TUnitsLists Units;
   vcl::TComboBox* Units0;
   vcl::TComboBox* Units1;
   vcl::TComboBox* Units2;

@@ -6,10 +6,7 @@ TPointFormStatus::TPointFormStatus(QWidget* owner) : TPointForm(owner, "PointFor
   auto* outer = new QVBoxLayout(this);
   outer->addWidget(BuildCommonBox(this));
   AddButtons(outer);
-  tag->SetHelpContext(301);
-  group->SetHelpContext(303);
-  tx_dtmf->SetHelpContext(304);
-  latching->SetHelpContext(313);
+  UseAlarmHelpTopics();
   // OK comes first in the tab order.
   QWidget::setTabOrder(OkBtn, tag);
   QWidget::setTabOrder(tag, group);

@@ -10,6 +10,7 @@
 #include "platform/core/Prompt.h"
 #include "vesk/database/AlarmDbaseObject.h"
 #include "vesk/database/Utilities.h"
+#include "vesk/editors/PointForm.h"
 
 namespace {
 
@@ -448,12 +449,64 @@ void TSetpointPanel::ApplyDisabledLimits() {
 }
 
 bool TSetpointPanel::SetpointsAccepted() {
+  // A dialog that hides the whole panel (a PLC totalizer) has no setpoint
+  // to check.
+  if (!Visible()) return true;
   for (vcl::TEdit* e : {SetpointHi, SetpointLo}) {
-    if (!e->Visible()) continue;
-    if (!CheckFloatEdit(e->Text(), point_.ReadingMin, point_.ReadingMax, true)) {
-      e->SetFocus();
-      return false;
-    }
+    if (e->Visible() && !pointform::NumberAccepted(e, point_.ReadingMin, point_.ReadingMax)) return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// The reported range
+
+bool TSetpointPanel::TakeReportedRange() {
+  AlarmDbaseObject& p = point_;
+  const bool minValid = CheckFloatEdit(reportedMin_->Text(), -9999, p.ReadingMax, false);
+  if (minValid) p.ReadingMin = platform::StrToFloat(reportedMin_->Text());
+  pointform::Colour(reportedMin_, minValid);
+  const bool maxValid = CheckFloatEdit(reportedMax_->Text(), p.ReadingMin, 9999, false);
+  if (maxValid) p.ReadingMax = platform::StrToFloat(reportedMax_->Text());
+  pointform::Colour(reportedMax_, maxValid);
+  return minValid && maxValid;
+}
+
+void TSetpointPanel::ApplyReportedRange() {
+  AlarmDbaseObject& p = point_;
+  const std::string minimum = reportedMin_->Text(), maximum = reportedMax_->Text();
+  // The decimals follow the magnitude of the range, then the engineering
+  // range and the limits are taken again at that scale.
+  p.Decimals = ScaleFromDecimalRange(minimum, maximum);
+  p.UpdateScaling();
+  p.EngLow = p.ParseScaled(minimum);
+  p.EngHigh = p.ParseScaled(maximum);
+  p.UpdateScaling();
+  SetupSetpointAxis();
+  RederiveLimits();
+  RefreshSetpoints();
+  MarkSetpointConflicts();
+}
+
+bool TSetpointPanel::ReportedRangeAccepted() {
+  return pointform::NumberAccepted(reportedMin_, -9999, point_.ReadingMax) &&
+         pointform::NumberAccepted(reportedMax_, point_.ReadingMin, 9999);
+}
+
+bool TSetpointPanel::RangesDistinct(vcl::TEdit* binaryMaximum) {
+  const struct {
+    bool empty;
+    const char* text;
+    vcl::TEdit* focus;
+  } ranges[] = {
+      {point_.RawLow == point_.RawHigh, "Binary Maximum and Minimum cannot be the same", binaryMaximum},
+      {point_.EngLow == point_.EngHigh, "Decimal Maximum and Minimum cannot be the same", reportedMax_},
+  };
+  for (const auto& r : ranges) {
+    if (!r.empty) continue;
+    platform::MessageBox(style_.MessageCaption, r.text, platform::MsgIcon::Error);
+    pointform::FocusIfPossible(r.focus);
+    return false;
   }
   return true;
 }
@@ -477,7 +530,7 @@ bool TSetpointPanel::OrderAccepted() {
   for (const auto& c : checks) {
     if (!c.failed) continue;
     platform::MessageBox(style_.MessageCaption, c.text, platform::MsgIcon::Error, platform::mbOK);
-    c.focus->SetFocus();
+    pointform::FocusIfPossible(c.focus);
     return false;
   }
   return true;

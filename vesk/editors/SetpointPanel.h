@@ -82,9 +82,25 @@ class TSetpointPanel : public vcl::TGroupBox {
   // After the engineering range changed: the limits take their setpoint
   // texts again, and the reset levels follow.
   void RederiveLimits();
+  // The reported range as its edits were left: the minimum must be a
+  // number from -9999 to ReadingMax, the maximum one from ReadingMin to
+  // 9999 (tested silently, each edit coloured); a valid one is stored in
+  // ReadingMin or ReadingMax. True when both are valid.
+  bool TakeReportedRange();
+  // After the range was accepted: the decimals from the typed range, the
+  // engineering range at that scale, the scale and sliders, the limits from
+  // their setpoint texts, refresh and colouring.
+  void ApplyReportedRange();
+  // OK: the reported range edits hold numbers from -9999 to ReadingMax and
+  // from ReadingMin to 9999 (message; the refused edit takes the focus).
+  bool ReportedRangeAccepted();
+  // OK: the raw range and the engineering range are not empty (message
+  // with the dialog's caption, the focus on that range's maximum edit).
+  bool RangesDistinct(vcl::TEdit* binaryMaximum);
+
   // OK, first: an unticked box sets its limit to the disabled mark.
   void ApplyDisabledLimits();
-  // OK: each shown setpoint edit holds a number within the reading range
+  // OK: each setpoint edit shown (on a shown panel) holds a number within the reading range
   // (message, focus); false when refused.
   bool SetpointsAccepted();
   // OK: the limits and reset levels are in order (message, focus).

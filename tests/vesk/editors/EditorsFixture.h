@@ -4,6 +4,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/core/Prompt.h"
 #include "platform/vcl/testing/VclTesting.h"
 #include "vesk/database/AlarmDbaseObject.h"
@@ -30,6 +33,22 @@ class EditorsTest : public ::testing::Test {
   std::string LastCaption() const {
     const auto m = prompts.Messages();
     return m.empty() ? std::string() : m.back().caption;
+  }
+
+  // Clicks the button (OK) after queueing the answers to the questions it
+  // may ask; the texts of the message boxes it showed, in order.
+  std::vector<std::string> Press(vcl::TControl* button, const std::vector<int>& answers = {}) {
+    prompts.Clear();
+    for (int a : answers) prompts.QueueAnswer(a);
+    vcl::testing::Click(button);
+    std::vector<std::string> shown;
+    for (const auto& m : prompts.Messages()) shown.push_back(m.text);
+    return shown;
+  }
+  // The name of the control that holds the form's focus ("" for none).
+  static std::string FocusName(const vcl::TForm& form) {
+    const vcl::TControl* c = form.ActiveControl();
+    return c ? c->Name() : std::string();
   }
 
   platform::ScopedScriptedPrompts prompts;

@@ -5,6 +5,8 @@
 #include "vesk/database/PointTypes.h"
 #include "vesk/database/Utilities.h"
 #include "vesk/editors/Pointformai.h"
+#include "vesk/editors/Pointformcoil.h"
+#include "vesk/editors/Pointformdo.h"
 #include "vesk/shell/Framepointgrid.h"
 
 namespace {
@@ -238,7 +240,7 @@ TEST_F(PointGridTest, OkOnTheLastPointKeepsItSelected) {
 }
 
 TEST_F(PointGridTest, PointsWithoutADialogOpenNothing) {
-  for (int type : {Unused, DigitalInput, ShiftStatus, RfInput}) {
+  for (int type : {Unused, GroupStatus, ShiftStatus, RfInput}) {
     SCOPED_TRACE(type);
     Make(40, type);
     Current(40);
@@ -248,6 +250,79 @@ TEST_F(PointGridTest, PointsWithoutADialogOpenNothing) {
     EXPECT_EQ(grid->PointGrid->Row(), 41);
   }
   EXPECT_EQ(form->Changed, 0);
+}
+
+// The automatic relays' function and groups live in the general record:
+// the relay at point 5 has the first pair, the one at point 6 the second.
+TEST_F(PointGridTest, AutomaticRelaySettingsGoBackIntoTheGeneralRecord) {
+  const struct {
+    int point;
+    bool ok;
+  } cases[] = {{5, true}, {6, true}, {5, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.point);
+    GeneralDbaseObject& general = table::General();
+    uint8_t local = 0;
+    general.Relay1Settings[0] = 0;
+    general.Relay1Settings[1] = 0x01;
+    general.Relay2Settings[0] = 1;
+    general.Relay2Settings[1] = 0x02;
+    general.Encode(&local);
+    Make(c.point, AutoRelay).Encode(&local);
+    form->Changed = 0;
+    modal.Queue([&c](vcl::TForm& f) {
+      auto& relay = dynamic_cast<TPointFormDO&>(f);
+      EXPECT_EQ(relay.RelayFunction->ItemIndex(), c.point == 5 ? 1 : 2);
+      vcl::testing::Choose(relay.RelayFunction, "Alarms Acknowledged");
+      Click(relay.RelayGroup[7]);
+      Click(c.ok ? relay.OkBtn : relay.CancelBtn);
+    });
+    Current(c.point);
+    grid->PointGridDblClick(grid->PointGrid);
+    const int* settings = c.point == 5 ? general.Relay1Settings : general.Relay2Settings;
+    const int* other = c.point == 5 ? general.Relay2Settings : general.Relay1Settings;
+    if (c.ok) {
+      EXPECT_EQ(settings[0], 2);
+      EXPECT_EQ(settings[1], (c.point == 5 ? 0x01 : 0x02) | 0x80);
+      EXPECT_EQ(form->Changed, 1);
+      EXPECT_EQ(Cell(grid->DescriptionColumn, c.point).rfind(" Alarms Acknowledged in Group", 0), 0u);
+    } else {
+      EXPECT_EQ(settings[0], 0);
+      EXPECT_EQ(settings[1], 0x01);
+      EXPECT_EQ(form->Changed, 0);
+    }
+    EXPECT_EQ(other[0], c.point == 5 ? 1 : 0);
+    // The record holds what the fields say.
+    local = 0;
+    general.Encode(&local);
+    EXPECT_EQ(local, 0);
+  }
+  EXPECT_EQ(modal.Unanswered(), 0);
+}
+
+// A block has one comm-watch point: another point of the block may not
+// become one too, the block's own may be confirmed.
+TEST_F(PointGridTest, PlcBitDialogKnowsWhetherTheBlockHasACommWatch) {
+  table::Block(3).SetDefaults(3, 4, BlockKinds::Bit, BlockProtocols::TcpSlave);
+  Make(50, PlcBitWatch);
+  Make(52, PlcBitWatch);
+  const struct {
+    int point;
+    bool allowed;
+  } cases[] = {{52, true}, {50, false}, {53, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.point);
+    if (c.point == 53) Make(53, PlcBit);
+    modal.Queue([&c](vcl::TForm& f) {
+      auto& coil = dynamic_cast<TPointFormCoil&>(f);
+      EXPECT_EQ(coil.Caption(), "[3-" + std::to_string(c.point % 16 + 1) + "]  PLC Bit Register");
+      EXPECT_EQ(coil.CommWatchAllowed, c.allowed);
+      f.SetModalResult(vcl::mrCancel);
+    });
+    Current(c.point);
+    grid->PointGridDblClick(grid->PointGrid);
+  }
+  EXPECT_EQ(modal.Shown(), 3);
 }
 
 TEST_F(PointGridTest, DisabledPlcPointStartsFromThePreviousOne) {
@@ -267,18 +342,20 @@ TEST_F(PointGridTest, DisabledPlcPointStartsFromThePreviousOne) {
     if (!c.sameBlocks) table::Block(2).Protocol = BlockProtocols::TcpMaster;
     AlarmDbaseObject& previous = Make(c.point - 1, PlcRegister);
     previous.GroupEnable = 1;
-    previous.HighLimit = 1234;
+    previous.UnitMultiplier = 5;
     AlarmDbaseObject& p = Make(c.point, PlcRegister);
     p.GroupEnable = 0;
     p.Name = "own name";
     p.TxCode = "77";
-    p.HighLimit = 99;
+    p.UnitMultiplier = 2;
     uint8_t local = 0;
     p.Encode(&local);
     const AlarmDbaseObject before = p;
     Current(c.point);
-    grid->PointGridDblClick(grid->PointGrid);  // its dialog is not there yet: nothing opens
-    EXPECT_EQ(EditAlarm->HighLimit, c.fromPrevious ? 1234 : 99);
+    modal.QueueResult(vcl::mrCancel);
+    grid->PointGridDblClick(grid->PointGrid);
+    EXPECT_EQ(modal.LastForm(), "PointFormReg");
+    EXPECT_EQ(EditAlarm->UnitMultiplier, c.fromPrevious ? 5 : 2);
     EXPECT_EQ(EditAlarm->Name, "own name");
     EXPECT_EQ(EditAlarm->TxCode, "77");
     EXPECT_EQ(EditAlarm->GroupEnable, 1);
