@@ -1,12 +1,5 @@
 // Window placement shared by the editor's dialogs.
 #pragma once
-#include <QWidget>
+#include "platform/vcl/Placement.h"
 
-// Moves a dialog so that it is centred on the window that owns it.
-inline void CentreOnOwner(QWidget* dialog) {
-  if (QWidget* owner = dialog->parentWidget()) {
-    QRect r = dialog->frameGeometry();
-    r.moveCenter(owner->frameGeometry().center());
-    dialog->move(r.topLeft());
-  }
-}
+using vcl::CentreOnOwner;
