@@ -5,11 +5,13 @@
 #   make run-gateway  build and start p2gateway in host mode with a scratch root
 #   make check-sanitizers  every test under AddressSanitizer and UBSan, the
 #                     threaded areas under ThreadSanitizer (build-asan, build-tsan)
+#   make fuzz         every fuzz target for FUZZ_SECONDS under the sanitizers
+#                     (clang; build-fuzz; findings in build-fuzz/fuzz/findings)
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build test run run-rb7 run-gateway bench clean check-sanitizers
+.PHONY: deps configure build test run run-rb7 run-gateway bench clean check-sanitizers fuzz
 
 deps:
 	@scripts/install-deps.sh
@@ -61,8 +63,15 @@ check-sanitizers: deps
 	@cd build-tsan && $(TSAN_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300 \
 	  -L '^($(subst $(space),|,$(TSAN_LABELS)))$$'
 
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@cmake -S . -B build-fuzz $(SAN_FLAGS) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DFUZZ=ON \
+	  "-DSANITIZE=address;undefined;float-cast-overflow;float-divide-by-zero"
+	@cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
+	@scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS) $(JOBS)
+
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done; true
 
 clean:
-	@rm -rf $(BUILD) build-asan build-tsan
+	@rm -rf $(BUILD) build-asan build-tsan build-fuzz
