@@ -44,12 +44,6 @@ void Dispatch(const uint8_t* frame, int length, bool fixCrc) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  gateway_fuzz::StartHostMode();
-  gateway_fuzz::QuietOutput();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Input in(data, size);
   const uint8_t flags = in.Byte();
@@ -78,8 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   UpdateResetArchive();
-  std::error_code ec;
-  std::filesystem::remove_all(gateway_fuzz::Root("/home"), ec);
-  std::filesystem::remove_all(gateway_fuzz::Root("/etc"), ec);
+  gateway_fuzz::ClearRoot();
   return 0;
 }

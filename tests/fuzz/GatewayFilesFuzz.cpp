@@ -71,18 +71,11 @@ void Blocks(fuzz::Input& in) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  gateway_fuzz::StartHostMode();
-  gateway_fuzz::QuietOutput();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Input in(data, size);
   gateway_fuzz::ResetModule();
+  gateway_fuzz::ClearRoot();
   std::error_code ec;
-  std::filesystem::remove_all(gateway_fuzz::Root("/home"), ec);
-  std::filesystem::remove_all(gateway_fuzz::Root("/etc"), ec);
   std::filesystem::create_directories(gateway_fuzz::Root("/home/Vesk/DbaseFiles"), ec);
   std::memset(&moduleHwFwInfo, 0, sizeof moduleHwFwInfo);
   switch (in.Byte() % 4) {

@@ -3,21 +3,24 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "p2gateway/src/Database.h"
-#include "p2gateway/src/GlobalData.h"
-#include "p2gateway/src/Serial.h"
-#include "p2gateway/src/SysTimer.h"
-#include "p2gateway/src/VeskProtocol.h"
-#include "p2gateway/src/backplane.h"
 #include "p2gateway/src/host/HostSettings.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/p2gateway/ModuleReset.h"
 
 namespace gateway_fuzz {
 
-void StartHostMode() {
-  static bool started = false;
-  if (started) return;
-  started = true;
+void ResetModule() { gwtest::ResetModuleState(); }
+
+std::string Root(const std::string& boardPath) { return HostPath(boardPath); }
+
+void ClearRoot() {
+  std::error_code ec;
+  for (const char* folder : {"/home", "/etc"}) std::filesystem::remove_all(Root(folder), ec);
+}
+
+}  // namespace gateway_fuzz
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
   hostOptions.hostMode = true;
   hostOptions.root = fuzz::TempFolder() + "/root";
   hostOptions.address = 3;
@@ -25,28 +28,6 @@ void StartHostMode() {
   hostOptions.leds = hostOptions.root + "/leds";
   std::error_code ec;
   std::filesystem::create_directories(hostOptions.root, ec);
-}
-
-void ResetModule() {
-  SystemTimerReset();
-  SerialClearCommandReceivers();
-  SerialResetStatus();
-  DatabaseClear();
-  HostClearSettings();
-  moduleMode = kModeReset;
-  fatalError = 0;
-  mgrRestartMask = 0;
-  mgrRestartBitsPresent = 0;
-  restartRequired = 0;
-  myHwAddress = 3;
-  backplaneTxReady = false;
-  codeUpdateReceived = 0;
-}
-
-std::string Root(const std::string& boardPath) { return HostPath(boardPath); }
-
-void QuietOutput() {
   if (!std::freopen("/dev/null", "w", stdout)) std::perror("/dev/null");
+  return 0;
 }
-
-}  // namespace gateway_fuzz

@@ -6,15 +6,17 @@
 
 namespace gateway_fuzz {
 
-// Host mode on the target's temporary root, address 3 (once).
-void StartHostMode();
+// Every gateway target starts (LLVMFuzzerInitialize, defined with these
+// helpers) in host mode on its temporary root, address 3, with the
+// program's lines sent to nowhere: thousands of inputs a second would
+// otherwise flood the fuzzer's log.
+
 // The module state of a fresh start: timers free, handler queue empty,
 // tables cleared, reset mode.
 void ResetModule();
 // A board path below the root (as the program sees "/home/Vesk/...").
 std::string Root(const std::string& boardPath);
-// Sends the program's lines to nowhere: thousands of inputs a second would
-// otherwise flood the fuzzer's log.
-void QuietOutput();
+// Removes every file the program wrote below the root.
+void ClearRoot();
 
 }  // namespace gateway_fuzz

@@ -113,12 +113,6 @@ void ConfigureBlocks(fuzz::Input& in) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  gateway_fuzz::StartHostMode();
-  gateway_fuzz::QuietOutput();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Input in(data, size);
   gateway_fuzz::ResetModule();

@@ -5,42 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Prompt.h"
 #include "rb7/database/Database.h"
 #include "rb7/database/FileIo.h"
-#include "rb7/database/Host.h"
 #include "rb7/database/SummaryReport.h"
 #include "tests/fuzz/FuzzSupport.h"
-
-namespace {
-
-// The main window as the database sees it, keeping nothing of what it is
-// told (thousands of inputs a second).
-class QuietHost : public rb7::Host {
- public:
-  void UpdateCaption() override { rb7::NameDatabaseAfterSite(*this); }
-  void LoadEmailAccount() override {}
-  char WirelessCarrierCode(int preset) override { return rb7::StandardCarrierCode(preset); }
-};
-
-platform::ScriptedPrompts prompts;
-QuietHost host;
-
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  platform::SetPromptService(&prompts);
-  rb7::SetHost(&host);
-  host.DatabasePath = fuzz::TempFolder() + "/";
-  host.ProgramFolder = fuzz::TempFolder() + "/program/";
-  rb7::SetSettingsRoot(fuzz::TempFolder() + "/");
-  rb7::CreateDatabase();
-  return 0;
-}
+#include "tests/fuzz/Rb7Support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Input in(data, size);
-  prompts.Clear();
+  rb7_fuzz::ForgetMessages();
   const uint8_t how = in.Byte();
   std::vector<uint8_t> bytes = in.Rest();
   if (how & 1) {

@@ -6,41 +6,17 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/core/Prompt.h"
 #include "platform/core/Strings.h"
 #include "rb7/database/AlarmDbaseObject.h"
 #include "rb7/database/Database.h"
 #include "rb7/database/FileIo.h"
-#include "rb7/database/Host.h"
 #include "rb7/database/SensorObject.h"
 #include "tests/fuzz/FuzzSupport.h"
-
-namespace {
-
-class QuietHost : public rb7::Host {
- public:
-  void UpdateCaption() override {}
-  void LoadEmailAccount() override {}
-  char WirelessCarrierCode(int preset) override { return rb7::StandardCarrierCode(preset); }
-};
-
-platform::ScriptedPrompts prompts;
-QuietHost host;
-
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  platform::SetPromptService(&prompts);
-  rb7::SetHost(&host);
-  host.ProgramFolder = fuzz::TempFolder() + "/program/";
-  rb7::SetSettingsRoot(fuzz::TempFolder() + "/");
-  rb7::CreateDatabase();
-  return 0;
-}
+#include "tests/fuzz/Rb7Support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Input in(data, size);
-  prompts.Clear();
+  rb7_fuzz::ForgetMessages();
   const uint8_t how = in.Byte();
   std::string bytes = in.RestText();
   if (how & 1) bytes.insert(0, how & 2 ? "M7352 Sensors 10" : "M7352 Sensors 11");

@@ -10,6 +10,7 @@
 #include "p2gateway/src/backplane.h"
 #include "p2gateway/src/host/HostSettings.h"
 #include "tests/bench/mainmodule/GatewayHarness.h"
+#include "tests/p2gateway/ModuleReset.h"
 
 namespace gwtest {
 namespace {
@@ -34,19 +35,5 @@ const auto* env = ::testing::AddGlobalTestEnvironment(new HostModeEnvironment);
 
 const std::string& Root() { return rootDir->path(); }
 
-void ResetModule() {
-  SystemTimerReset();
-  SerialClearCommandReceivers();
-  SerialResetStatus();
-  DatabaseClear();
-  HostClearSettings();
-  moduleMode = kModeReset;
-  fatalError = 0;
-  mgrRestartMask = 0;
-  mgrRestartBitsPresent = 0;
-  restartRequired = 0;
-  myHwAddress = 3;
-  backplaneTxReady = false;
-  codeUpdateReceived = 0;
-}
+void ResetModule() { ResetModuleState(); }
 }  // namespace gwtest
