@@ -277,6 +277,7 @@ TEST(DateTime, ValuesPastTheDateRangeAreNoDate) {
   EXPECT_EQ(refused, "0000-00-00 00:00:00.000 Sunday");
   const double inf = std::numeric_limits<double>::infinity();
   const TDateTime values[] = {inf, -inf, std::numeric_limits<double>::quiet_NaN(), 1e300, -1e300, 9.3e18, 1e15, 4e9,
+                              784351656767.5,  // 31 December of a leap year past the int range
                               EncodeDate(9999, 12, 31) + 1, -3652060.5};
   for (TDateTime v : values) {
     SCOPED_TRACE(v);
