@@ -3,11 +3,15 @@
 #   make run          build and start the VESK editor
 #   make run-rb7      build and start the Rb7 editor
 #   make run-gateway  build and start p2gateway in host mode with a scratch root
+#   make check-sanitizers  every test under AddressSanitizer and UBSan, the
+#                     threaded areas under ThreadSanitizer (build-asan, build-tsan)
+#   make fuzz         every fuzz target for FUZZ_SECONDS under the sanitizers
+#                     (clang; build-fuzz; findings in build-fuzz/fuzz/findings)
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build test run run-rb7 run-gateway bench clean
+.PHONY: deps configure build test run run-rb7 run-gateway bench clean check-sanitizers fuzz
 
 deps:
 	@scripts/install-deps.sh
@@ -38,8 +42,36 @@ run-gateway: build
 	  for i in 1 2 3 4 5 6 7 8 9 10; do [ -e $(BUILD)/gateway-root/backplane ] && break; sleep 0.2; done; \
 	  $(BUILD)/p2gateway/src/p2gateway --root $(BUILD)/gateway-root --address 3 --backplane $(BUILD)/gateway-root/backplane
 
+# Each sanitizer build has its own folder; a report stops the test that
+# caused it. Suppressions (tests/sanitizers) cover outside libraries only.
+SAN_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+ASAN_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0:strict_string_checks=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$(CURDIR)/tests/sanitizers/ubsan.supp
+TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/sanitizers/tsan.supp
+# The labels of the areas with threads of their own.
+TSAN_LABELS = common unitcomm p2gateway
+empty =
+space = $(empty) $(empty)
+
+check-sanitizers: deps
+	@cmake -S . -B build-asan $(SAN_FLAGS) "-DSANITIZE=address;undefined;float-cast-overflow;float-divide-by-zero"
+	@cmake --build build-asan -j $(JOBS)
+	@cd build-asan && $(ASAN_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
+	@cmake -S . -B build-tsan $(SAN_FLAGS) -DSANITIZE=thread
+	@cmake --build build-tsan -j $(JOBS) --target $(addprefix tests_labelled_,$(TSAN_LABELS))
+	@cd build-tsan && $(TSAN_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300 \
+	  -L '^($(subst $(space),|,$(TSAN_LABELS)))$$'
+
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@cmake -S . -B build-fuzz $(SAN_FLAGS) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DFUZZ=ON \
+	  "-DSANITIZE=address;undefined;float-cast-overflow;float-divide-by-zero"
+	@cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
+	@scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS) $(JOBS)
+
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done; true
 
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf $(BUILD) build-asan build-tsan build-fuzz

@@ -13,6 +13,14 @@ function(add_area_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 240)
   endif()
+  # tests_labelled_<label> builds every test executable of a label (the
+  # sanitizer runs build only the labels they run).
+  foreach(label ${T_LABELS})
+    if(NOT TARGET tests_labelled_${label})
+      add_custom_target(tests_labelled_${label})
+    endif()
+    add_dependencies(tests_labelled_${label} ${name})
+  endforeach()
   include(GoogleTest)
   # Several labels reach the discovered tests as one list value: the
   # separators pass through the discovery's three rounds of list expansion

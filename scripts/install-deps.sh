@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build and the tests need, when missing.
+# Installs the Debian 12 packages the build and the tests need, when missing
+# (clang and its libFuzzer runtime for `make fuzz`).
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config
       qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev
       libgtest-dev libgmock-dev libbenchmark-dev
-      libmodbus-dev libjpeg-dev libcurl4-openssl-dev socat)
+      libmodbus-dev libjpeg-dev libcurl4-openssl-dev socat
+      clang libclang-rt-14-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -151,7 +151,7 @@ void ReadInterfaceAddress(const char* name, char* text, struct sockaddr_in* sa, 
 
 int WriteDbaseBlockFile(const uint8_t* data, int block) {
   std::string folder = HostPath(kDbaseFolder);
-  if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) perror("Cannot create database directory");
+  if (!MakeFolders(folder, 0777)) perror("Cannot create database directory");
   std::string path = BlockPath(block);
   printf("Writing file %s.\n", path.c_str());
   // The directory block holds the web login and the mail passwords.

@@ -187,8 +187,10 @@ int WriteSerialNumberFile(int copy) {
   r[14] = uint8_t(crc >> 8);
   r[15] = uint8_t(crc & 0xFF);
   std::string folder = HostPath("/home/Vesk/");
-  struct stat st;
-  if (stat(folder.c_str(), &st) != 0 && mkdir(folder.c_str(), 0775) != 0) return 0;
+  if (!MakeFolders(folder, 0775)) {
+    printf("Cannot create folder %s: %s\n", folder.c_str(), strerror(errno));
+    return 0;
+  }
   // Written beside the file and renamed over it; the copies stay read-only.
   bool written = WriteFileReplacing(HostPath(kSerialFiles[copy]), r, sizeof r, 0444);
   sync();

@@ -563,9 +563,19 @@ FormatSettings& Settings() {
   return s;
 }
 
+// Days from 0001-01-01 (day 1) to 9999-12-31, the last date the library
+// encodes.
+constexpr int64_t kLastDay = 3652059;
+
 // Splits a date-time into whole days since 0001-01-01 (day 1) and the
-// milliseconds of the day, the way the library rounds.
+// milliseconds of the day, the way the library rounds. A value that is not
+// a number, lies after 9999-12-31 or is further below zero than that gives
+// day 0 at midnight, as a date before 0001-01-01 does: no date.
 void SplitDateTime(TDateTime value, int64_t& days, int64_t& ms) {
+  if (!(std::fabs(value) <= double(kLastDay))) {
+    days = ms = 0;
+    return;
+  }
   double whole;
   const double frac = std::modf(value, &whole);
   days = int64_t(whole) + kDateDelta;
@@ -575,6 +585,7 @@ void SplitDateTime(TDateTime value, int64_t& days, int64_t& ms) {
     ms -= kMsPerDay;
     days += value < 0 ? -1 : 1;
   }
+  if (days > kLastDay) days = ms = 0;
 }
 
 }  // namespace

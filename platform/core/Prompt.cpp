@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <algorithm>
 #include <atomic>
 
 #include "platform/core/CodePage.h"
@@ -24,12 +25,43 @@ QMessageBox::Icon ToQtIcon(MsgIcon icon) {
 
 // Converts a class-library filter ("Text|*.txt|All|*.*") to Qt's form.
 QString ToQtFilter(const std::string& filter) {
-  QStringList parts = FromCp1252(filter).split('|');
   QStringList out;
-  for (int i = 0; i + 1 < parts.size(); i += 2)
-    out << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
+  for (const std::string& name : FileDialogFilterNames(filter)) out << FromCp1252(name);
   return out.join(";;");
 }
+
+}  // namespace
+
+std::vector<std::string> FileDialogFilterNames(const std::string& filter) {
+  std::vector<std::string> parts;
+  for (size_t at = 0;;) {
+    const size_t bar = filter.find('|', at);
+    parts.push_back(filter.substr(at, bar == std::string::npos ? std::string::npos : bar - at));
+    if (bar == std::string::npos) break;
+    at = bar + 1;
+  }
+  std::vector<std::string> names;
+  for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+    std::string description = parts[i];
+    std::string patterns = parts[i + 1];
+    std::replace(patterns.begin(), patterns.end(), ';', ' ');
+    // A description that already names its patterns ends with them in
+    // parentheses (written with ';' or ' ' between them).
+    const size_t open = description.rfind('(');
+    if (open != std::string::npos && description.back() == ')') {
+      std::string shown = description.substr(open + 1, description.size() - open - 2);
+      std::replace(shown.begin(), shown.end(), ';', ' ');
+      if (shown == patterns) {
+        description.erase(open);
+        while (!description.empty() && description.back() == ' ') description.pop_back();
+      }
+    }
+    names.push_back((description.empty() ? "" : description + " ") + "(" + patterns + ")");
+  }
+  return names;
+}
+
+namespace {
 
 class QtPrompts : public PromptService {
  public:

@@ -89,6 +89,11 @@ class PromptObserver {
 };
 void SetPromptObserver(PromptObserver* observer);  // nullptr removes it
 
+// The names a file dialog shows for a class-library filter, one per pair:
+// the description and its patterns in parentheses ("Text files (*.txt)"),
+// the patterns shown once when the description already ends with them.
+std::vector<std::string> FileDialogFilterNames(const std::string& filter);
+
 // Shorthands.
 int MessageBox(const std::string& caption, const std::string& text,
                MsgIcon icon = MsgIcon::None, unsigned buttons = mbOK);

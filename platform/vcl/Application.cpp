@@ -84,7 +84,10 @@ class Dispatcher : public QObject, public platform::PromptObserver {
                      [this](QWindow* w) { FocusWindowChanged(w); });
     platform::SetPromptObserver(this);
   }
-  ~Dispatcher() override { platform::SetPromptObserver(nullptr); }
+  ~Dispatcher() override {
+    platform::SetPromptObserver(nullptr);
+    delete promptWindow_;
+  }
 
   // Activation: the window that is active for the forms' activate events.
   // Switching to another program and back does not count; a message box
@@ -290,6 +293,13 @@ class Dispatcher : public QObject, public platform::PromptObserver {
 
 Dispatcher* g_dispatcher = nullptr;
 
+// The dispatcher (and the prompt window it owns) goes when the application
+// object starts to close, while widgets can still be deleted.
+void DeleteDispatcher() {
+  delete g_dispatcher;
+  g_dispatcher = nullptr;
+}
+
 }  // namespace
 
 namespace detail {
@@ -297,6 +307,7 @@ void EnsureDispatcher() {
   if (g_dispatcher || !qApp) return;
   g_dispatcher = new Dispatcher();
   g_dispatcher->setParent(qApp);
+  qAddPostRoutine(DeleteDispatcher);
 }
 void WindowActivated(QWidget* window) {
   EnsureDispatcher();

@@ -33,6 +33,9 @@ TMenuItem::TMenuItem(TMenuItem* parent, const std::string& name, const std::stri
 }
 
 TMenuItem::~TMenuItem() {
+  // QObject deletes the child items after this item is gone: they must not
+  // report back to it then.
+  for (TMenuItem* child : children_) child->parent_ = nullptr;
   if (parent_) parent_->Removed(this);
 }
 

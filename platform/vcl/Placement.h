@@ -1,6 +1,8 @@
 // Window placement and look shared by the editors' dialogs.
 #pragma once
+#include <QEvent>
 #include <QGuiApplication>
+#include <QObject>
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
@@ -19,6 +21,19 @@ inline void CentreOnOwner(QWidget* dialog) {
   QRect r = dialog->frameGeometry();
   r.moveCenter(area.center());
   dialog->move(r.topLeft());
+}
+
+// Centres a form on its owner each time it is shown (a form whose class has
+// its own show handler may call CentreOnOwner there instead).
+inline void CentreOnOwnerWhenShown(QWidget* form) {
+  struct Centring : QObject {
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+      if (e->type() == QEvent::Show) CentreOnOwner(static_cast<QWidget*>(watched));
+      return false;
+    }
+  };
+  form->installEventFilter(new Centring(form));
 }
 
 // Moves a dialog to the middle of the screen it is on.

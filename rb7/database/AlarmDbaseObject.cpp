@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/core/Formatting.h"
@@ -25,6 +26,23 @@ int TruncToInt(float v) {
   if (v >= 2147483647.0f) return 2147483647;
   if (v <= -2147483648.0f) return -2147483647 - 1;
   return int(v);
+}
+
+// a + b kept inside int.
+int AddSaturated(int a, int b) {
+  return int(std::clamp<int64_t>(int64_t(a) + b, INT32_MIN, INT32_MAX));
+}
+
+// The magnitude of a sensor's engineering limit, whole units; NaN counts as 0.
+double WholeMagnitude(float value) { return std::isnan(value) ? 0.0 : std::fabs(std::trunc(double(value))); }
+
+// A sensor's engineering limit times 10^decimals, truncated, as the point
+// record's signed 16-bit field holds it: larger values are clamped, NaN
+// counts as 0.
+int ScaledEngineering(float value, int decimals) {
+  const double v = std::trunc(PowerOfTen(decimals) * double(value));
+  if (std::isnan(v)) return 0;
+  return int(std::clamp(v, -32768.0, 32767.0));
 }
 
 // The longest leading part of the text that reads as a decimal number
@@ -201,17 +219,18 @@ void AlarmDbaseObject::SetType(int type, int inputKind) {
 }
 
 void AlarmDbaseObject::ApplySensor(SensorObject& s) {
-  const double m = std::max(std::fabs(std::trunc(double(s.EngMax))), std::fabs(std::trunc(double(s.EngMin))));
+  const double m = std::max(WholeMagnitude(s.EngMax), WholeMagnitude(s.EngMin));
   if (m >= 1000) s.Decimals = 0;
   else if (m >= 100) s.Decimals = 1;
   else if (m >= 10) s.Decimals = 2;
   else if (m >= 1) s.Decimals = 3;
+  // The decimals as the record's byte keeps them.
+  s.Decimals = uint8_t(s.Decimals);
   SensorIndex = s.Index;
   RawAtMin = s.RawMin;
   RawAtMax = s.RawMax;
-  const double p = PowerOfTen(s.Decimals);
-  EngMin = int(std::trunc(p * double(s.EngMin)));
-  EngMax = int(std::trunc(p * double(s.EngMax)));
+  EngMin = ScaledEngineering(s.EngMin, s.Decimals);
+  EngMax = ScaledEngineering(s.EngMax, s.Decimals);
   UnitPrefix = s.UnitPrefix;
   Unit = s.Unit;
   UnitPerTime = s.UnitPerTime;
@@ -236,9 +255,9 @@ bool AlarmDbaseObject::MatchesSensor(const SensorObject& s) const {
     case 80:
     case 81: {
       // The engineering range as ApplySensor stores it from the sensor.
-      const double p = PowerOfTen(s.Decimals);
+      const int decimals = uint8_t(s.Decimals);
       return SensorIndex == s.Index && Type == s.PointType && RawAtMin == s.RawMin && RawAtMax == s.RawMax &&
-             EngMin == int(std::trunc(p * double(s.EngMin))) && EngMax == int(std::trunc(p * double(s.EngMax))) &&
+             EngMin == ScaledEngineering(s.EngMin, decimals) && EngMax == ScaledEngineering(s.EngMax, decimals) &&
              UnitPrefix == s.UnitPrefix && Unit == s.Unit && UnitPerTime == s.UnitPerTime &&
              Hysteresis == s.Hysteresis;
     }
@@ -259,7 +278,7 @@ bool AlarmDbaseObject::HighLimitUsed() const {
 
 void AlarmDbaseObject::UpdateScaling() {
   if (RawAtMax == RawAtMin) Factor = 10000.0f;
-  else Factor = float(double(EngMax - EngMin) / double(RawAtMax - RawAtMin));
+  else Factor = float((double(EngMax) - double(EngMin)) / (double(RawAtMax) - double(RawAtMin)));
   if (Factor == 0.0f) Factor = 0.0001f;
   switch (Decimals) {
     case 1: Format = "##0.0"; break;
@@ -267,18 +286,18 @@ void AlarmDbaseObject::UpdateScaling() {
     case 3: Format = "0.000"; break;
     default: Format = "###0."; break;
   }
-  HysteresisCounts = (RawAtMax - RawAtMin) * Hysteresis / 100;
+  HysteresisCounts = int(std::clamp<int64_t>((int64_t(RawAtMax) - RawAtMin) * Hysteresis / 100, INT32_MIN, INT32_MAX));
   const double p = PowerOfTen(Decimals);
   EngMaxReal = float(EngMax / p);
   EngMinReal = float(EngMin / p);
 }
 
 int AlarmDbaseObject::ScaledToRaw(int scaled) const {
-  return TruncToInt(float(scaled - EngMin) / Factor) + RawAtMin;
+  return AddSaturated(TruncToInt(float(double(scaled) - double(EngMin)) / Factor), RawAtMin);
 }
 
 int AlarmDbaseObject::RawToScaled(int raw) const {
-  return TruncToInt(float(raw - RawAtMin) * Factor) + EngMin;
+  return AddSaturated(TruncToInt(float(double(raw) - double(RawAtMin)) * Factor), EngMin);
 }
 
 std::string AlarmDbaseObject::ScaledText(int scaled) const {

@@ -15,6 +15,24 @@ constexpr uint8_t kAddr = 3;
 constexpr size_t npos = std::string::npos;
 using Settings = std::map<std::string, std::string>;
 
+// Module time runs from the program's own timer, which a loaded machine
+// slows down: instead of a fixed time for the whole count, every line of the
+// countdown must follow the one before within kStallMs. Returns the end of
+// the line that shows `count`, or npos when the count stalled or the program
+// ended.
+constexpr int kStallMs = 15000;
+size_t WaitForCount(mainmodule::GatewayProcess& process, int count, size_t from = 0) {
+  const std::string prefix = "tick, tick, tick --- ";
+  for (size_t at = from;;) {
+    const size_t number = process.WaitFor(prefix, kStallMs, at);
+    if (number == npos) return npos;
+    const size_t end = process.WaitFor("\n", kStallMs, number);
+    if (end == npos) return npos;
+    if (process.Output().substr(number, end - 1 - number) == std::to_string(count)) return end;
+    at = end;
+  }
+}
+
 TEST(GatewayEndToEnd, StartsInResetAndFollowsProgramThenRun) {
   GatewayBench bench;
   ASSERT_TRUE(bench.Start(P2GATEWAY_BIN)) << bench.process.Output();
@@ -104,10 +122,10 @@ TEST(GatewayEndToEnd, AutoEighteenHundredModuleSecondsAfterStart) {
   GatewayBench bench(Settings{{"time_scale", "300"}});
   ASSERT_TRUE(bench.Start(P2GATEWAY_BIN)) << bench.process.Output();
   auto& mm = *bench.master;
-  size_t first = bench.process.WaitFor("tick, tick, tick --- 1790\n", 5000);
+  size_t first = WaitForCount(bench.process, 1790);
   ASSERT_NE(first, npos);
   EXPECT_EQ(mm.ReadMode(kAddr), 0);
-  size_t zero = bench.process.WaitFor("tick, tick, tick --- 0\n", 40000, first);
+  size_t zero = WaitForCount(bench.process, 0, first);
   ASSERT_NE(zero, npos) << bench.process.Output().substr(bench.process.Output().size() - 200);
   ASSERT_NE(bench.process.WaitFor("ModuleModeManager state = { sModeMgrAUTO }", 5000, zero), npos);
   ASSERT_NE(bench.process.WaitFor("********** Main WARMGO", 5000, zero), npos);
@@ -125,13 +143,13 @@ TEST(GatewayEndToEnd, AutoThreeHundredModuleSecondsAfterTheLastPoll) {
   ASSERT_TRUE(bench.Start(P2GATEWAY_BIN)) << bench.process.Output();
   auto& mm = *bench.master;
   ASSERT_TRUE(mm.SetMode(kAddr, 2));
-  ASSERT_NE(bench.process.WaitFor("tick, tick, tick --- 1790\n", 5000), npos);
+  ASSERT_NE(WaitForCount(bench.process, 1790), npos);
   ASSERT_TRUE(mm.ReadStatus(kAddr).has_value());
   size_t polled = bench.process.Output().size();
-  size_t t290 = bench.process.WaitFor("tick, tick, tick --- 290\n", 5000, polled);
+  size_t t290 = WaitForCount(bench.process, 290, polled);
   ASSERT_NE(t290, npos);
   EXPECT_EQ(bench.process.Output().find("tick, tick, tick --- 17", polled), npos) << "the count restarted at 300";
-  size_t zero = bench.process.WaitFor("tick, tick, tick --- 0\n", 10000, t290);
+  size_t zero = WaitForCount(bench.process, 0, t290);
   ASSERT_NE(zero, npos);
   ASSERT_NE(bench.process.WaitFor("*   ModuleMode timeout to AUTO mode", 5000, t290), npos);
   ASSERT_NE(bench.process.WaitFor("sModeMgrAUTO_RUN", 5000, t290), npos);

@@ -1,6 +1,7 @@
 // Small helpers of the point table and master tests: configuring points and
 // blocks in the module's tables and handing frames to the backplane step.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -80,7 +81,7 @@ inline Reply Arrive(uint8_t address, uint8_t command, uint8_t arg1, uint8_t arg2
                     const std::vector<uint8_t>& data = {}) {
   memset(backplaneRx, 0, sizeof backplaneRx);
   uint8_t unit[128] = {};
-  memcpy(unit, data.data(), std::min<size_t>(data.size(), 128));
+  std::copy_n(data.begin(), std::min<size_t>(data.size(), 128), unit);
   unitproto::BuildFrame(backplaneRx, address, command, arg1, arg2, data.empty() ? 0 : 1, unit);
   backplaneTxReady = false;
   serialThreadSuspended = true;

@@ -6,6 +6,7 @@
 #include "p2gateway/src/ManagerReset.h"
 #include "p2gateway/src/host/HostSettings.h"
 #include "tests/bench/mainmodule/GatewayHarness.h"
+#include "tests/p2gateway/ModuleReset.h"
 
 namespace gwtest {
 namespace {
@@ -30,8 +31,5 @@ const auto* env = ::testing::AddGlobalTestEnvironment(new HostModeEnvironment);
 
 const std::string& Root() { return rootDir->path(); }
 
-void ResetModule() {
-  ResetAllManagerState();
-  myHwAddress = 3;
-}
+void ResetModule() { ResetModuleState(); }
 }  // namespace gwtest

@@ -146,6 +146,30 @@ TEST_F(UpdateTest, HardwareConfigIsWrittenAndReadBack) {
   EXPECT_EQ(Bytes(backplaneTx + 5, backplaneTx + 13), (Bytes{129, 4, 2, 0x00, 0x1E, 0x8E, 0x49, 0}));
 }
 
+// A fresh root has no home/ folder yet: start-up creates the folders and
+// writes both copies, and a written identity is acknowledged.
+TEST_F(UpdateTest, AFreshRootGetsItsIdentityFilesAndFolders) {
+  mainmodule::TempDir fresh;
+  hostOptions.root = fresh.path();
+  ReadSerialNumberFile();
+  const std::string folder = fresh.path() + "/home/Vesk/";
+  const std::string first = mainmodule::ReadFileText(folder + "serialfile1.dat");
+  std::string second = mainmodule::ReadFileText(folder + "serialfile2.dat");
+  const Bytes expected = Identity(129, 1, 0, 1401001);
+  EXPECT_EQ(Bytes(first.begin(), first.end()), expected);
+  EXPECT_EQ(Bytes(second.begin(), second.end()), expected);
+
+  mainmodule::TempDir another;
+  hostOptions.root = another.path();
+  Bytes data(128, 0);
+  data[8] = 129, data[9] = 2, data[10] = 3, data[14] = 7;
+  ASSERT_EQ(Handle(UnitCommand::WriteHardwareConfig, 0, 0, &data), kReplied);
+  EXPECT_EQ(backplaneTx[2], 1);
+  EXPECT_EQ(backplaneTx[3], 0);
+  second = mainmodule::ReadFileText(another.path() + "/home/Vesk/serialfile2.dat");
+  EXPECT_EQ(Bytes(second.begin(), second.end()), Identity(129, 2, 3, 7));
+}
+
 TEST_F(UpdateTest, TheVersionIsFoundBehindTheMarkerWithinTheFirst256Bytes) {
   struct Case {
     std::string text;

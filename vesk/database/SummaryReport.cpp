@@ -62,7 +62,7 @@ void GroupsSection(platform::Strings& lines) {
     SummaryOfGroup(table::Group(g), lines, g);
     lines.Add("");
   }
-  EndSection(lines);
+  lines.Add("\f");
 }
 
 void DirectoriesSection(platform::Strings& lines) {
@@ -75,7 +75,6 @@ void DirectoriesSection(platform::Strings& lines) {
     directory.Summary(lines);
     lines.Add("");
   }
-  lines.Add("");
   lines.Add("");
   EndSection(lines);
 }

@@ -12,6 +12,7 @@
 #include "platform/core/ComPorts.h"
 #include "platform/core/Formatting.h"
 #include "platform/core/Prompt.h"
+#include "platform/vcl/Placement.h"
 #include "vesk/database/Dbaseobjects.h"
 #include "vesk/database/EditorState.h"
 
@@ -151,6 +152,7 @@ TPgmForm::TPgmForm(QWidget* owner)
   StartBtn.Control->OnClick = [this](vcl::TObject*) { StartBtnClick(); };
   SaveBtn.Control->OnClick = [this](vcl::TObject*) { SaveBtnClick(); };
   CloseBtn.Control->OnClick = [this](vcl::TObject*) { CloseBtnClick(); };
+  vcl::CentreOnOwnerWhenShown(this);  // on the main window, which owns it
   OnActivate = [this](vcl::TObject*) { FormActivate(); };
   OnDeactivate = [this](vcl::TObject*) { FormDeactivate(); };
   OnClose = [this](vcl::TObject*, vcl::TCloseAction&) { FormClose(); };

@@ -26,3 +26,21 @@ bool WriteFileReplacing(const std::string& path, const void* data, size_t size, 
   errno = saved;
   return false;
 }
+
+bool MakeFolders(const std::string& path, mode_t mode) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return true;
+    errno = ENOTDIR;
+    return false;
+  }
+  std::string trimmed = path;
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  const size_t slash = trimmed.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && !MakeFolders(trimmed.substr(0, slash), mode)) return false;
+  if (mkdir(trimmed.c_str(), mode) == 0 || errno == EEXIST) {
+    if (stat(trimmed.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+    errno = ENOTDIR;
+  }
+  return false;
+}

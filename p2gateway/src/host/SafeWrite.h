@@ -7,3 +7,7 @@
 #include <sys/types.h>
 
 bool WriteFileReplacing(const std::string& path, const void* data, size_t size, mode_t mode);
+
+// Creates a folder and the folders above it that are missing, each with the
+// mode given; true when the folder exists afterwards (errno tells why not).
+bool MakeFolders(const std::string& path, mode_t mode);

@@ -4,6 +4,9 @@
 
 #include <climits>
 #include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "platform/core/Clock.h"
 
@@ -263,6 +266,32 @@ TEST(DateTime, EncodeAndDecode) {
   EXPECT_EQ(y * 10000 + m * 100 + d, 19000110);
   EXPECT_EQ(h + n + s + ms, 0);
   EXPECT_EQ(DayOfWeek(EncodeDate(2000, 1, 1)), 7);
+}
+
+// Values no date can have are refused as a date before 0001-01-01 is: no
+// year, month or day, midnight. (Such values come from files and frames.)
+TEST(DateTime, ValuesPastTheDateRangeAreNoDate) {
+  const std::string pattern = "yyyy-mm-dd hh:nn:ss.zzz dddd";
+  const TDateTime beforeTheFirstDay = EncodeDate(1, 1, 1) - 1;
+  const std::string refused = FormatDateTime(pattern, beforeTheFirstDay);
+  EXPECT_EQ(refused, "0000-00-00 00:00:00.000 Sunday");
+  const double inf = std::numeric_limits<double>::infinity();
+  const TDateTime values[] = {inf, -inf, std::numeric_limits<double>::quiet_NaN(), 1e300, -1e300, 9.3e18, 1e15, 4e9,
+                              784351656767.5,  // 31 December of a leap year past the int range
+                              EncodeDate(9999, 12, 31) + 1, -3652060.5};
+  for (TDateTime v : values) {
+    SCOPED_TRACE(v);
+    int y = -1, m = -1, d = -1, h = -1, n = -1, s = -1, ms = -1;
+    DecodeDate(v, y, m, d);
+    DecodeTime(v, h, n, s, ms);
+    EXPECT_EQ(std::vector<int>({y, m, d, h, n, s, ms}), std::vector<int>({0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(DayOfWeek(v), DayOfWeek(beforeTheFirstDay));
+    EXPECT_EQ(FormatDateTime(pattern, v), refused);
+    EXPECT_EQ(DateToStr(v), DateToStr(beforeTheFirstDay));
+  }
+  // The last moment of 9999-12-31 is still a date.
+  EXPECT_EQ(FormatDateTime(pattern, EncodeDate(9999, 12, 31) + EncodeTime(23, 59, 59, 0)),
+            "9999-12-31 23:59:59.000 Friday");
 }
 
 TEST(DateTime, NowComesFromTheClock) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace platform;
 
 TEST(ScriptedPrompts, RecordsAndAnswersFromTheQueue) {
@@ -24,4 +27,20 @@ TEST(ScriptedPrompts, FileDialogsAreCancelledUnlessQueued) {
   p.QueueFile("/tmp/x.dat");
   EXPECT_EQ(Prompts().FileDialog({FileDialogKind::Save, "Save"}).value(), "/tmp/x.dat");
   EXPECT_EQ(p.FileDialogs().size(), 2u);
+}
+
+TEST(FileDialogFilters, ShowEachPatternOnce) {
+  struct Case {
+    const char* filter;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"database files (*.dat)|*.dat", {"database files (*.dat)"}},
+      {"Text files|*.txt|All|*.*", {"Text files (*.txt)", "All (*.*)"}},
+      {"Voice (*.msg;*.wav)|*.msg;*.wav", {"Voice (*.msg *.wav)"}},
+      {"Notes (see below)|*.txt", {"Notes (see below) (*.txt)"}},
+      {"(*.dat)|*.dat", {"(*.dat)"}},
+      {"no pattern", {}},
+      {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FileDialogFilterNames(c.filter), c.names) << c.filter;
 }

@@ -448,4 +448,25 @@ TEST_F(Host, PopupMenuItemsClickAndTheirShortcutsBelongToTheControl) {
   EXPECT_EQ(menu->Items()->Count(), 3);
 }
 
+// A branch is destroyed with its items, from the top (a form closing) or
+// from one item: no item reports to a parent that is already going.
+TEST_F(Host, MenuBranchesComeApartFromEitherEnd) {
+  auto* menu = new TMainMenu(&form, "MainMenu");
+  auto* file = new TMenuItem(menu->Items(), "File", "&File");
+  auto* recent = new TMenuItem(file, "Recent", "Recent Files");
+  new TMenuItem(recent, "Recent1", "one.dat");
+  new TMenuItem(recent, "Recent2", "two.dat");
+  auto* exit = new TMenuItem(file, "Exit", "E&xit");
+  delete exit;
+  EXPECT_EQ(file->Count(), 1);
+  delete file;
+  EXPECT_EQ(menu->Items()->Count(), 0);
+  auto* popup = new TPopupMenu(&form, "GridPopupMenu");
+  auto* edit = new TMenuItem(popup->Items(), "Edit", "Edit");
+  new TMenuItem(edit, "EditName", "Name");
+  new TMenuItem(menu->Items(), "Help", "&Help");
+  delete menu;
+  delete popup;
+}
+
 }  // namespace

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <filesystem>
 
 #include "TestSupport.h"
 #include "platform/core/SafeFile.h"
+#include "rb7/database/AlarmDbaseObject.h"
 #include "rb7/database/FileIo.h"
 
 using namespace rb7;
@@ -236,6 +239,58 @@ TEST_F(Rb7SensorFile, IndexesReadFromFilesAreBounded) {
   platform::Strings lines;
   SensorTable[40]->Summary(lines, 40);
   EXPECT_EQ(lines[2], std::string("\tCategory: ") + kUnknownLibraryEntry);
+}
+
+// Engineering limits a sensor file may hold that the point record cannot:
+// the point gets them clamped to its signed 16-bit fields, NaN as 0, and its
+// scaling stays finite.
+TEST_F(Rb7SensorFile, RangesThePointRecordCannotHoldAreClamped) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    float engMin, engMax;
+    int decimals;
+    int pointMin, pointMax, pointDecimals;
+  } cases[] = {
+      {-1e30f, 1e30f, 1, -32768, 32767, 0},
+      {0, inf, 1, 0, 32767, 0},
+      {-inf, 0, 1, -32768, 0, 0},
+      {nan, nan, 1, 0, 0, 1},
+      {nan, 50, 1, 0, 5000, 2},
+      {0, 0.5f, 200, 0, 32767, 200},
+      {0, 40000, 1, 0, 32767, 0},
+      {-0.25f, 0.75f, 4, -2500, 7500, 4},
+  };
+  ReadSensorFile();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.engMin << " to " << c.engMax << ", decimals " << c.decimals);
+    SensorObject& s = *SensorTable[40];
+    s.SetDefaults(40);
+    s.PointType = 80;
+    s.EngMin = c.engMin;
+    s.EngMax = c.engMax;
+    s.Decimals = c.decimals;
+    s.Encode();
+    ASSERT_TRUE(WriteSensorFile());
+    s.SetDefaults(40);
+    ReadSensorFile();
+    ASSERT_EQ(s.Decimals, c.decimals);
+
+    AlarmDbaseObject p;
+    p.SetType(80, 0);
+    p.ApplySensor(s);
+    EXPECT_EQ(p.EngMin, c.pointMin);
+    EXPECT_EQ(p.EngMax, c.pointMax);
+    EXPECT_EQ(p.Decimals, c.pointDecimals);
+    EXPECT_TRUE(p.MatchesSensor(s));
+    EXPECT_TRUE(std::isfinite(p.Factor));
+    EXPECT_NEAR(p.RawToScaled(p.RawAtMax), p.EngMax, 1);
+    uint8_t changed = 0;
+    p.Encode(&changed);
+    p.Decode();
+    EXPECT_EQ(p.EngMin, c.pointMin) << "the record holds what the point got";
+    EXPECT_EQ(p.EngMax, c.pointMax);
+  }
 }
 
 }  // namespace

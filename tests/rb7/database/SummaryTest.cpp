@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "tests/support/GoldenText.h"
 
 using namespace rb7;
 
@@ -326,6 +327,17 @@ TEST_F(Rb7Summary, BadSensorIndexPrintsANeutralName) {
   Point(2)->Enabled = 1;
   EXPECT_EQ(PointLines(2)[1], std::string("\tInput Device: ") + kUnknownLibraryEntry);
   BuildSummaryReport(false);  // never indexes past the table
+}
+
+// The whole report of the default database, line by line, against the text
+// it must read. Where the defaults are left to the program (the group codes,
+// the mail server, access point and sender address), the file holds the
+// program's values.
+TEST_F(Rb7Summary, DefaultDatabaseReadsAsItsGoldenFile) {
+  host.GroupsInUse = 1;  // only group 1 is enabled
+  std::vector<std::string> entries;
+  for (const ReportLine& line : BuildSummaryReport(false)) entries.push_back(line.Text);
+  EXPECT_TRUE(golden::MatchesFile(golden::JoinEntries(entries), std::string(GOLDEN_DIR) + "/DefaultDatabaseSummary.txt"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/GoldenText.h"
 #include "tests/vesk/database/SummaryTestDatabase.h"
 #include "vesk/database/Checks.h"
 #include "vesk/database/PointTypes.h"
@@ -100,7 +101,7 @@ TEST_F(SummaryReportTest, SectionsInOrder) {
   // Directories: only the two with commands, each after its number.
   const Lines dirs = Slice(r, starts[4] + 2, starts[5] - 2);
   EXPECT_EQ(dirs, Lines({"Directory 5", "\t 1: Phone 555-1234", "\t 2: Wait 30 seconds", "", "Directory 32",
-                         "\t 1: Auto acknowledge alarms", "", "", ""}));
+                         "\t 1: Auto acknowledge alarms", "", ""}));
 
   // Errors then warnings close the report.
   Lines closing = Errors();
@@ -137,6 +138,13 @@ TEST_F(SummaryReportTest, BlocksServedByTheLastPlcModuleAreRemote) {
   EXPECT_EQ(r.at(size_t(block1 + 3 + 6)), "");
   EXPECT_EQ(r.at(size_t(block1 + 3 + 7)), "\f");
   EXPECT_EQ(IndexOf(r, "Block 3:\tLocal Hardware\n"), -1);
+}
+
+// The whole report of the default database, line by line, against the text
+// it must read.
+TEST_F(SummaryReportTest, DefaultDatabaseReadsAsItsGoldenFile) {
+  EXPECT_TRUE(golden::MatchesFile(golden::JoinEntries(Report(false)),
+                                  std::string(GOLDEN_DIR) + "/DefaultDatabaseSummary.txt"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "platform/vcl/testing/VclTesting.h"
 #include "tests/vesk/unitcomm/EngineFixture.h"
 
 namespace {
@@ -172,6 +173,16 @@ TEST_F(EngineTest, ButtonsAndFormEvents) {
   EXPECT_EQ(engine_->State, 70u);
   engine_->StartBtnClick();
   EXPECT_EQ(engine_->StopRequest, 1);
+}
+
+TEST_F(EngineTest, OpensCentredOnTheMainWindow) {
+  vcl::TForm owner(nullptr, "MainForm");
+  owner.setGeometry(100, 80, 840, 672);
+  vcl::testing::ShowForm(owner);
+  engine_ = std::make_unique<TPgmForm>(&owner);
+  vcl::testing::ShowForm(*engine_);
+  EXPECT_EQ(engine_->frameGeometry().center(), owner.frameGeometry().center());
+  engine_.reset();
 }
 
 TEST_F(EngineTest, LayoutsShowAndHideTheEventLogControls) {
