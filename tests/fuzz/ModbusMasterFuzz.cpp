@@ -6,6 +6,7 @@
 // the worker's request answered in between.
 #include <cerrno>
 #include <cstdlib>
+#include <unistd.h>
 #include <modbus/modbus.h>
 
 #include "p2gateway/src/Database.h"
@@ -23,14 +24,14 @@ using namespace vesk_dbase;
 
 namespace {
 
-// The worker does not run as a thread here: the driver answers each
-// request in its place.
-void* NoWorker(void*) { return nullptr; }
+// The worker's thread does no requests here: it only waits to be stopped,
+// and the driver answers each request in its place.
+void* NoWorker(void* self);
 
 class FedMaster : public ModbusMaster {
  public:
   FedMaster()
-      : ModbusMaster(rtuMasterStateString, kRestartRtuMaster, protocol::RtuMaster, rtuControlQ, rtuPollLengthTable,
+      : ModbusMaster("ModbusRtuMasterManager", rtuMasterStateString, kRestartRtuMaster, protocol::RtuMaster, rtuControlQ, rtuPollLengthTable,
                      RemoveControlFromModbusRtuQ, NoWorker) {}
   fuzz::Input* in = nullptr;
   bool markWhenWriteFails = false;
@@ -77,6 +78,20 @@ class FedMaster : public ModbusMaster {
     }
   }
 };
+
+void* NoWorker(void* self) {
+  Worker& w = static_cast<FedMaster*>(self)->worker;
+  while (w.WaitUnlessStopped(1000)) {
+  }
+  return nullptr;
+}
+
+// A stopped worker's thread ends on its own time; the next start needs it
+// gone.
+void AwaitWorkerEnd(FedMaster& master) {
+  if (master.worker.Needed()) return;
+  for (int i = 0; i < 2000 && master.worker.Running(); ++i) usleep(500);
+}
 
 FedMaster& Master() {
   static FedMaster master;
@@ -136,18 +151,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SystemTimerTick();
     IOManager();
     master.Step();
-    if (!master.commThreadSuspended.load()) {
+    AwaitWorkerEnd(master);
+    if (master.worker.Running() && !master.worker.suspended.load()) {
       // A request was handed to the worker (or, after start-up, the
       // worker is ready): answer it the way the input says.
       const int s = master.state;
       const bool request = s == sM_PollWaitForRx || s == sM_WriteWaitForRx || s == sM_ReadWaitForRx;
       if (request && master.Answer()) master.messageReceived = true;
-      master.commThreadSuspended = true;
+      master.worker.suspended = true;
     }
   }
   // The master stops as it does when the module leaves RUN.
   mgrRestartMask |= kRestartRtuMaster;
   moduleMode = kModeReset;
-  for (int pass = 0; pass < 8; ++pass) master.Step();
+  for (int pass = 0; pass < 8; ++pass) {
+    master.Step();
+    AwaitWorkerEnd(master);
+  }
   return 0;
 }
