@@ -18,8 +18,8 @@
 #include "p2gateway/src/backplane.h"
 #include "p2gateway/src/host/CommandRunner.h"
 #include "p2gateway/src/host/HostSettings.h"
-#include "p2gateway/src/host/SafeWrite.h"
 #include "p2gateway/src/io.h"
+#include "platform/core/SafeFile.h"
 
 using namespace vesk_dbase;
 
@@ -155,7 +155,7 @@ int WriteDbaseBlockFile(const uint8_t* data, int block) {
   std::string path = BlockPath(block);
   printf("Writing file %s.\n", path.c_str());
   // The directory block holds the web login and the mail passwords.
-  if (!WriteFileReplacing(path, data, kBlockSize, block == kDirBlock ? 0600 : 0644)) {
+  if (!platform::WriteFileAtomically(path, data, kBlockSize, block == kDirBlock ? 0600 : 0644)) {
     printf("Cannot open file %s.\n", path.c_str());
     perror("");
     return 1;
@@ -369,7 +369,7 @@ int WriteInterfacesFile(bool oneNetwork) {
   if (g.eth0Dhcp == 0 && g.eth1Dhcp == 0) {
     char line[64];
     int n = snprintf(line, sizeof line, "nameserver %d.%d.%d.%d\n", g.dns[0], g.dns[1], g.dns[2], g.dns[3]);
-    if (!WriteFileReplacing(HostPath(kResolverFile), line, size_t(n), 0644)) perror(kResolverFile);
+    if (!platform::WriteFileAtomically(HostPath(kResolverFile), line, size_t(n), 0644)) perror(kResolverFile);
     sync();
   }
   if (!differs) return 0;
@@ -390,7 +390,7 @@ int WriteInterfacesFile(bool oneNetwork) {
     c = g.eth1Dhcp == 1 ? '#' : ' ';
   }
   AppendAddressLines(out, c, g.eth1Address, g.eth1Netmask, g.eth1Gateway);
-  if (!WriteFileReplacing(path, out.data(), out.size(), 0644)) perror(path.c_str());
+  if (!platform::WriteFileAtomically(path, out.data(), out.size(), 0644)) perror(path.c_str());
   sync();
   return 0;
 }

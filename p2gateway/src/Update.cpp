@@ -12,7 +12,7 @@
 #include "p2gateway/src/VeskProtocol.h"
 #include "p2gateway/src/backplane.h"
 #include "p2gateway/src/host/HostSettings.h"
-#include "p2gateway/src/host/SafeWrite.h"
+#include "platform/core/SafeFile.h"
 
 ModuleHwFwInfo moduleHwFwInfo;
 uint8_t serialNumberFile[16];
@@ -190,7 +190,7 @@ int WriteSerialNumberFile(int copy) {
   struct stat st;
   if (stat(folder.c_str(), &st) != 0 && mkdir(folder.c_str(), 0775) != 0) return 0;
   // Written beside the file and renamed over it; the copies stay read-only.
-  bool written = WriteFileReplacing(HostPath(kSerialFiles[copy]), r, sizeof r, 0444);
+  bool written = platform::WriteFileAtomically(HostPath(kSerialFiles[copy]), r, sizeof r, 0444);
   sync();
   for (const char* file : kSerialFiles) chmod(HostPath(file).c_str(), 0444);
   return written ? 1 : 0;

@@ -8,6 +8,7 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/core/Prompt.h"
+#include "platform/vcl/QtPrompts.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Help.h"
@@ -83,8 +84,13 @@ class Dispatcher : public QObject, public platform::PromptObserver {
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this,
                      [this](QWindow* w) { FocusWindowChanged(w); });
     platform::SetPromptObserver(this);
+    // From now on a prompt nobody scripted is a Qt dialog.
+    platform::SetDefaultPromptService(&QtPromptService());
   }
-  ~Dispatcher() override { platform::SetPromptObserver(nullptr); }
+  ~Dispatcher() override {
+    platform::SetDefaultPromptService(nullptr);
+    platform::SetPromptObserver(nullptr);
+  }
 
   // Activation: the window that is active for the forms' activate events.
   // Switching to another program and back does not count; a message box

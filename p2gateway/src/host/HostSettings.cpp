@@ -7,6 +7,8 @@
 #include <map>
 #include <mutex>
 
+#include "platform/core/Text.h"
+
 HostOptions hostOptions;
 
 namespace {
@@ -19,12 +21,6 @@ void Usage() {
           "                 [--leds PATH] [--address N] [--settings FILE]\n");
 }
 
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return "";
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
 }  // namespace
 
 bool HostParseOptions(int argc, char** argv) {
@@ -73,11 +69,11 @@ bool HostLoadSettings(const std::string& file) {
   std::string line;
   std::lock_guard<std::mutex> lock(settingsMutex);
   while (std::getline(in, line)) {
-    std::string t = Trim(line);
+    std::string t = platform::TrimWhiteSpace(line);
     if (t.empty() || t[0] == '#') continue;
     size_t eq = t.find('=');
     if (eq == std::string::npos) continue;
-    settings[Trim(t.substr(0, eq))] = Trim(t.substr(eq + 1));
+    settings[platform::TrimWhiteSpace(t.substr(0, eq))] = platform::TrimWhiteSpace(t.substr(eq + 1));
   }
   return true;
 }

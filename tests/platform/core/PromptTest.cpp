@@ -25,3 +25,14 @@ TEST(ScriptedPrompts, FileDialogsAreCancelledUnlessQueued) {
   EXPECT_EQ(Prompts().FileDialog({FileDialogKind::Save, "Save"}).value(), "/tmp/x.dat");
   EXPECT_EQ(p.FileDialogs().size(), 2u);
 }
+
+// Without the forms layer and without a script no dialog is shown: a message
+// gets the first of OK, Yes, Cancel, No, and every dialog is cancelled.
+TEST(PromptService, WithoutDialogsEveryRequestGetsTheDefaultAnswer) {
+  SetPromptService(nullptr);
+  EXPECT_EQ(MessageBox("Confirm", "Save?", MsgIcon::Confirmation, mbYesNoCancel), mrYes);
+  EXPECT_EQ(MessageBox("Stop", "No?", MsgIcon::Error, mbNo | mbCancel), mrCancel);
+  EXPECT_EQ(MessageBox("Note", "text"), mrOk);
+  EXPECT_FALSE(Prompts().FileDialog({FileDialogKind::Open, "Open"}).has_value());
+  EXPECT_FALSE(Prompts().PrintDialog({}).has_value());
+}
