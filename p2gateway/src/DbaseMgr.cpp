@@ -446,17 +446,17 @@ void DatabaseManagerInit() {
 }
 
 int DbaseMgrCommandHandler(int command) {
-  if (backplaneRx[0] != myHwAddress.load()) return kNotMine;
-  int block = backplaneRx[2];
+  if (backplaneRx[fbAddress] != myHwAddress.load()) return kNotMine;
+  int block = backplaneRx[fbArg1];
   if (command == UnitCommand::ReadBlockCrc) {
     int crc = 0xFFFF;
     if (ValidBlock(block)) crc = ReadDbaseBlockFile(localBuffer, block) == 0 ? unitproto::GetBufferCrc(localBuffer, kBlockSize) : 0;
     return SerialSendResponse(0xA4, crc >> 8, crc & 0xFF, 0);
   }
   if (command != UnitCommand::WriteDatabaseBlock) return kNotMine;
-  const uint8_t* data = backplaneRx + 5;
+  const uint8_t* data = backplaneRx + fbData;
   // A block is 8 data units; a shorter frame does not carry one.
-  if (!ValidBlock(block) || backplaneRx[4] != 8) return SerialSendResponse(UnitCommand::Acknowledge, 0, 0, 0);
+  if (!ValidBlock(block) || backplaneRx[fbDataUnits] != 8) return SerialSendResponse(unitproto::kAcknowledge, 0, 0, 0);
   if (block < kAlarmBlocks) {
     WriteDbaseBlockFile(data, block);
     ParseAlarmDbaseFile(data, block);
@@ -474,5 +474,5 @@ int DbaseMgrCommandHandler(int command) {
     ParseDirDbaseFile(data);
     if (restartRequired.load() != 0) UpdateTcpConfigFile();
   }
-  return SerialSendResponse(UnitCommand::Acknowledge, 1, 0, 0);
+  return SerialSendResponse(unitproto::kAcknowledge, 1, 0, 0);
 }
