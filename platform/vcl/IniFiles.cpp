@@ -75,17 +75,36 @@ std::optional<size_t> FindKey(const std::vector<std::string>& lines, const Range
 TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {}
 
 std::vector<std::string> TIniFile::Load() const {
+  if (held_) return *held_;
   std::string text;
   if (!platform::ReadWholeFile(fileName_, text)) return {};
   return platform::SplitLines(text);
 }
 
-void TIniFile::Save(const std::vector<std::string>& lines) const {
+void TIniFile::Save(const std::vector<std::string>& lines) {
+  if (held_) held_ = lines;
+  else WriteLines(lines);
+}
+
+void TIniFile::WriteLines(const std::vector<std::string>& lines) const {
   std::string text;
   for (const auto& l : lines) text += l + "\r\n";
   if (!platform::WriteFileAtomically(fileName_, text))
     throw std::runtime_error("Unable to write to " + fileName_);
 }
+
+void TIniFile::HoldInMemory() {
+  onFile_ = Load();
+  held_ = onFile_;
+}
+
+void TIniFile::UpdateFile() {
+  if (!held_ || *held_ == onFile_) return;
+  WriteLines(*held_);
+  onFile_ = *held_;
+}
+
+TMemIniFile::TMemIniFile(std::string fileName) : TIniFile(std::move(fileName)) { HoldInMemory(); }
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const {
   auto lines = Load();

@@ -65,7 +65,7 @@ TExportForm::TExportForm(QWidget* owner) : vcl::TForm(owner, "ExportForm") {
 TExportForm::~TExportForm() { FormDestroy(); }
 
 void TExportForm::FormShow(vcl::TObject*) {
-  vcl::TIniFile ini(SettingsFileName);
+  const vcl::TMemIniFile ini(SettingsFileName);
   ExSeparator = ini.ReadInteger(SettingsSection, "ExSeparator", 0);
   CsvFile = ini.ReadString(SettingsSection, "CsvFile", "alarms.csv");
   CsvPath = ini.ReadString(SettingsSection, "CsvPath", MainForm->DatabasePath);
@@ -75,10 +75,11 @@ void TExportForm::FormShow(vcl::TObject*) {
 void TExportForm::FormDestroy() {
   if (SettingsFileName.empty()) return;
   try {
-    vcl::TIniFile ini(SettingsFileName);
+    vcl::TMemIniFile ini(SettingsFileName);
     ini.WriteInteger(SettingsSection, "ExSeparator", ExSeparator);
     ini.WriteString(SettingsSection, "CsvFile", CsvFile);
     ini.WriteString(SettingsSection, "CsvPath", CsvPath);
+    ini.UpdateFile();
   } catch (const std::exception&) {
     // A settings file that cannot be written is ignored, as at exit.
   }
