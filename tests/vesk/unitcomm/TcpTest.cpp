@@ -102,10 +102,10 @@ TEST_F(TcpEngineTest, UnansweredOverTcpIsSentEightTimes) {
     ASSERT_TRUE(unit_->WaitForFrames(size_t(send)));
     clock_.Advance(1001);
     engine_->TimeSliceTimerTimer();
-    EXPECT_EQ(engine_->pgmstatus.Caption, "Target failed to respond: retry attempt #" + std::to_string(send));
-    engine_->TimeSliceTimerTimer();
+    EXPECT_EQ(CountLogged("Target failed to respond: retry attempt #" + std::to_string(send)), 1);
   }
   ASSERT_TRUE(TickUntil([&] { return engine_->OnlineArmed == 0; }));
+  EXPECT_FALSE(Logged("Target failed to respond: retry attempt #8"));
   EXPECT_TRUE(Logged("Communications failure."));
   ASSERT_TRUE(unit_->WaitForFrames(8));  // the last send is still on its way
   EXPECT_EQ(unit_->FrameCount(), 8u);
