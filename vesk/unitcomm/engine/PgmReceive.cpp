@@ -300,13 +300,13 @@ void PgmEngine::ReceiveStep(int kind) {
       if (kind == kDiagnostics) {
         SaveReceivedFile(kind);
       } else if (kind == kVoice) {
-        if (ClientSocket1.Active()) SuspendThread(ClientThread.get());
+        if (Tcp().State() == unitlink::LinkState::Open) SuspendThread(ClientThread.get());
         SaveReceivedFile(kind);
       }
       ShowActivity("Data transfer complete.", true);
       pgmstatus.Caption.clear();
       State = Ending;
-      if (ClientSocket1.Active()) ResumeThread(ClientThread.get());
+      if (Tcp().State() == unitlink::LinkState::Open) ResumeThread(ClientThread.get());
       break;
 
     case Ending:
