@@ -180,12 +180,13 @@ void TPgmForm::WakeUi(bool replyArrived) {
   // Worker events run even when no tick is due (no operation running); a
   // reply that arrived runs the engine's tick at once, when the timer ticks
   // by itself (tests tick by hand).
-  const bool tick = replyArrived && TimeSliceTimer.Running();
+  // (Called on the workers' threads: whether the timer runs is looked at on
+  // the UI thread.)
   QMetaObject::invokeMethod(
       this,
-      [this, tick] {
+      [this, replyArrived] {
         if (InTick) return;
-        if (tick && TimeSliceTimer.Running()) TimeSliceTimerTimer();
+        if (replyArrived && TimeSliceTimer.Running()) TimeSliceTimerTimer();
         else ProcessWorkerEvents();
       },
       Qt::QueuedConnection);
