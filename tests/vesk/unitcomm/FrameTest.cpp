@@ -9,7 +9,7 @@ using unitproto::UnitCommand;
 namespace {
 
 std::vector<uint8_t> Reply(uint8_t cmd, uint8_t a1, uint8_t a2, int units, bool swapCrc = false) {
-  std::vector<uint8_t> f(size_t(unitproto::FrameLengthFor(uint8_t(units))));
+  std::vector<uint8_t> f(static_cast<size_t>(unitproto::FrameLengthFor(uint8_t(units))));
   std::vector<uint8_t> data(size_t(units) * 128, 0x5A);
   unitproto::BuildFrame(f.data(), 0, cmd, a1, a2, uint8_t(units), data.data());
   if (swapCrc) std::swap(f[f.size() - 2], f[f.size() - 1]);

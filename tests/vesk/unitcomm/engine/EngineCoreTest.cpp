@@ -52,7 +52,7 @@ class EngineCoreTest : public ::testing::Test {
 
   // A reply frame as the unit sends it.
   static std::vector<uint8_t> Reply(uint8_t code, uint8_t arg1, uint8_t arg2, const uint8_t* data, uint8_t units) {
-    std::vector<uint8_t> frame(size_t(unitproto::FrameLengthFor(units)));
+    std::vector<uint8_t> frame(static_cast<size_t>(unitproto::FrameLengthFor(units)));
     unitproto::BuildFrame(frame.data(), 0, code, arg1, arg2, units, data);
     return frame;
   }
