@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -72,16 +73,19 @@ TEST(ReplyHandover, AReaderThatSeesTheFlagFindsTheWholeReply) {
     }
   });
   int seen = 0;
-  for (int i = 0; i < 2000; ++i) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (seen < 500 && std::chrono::steady_clock::now() < end) {
     if (!handover.Ready()) continue;
     uint8_t out[1031];
     handover.Take(out, sizeof out);
-    for (size_t k = 1; k < sizeof out; ++k) ASSERT_EQ(out[k], out[0]) << "a reply taken half written";
+    bool whole = true;
+    for (size_t k = 1; k < sizeof out; ++k) whole = whole && out[k] == out[0];
+    if (!whole) break;
     ++seen;
   }
   stop = true;
   writer.join();
-  EXPECT_GT(seen, 0);
+  EXPECT_EQ(seen, 500) << "a reply taken half written, or none handed over";
 }
 
 TEST(MachineState, EveryChangeGoesThroughTheOneSetter) {
