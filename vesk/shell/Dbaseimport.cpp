@@ -31,10 +31,10 @@ TImportForm::TImportForm(QWidget* owner) : vcl::TForm(owner, "ImportForm") {
   ImportBlockLast = new vcl::TComboBox(this, "ImportBlockLast", vcl::csDropDownList);
   ImportBlockLast->SetEnabled(false);
   lastLabel->SetFocusControl(ImportBlockLast);
-  for (int i = 0; i < table::PointCount; ++i) {
-    ImportBlockFirst->Items().Add(PointLabel(i));
-    ImportBlockLast->Items().Add(PointLabel(i));
-  }
+  std::vector<std::string> labels;
+  for (int i = 0; i < table::PointCount; ++i) labels.push_back(PointLabel(i));
+  ImportBlockFirst->Items().AddStrings(labels);
+  ImportBlockLast->Items().AddStrings(labels);
   ImportBlockFirst->SetItemIndex(0);
   range->addWidget(firstLabel);
   range->addWidget(ImportBlockFirst);
