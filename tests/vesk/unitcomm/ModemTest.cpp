@@ -69,10 +69,9 @@ TEST_F(ModemTest, DialsConnectsCarriesTransfersAndDisconnects) {
   table::General().SiteName = "By modem";
   table::General().Encode(&MainForm->Changed);
   engine_->StartOperation(opSendDatabase);
-  ASSERT_TRUE(TickUntil([&] { return engine_->State == 11; }));
+  ASSERT_TRUE(RunToEnd());
   EXPECT_EQ(engine_->ReplyTimeout, 10000);
   EXPECT_FALSE(Logged("Opening comm port 500"));
-  ASSERT_TRUE(RunToEnd());
   BuildDatabaseImage();
   EXPECT_EQ(unit_->Image(), std::vector<uint8_t>(DatabaseImage, DatabaseImage + DatabaseImageSize));
   EXPECT_TRUE(Logged("Mode Changed."));

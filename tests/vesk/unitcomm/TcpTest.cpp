@@ -72,10 +72,11 @@ TEST_F(TcpEngineTest, ConnectStartsTheThreadAndCloseJoinsIt) {
 TEST_F(TcpEngineTest, RequestOverAnOpenSocketWaitsOneSecondAndClosesAtTheEnd) {
   Connect();
   ArmEraseProbe();
-  ASSERT_TRUE(TickUntil([&] { return engine_->State == 91; }));
+  // (The reply may come within the tick that sent the request: what the
+  // machine chose is looked at once it has ended.)
+  ASSERT_TRUE(TickUntil([&] { return engine_->OnlineArmed == 0; }));
   EXPECT_EQ(engine_->ReplyTimeout, 1000);
   EXPECT_EQ(MaxSendAttempts, 7);
-  ASSERT_TRUE(TickUntil([&] { return engine_->OnlineArmed == 0; }));
   EXPECT_EQ(engine_->pgmstatus.Caption, "Erase Event Logs.");
   EXPECT_FALSE(engine_->ClientSocket1.Active());
   EXPECT_EQ(connectionStates_.back(), csTcpClosed);
