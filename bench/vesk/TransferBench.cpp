@@ -1,8 +1,8 @@
 // A whole database write (43 blocks) to the simulated unit behind a
 // pseudo-terminal paced like a 57600 baud line, run by the engine's own
 // 5 ms timer in the Qt event loop, as the program runs it. The counters give
-// the measured total against the wire time of every byte sent and received
-// plus one 5 ms tick per exchange.
+// the measured total side by side with the wire time of every byte sent and
+// received, and their ratio (the goal: at most 1.02).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -84,7 +84,7 @@ void BM_DatabaseWrite(benchmark::State& state) {
   state.counters["exchanges"] = exchanges;
   state.counters["total_ms"] = totalMs;
   state.counters["wire_ms"] = wireMs;
-  state.counters["limit_ms"] = wireMs + 5.0 * exchanges;
+  state.counters["ratio_to_wire"] = wireMs > 0 ? totalMs / wireMs : 0;
   state.counters["overhead_per_exchange_ms"] = exchanges ? (totalMs - wireMs) / exchanges : 0;
 }
 

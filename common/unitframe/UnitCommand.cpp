@@ -5,36 +5,42 @@
 namespace unitproto {
 namespace {
 
-constexpr UnitCommandInfo kTable[] = {
-    {0x13, "ReadErrorCondition", 0, 7, {0x93}, 1, false, false},
-    {0x22, "ReadPortState", 0, 7, {0xA2}, 1, false, false},
-    {0x30, "ReadRegisterBlock", 0, 135, {0xB0}, 1, false, false},
-    {0x34, "ReadClock", 0, 135, {0xB4}, 1, false, false},
-    {0x35, "ReadHardwareConfig", 0, 135, {0xB5}, 1, false, false},
-    {0x36, "ReadFirmwareConfig", 0, 135, {0xB6}, 1, false, false},
-    {0x3A, "ReadModuleStatus", 0, 135, {0xBA}, 1, false, false},
-    {0x3B, "ReadModuleErrors", 0, 135, {0xBB}, 1, false, false},
-    // Every kind of block reply passes the database block rule.
-    {0x42, "ReadDatabaseBlock", 0, 1031, {0xC2, 0xC3, 0xC4, 0xC8}, 4, false, true},
-    {0x43, "ReadVoiceBlock", 0, 1031, {0xC3}, 1, false, true},
-    {0x44, "ReadVocabularyBlock", 0, 1031, {}, 0, false, false},
-    {0x46, "ReadSpareBlock", 0, 1031, {0xC6}, 1, false, false},
-    {0x47, "ReadEventLogBlock", 0, 1031, {0xC7}, 1, false, false},
-    {0x48, "ReadDiagnosticsBlock", 0, 1031, {}, 0, false, false},
-    {0xA1, "SetMode", 0, 7, {0x00}, 1, false, false},
-    {0xA3, "PrepareTransfer", 0, 7, {0x00}, 1, true, false},
-    {0xA4, "StartFlashWrite", 0, 7, {0x00, 0x93}, 2, false, false},
-    {0xB3, "WriteMinMdn", 128, 7, {0x00}, 1, true, false},
-    {0xB4, "SetClock", 128, 7, {0x00}, 1, true, false},
-    {0xB5, "WriteHardwareConfig", 128, 7, {0x00}, 1, true, false},
-    {0xC2, "WriteDatabaseBlock", 1024, 7, {0x00}, 1, true, false},
-    {0xC3, "WriteVoiceBlock", 1024, 7, {0x00}, 1, true, false},
-    {0xC4, "WriteVocabularyBlock", 1024, 7, {0x00}, 1, true, false},
-    {0xC5, "WriteFirmwareBlock", 1024, 7, {0x45}, 1, false, false},
-    {0xC7, "EraseEventLog", 1024, 7, {0x00}, 1, true, false},
-    {0xC9, "WriteUpgradeFileBlock", 1024, 7, {0x45}, 1, false, false},
-};
+constexpr uint8_t kAck = kAcknowledge;
 
+// Reply codes are spelt from the request they answer (ReplyCodeOf), so the
+// table holds no second list of codes.
+constexpr UnitCommandInfo kTable[] = {
+    {ReadErrorCondition, "ReadErrorCondition", 0, 7, {ReplyCodeOf(ReadErrorCondition)}, 1, false, false},
+    {ReadPortState, "ReadPortState", 0, 7, {ReplyCodeOf(ReadPortState)}, 1, false, false},
+    {ReadRegisterBlock, "ReadRegisterBlock", 0, 135, {ReplyCodeOf(ReadRegisterBlock)}, 1, false, false},
+    {ReadClock, "ReadClock", 0, 135, {ReplyCodeOf(ReadClock)}, 1, false, false},
+    {ReadHardwareConfig, "ReadHardwareConfig", 0, 135, {ReplyCodeOf(ReadHardwareConfig)}, 1, false, false},
+    {ReadFirmwareConfig, "ReadFirmwareConfig", 0, 135, {ReplyCodeOf(ReadFirmwareConfig)}, 1, false, false},
+    {ReadModuleStatus, "ReadModuleStatus", 0, 135, {ReplyCodeOf(ReadModuleStatus)}, 1, false, false},
+    {ReadModuleErrors, "ReadModuleErrors", 0, 135, {ReplyCodeOf(ReadModuleErrors)}, 1, false, false},
+    // Every kind of block reply passes the database block rule.
+    {ReadDatabaseBlock, "ReadDatabaseBlock", 0, 1031,
+     {ReplyCodeOf(ReadDatabaseBlock), ReplyCodeOf(ReadVoiceBlock), ReplyCodeOf(ReadVocabularyBlock),
+      ReplyCodeOf(ReadDiagnosticsBlock)},
+     4, false, true},
+    {ReadVoiceBlock, "ReadVoiceBlock", 0, 1031, {ReplyCodeOf(ReadVoiceBlock)}, 1, false, true},
+    {ReadVocabularyBlock, "ReadVocabularyBlock", 0, 1031, {}, 0, false, false},
+    {ReadSpareBlock, "ReadSpareBlock", 0, 1031, {ReplyCodeOf(ReadSpareBlock)}, 1, false, false},
+    {ReadEventLogBlock, "ReadEventLogBlock", 0, 1031, {ReplyCodeOf(ReadEventLogBlock)}, 1, false, false},
+    {ReadDiagnosticsBlock, "ReadDiagnosticsBlock", 0, 1031, {}, 0, false, false},
+    {SetMode, "SetMode", 0, 7, {kAck}, 1, false, false},
+    {PrepareTransfer, "PrepareTransfer", 0, 7, {kAck}, 1, true, false},
+    {StartFlashWrite, "StartFlashWrite", 0, 7, {kAck, ReplyCodeOf(ReadErrorCondition)}, 2, false, false},
+    {WriteMinMdn, "WriteMinMdn", 128, 7, {kAck}, 1, true, false},
+    {SetClock, "SetClock", 128, 7, {kAck}, 1, true, false},
+    {WriteHardwareConfig, "WriteHardwareConfig", 128, 7, {kAck}, 1, true, false},
+    {WriteDatabaseBlock, "WriteDatabaseBlock", 1024, 7, {kAck}, 1, true, false},
+    {WriteVoiceBlock, "WriteVoiceBlock", 1024, 7, {kAck}, 1, true, false},
+    {WriteVocabularyBlock, "WriteVocabularyBlock", 1024, 7, {kAck}, 1, true, false},
+    {WriteFirmwareBlock, "WriteFirmwareBlock", 1024, 7, {kBlockAccepted}, 1, false, false},
+    {EraseEventLog, "EraseEventLog", 1024, 7, {kAck}, 1, true, false},
+    {WriteUpgradeFileBlock, "WriteUpgradeFileBlock", 1024, 7, {kBlockAccepted}, 1, false, false},
+};
 }  // namespace
 
 const UnitCommandInfo* FindUnitCommand(uint8_t code) {

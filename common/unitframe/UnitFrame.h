@@ -50,7 +50,7 @@ bool CheckFrameCrc(const uint8_t* frame, size_t length);
 // Parses a complete frame: checks length against DataUnits and the CRC.
 bool DecodeFrame(const uint8_t* bytes, size_t length, UnitFrame& out);
 
-// Reply codes.
+// Reply codes besides the read replies (UnitCommand.h: ReplyCodeOf).
 constexpr uint8_t kAcknowledge = 0x00;
 constexpr uint8_t kBlockAccepted = 0x45;
 constexpr uint8_t kReadReplyFlag = 0x80;

@@ -18,8 +18,8 @@
 #include "p2gateway/src/backplane.h"
 #include "p2gateway/src/host/CommandRunner.h"
 #include "p2gateway/src/host/HostSettings.h"
-#include "p2gateway/src/host/SafeWrite.h"
 #include "p2gateway/src/io.h"
+#include "platform/core/SafeFile.h"
 
 using namespace vesk_dbase;
 
@@ -151,11 +151,11 @@ void ReadInterfaceAddress(const char* name, char* text, struct sockaddr_in* sa, 
 
 int WriteDbaseBlockFile(const uint8_t* data, int block) {
   std::string folder = HostPath(kDbaseFolder);
-  if (!MakeFolders(folder, 0777)) perror("Cannot create database directory");
+  if (!platform::MakeFolders(folder, 0777)) perror("Cannot create database directory");
   std::string path = BlockPath(block);
   printf("Writing file %s.\n", path.c_str());
   // The directory block holds the web login and the mail passwords.
-  if (!WriteFileReplacing(path, data, kBlockSize, block == kDirBlock ? 0600 : 0644)) {
+  if (!platform::WriteFileAtomically(path, data, kBlockSize, block == kDirBlock ? 0600 : 0644)) {
     printf("Cannot open file %s.\n", path.c_str());
     perror("");
     return 1;
@@ -369,7 +369,7 @@ int WriteInterfacesFile(bool oneNetwork) {
   if (g.eth0Dhcp == 0 && g.eth1Dhcp == 0) {
     char line[64];
     int n = snprintf(line, sizeof line, "nameserver %d.%d.%d.%d\n", g.dns[0], g.dns[1], g.dns[2], g.dns[3]);
-    if (!WriteFileReplacing(HostPath(kResolverFile), line, size_t(n), 0644)) perror(kResolverFile);
+    if (!platform::WriteFileAtomically(HostPath(kResolverFile), line, size_t(n), 0644)) perror(kResolverFile);
     sync();
   }
   if (!differs) return 0;
@@ -390,7 +390,7 @@ int WriteInterfacesFile(bool oneNetwork) {
     c = g.eth1Dhcp == 1 ? '#' : ' ';
   }
   AppendAddressLines(out, c, g.eth1Address, g.eth1Netmask, g.eth1Gateway);
-  if (!WriteFileReplacing(path, out.data(), out.size(), 0644)) perror(path.c_str());
+  if (!platform::WriteFileAtomically(path, out.data(), out.size(), 0644)) perror(path.c_str());
   sync();
   return 0;
 }
@@ -446,17 +446,17 @@ void DatabaseManagerInit() {
 }
 
 int DbaseMgrCommandHandler(int command) {
-  if (backplaneRx[0] != myHwAddress.load()) return kNotMine;
-  int block = backplaneRx[2];
+  if (backplaneRx[fbAddress] != myHwAddress.load()) return kNotMine;
+  int block = backplaneRx[fbArg1];
   if (command == UnitCommand::ReadBlockCrc) {
     int crc = 0xFFFF;
     if (ValidBlock(block)) crc = ReadDbaseBlockFile(localBuffer, block) == 0 ? unitproto::GetBufferCrc(localBuffer, kBlockSize) : 0;
     return SerialSendResponse(0xA4, crc >> 8, crc & 0xFF, 0);
   }
   if (command != UnitCommand::WriteDatabaseBlock) return kNotMine;
-  const uint8_t* data = backplaneRx + 5;
+  const uint8_t* data = backplaneRx + fbData;
   // A block is 8 data units; a shorter frame does not carry one.
-  if (!ValidBlock(block) || backplaneRx[4] != 8) return SerialSendResponse(UnitCommand::Acknowledge, 0, 0, 0);
+  if (!ValidBlock(block) || backplaneRx[fbDataUnits] != 8) return SerialSendResponse(unitproto::kAcknowledge, 0, 0, 0);
   if (block < kAlarmBlocks) {
     WriteDbaseBlockFile(data, block);
     ParseAlarmDbaseFile(data, block);
@@ -474,5 +474,5 @@ int DbaseMgrCommandHandler(int command) {
     ParseDirDbaseFile(data);
     if (restartRequired.load() != 0) UpdateTcpConfigFile();
   }
-  return SerialSendResponse(UnitCommand::Acknowledge, 1, 0, 0);
+  return SerialSendResponse(unitproto::kAcknowledge, 1, 0, 0);
 }

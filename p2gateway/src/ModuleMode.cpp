@@ -134,13 +134,13 @@ void ModuleModeManagerInit() {
 }
 
 int ModuleModeManagerCommandHandler(int command) {
-  if (backplaneRx[0] != myHwAddress.load()) return kNotMine;
+  if (backplaneRx[fbAddress] != myHwAddress.load()) return kNotMine;
   switch (command) {
     case UnitCommand::ReadMode:
-      return SerialSendResponse(0xA1, modeCommandRxed.load() == kModeRun ? kModeRun : moduleMode.load(), 0, 0);
+      return SerialSendResponse(ReplyCodeOf(UnitCommand::ReadMode), modeCommandRxed.load() == kModeRun ? kModeRun : moduleMode.load(), 0, 0);
     case UnitCommand::SetMode:
-      modeCommandRxed = backplaneRx[2];
-      return SerialSendResponse(UnitCommand::Acknowledge, 1, 0, 0);
+      modeCommandRxed = backplaneRx[fbArg1];
+      return SerialSendResponse(unitproto::kAcknowledge, 1, 0, 0);
     default:
       return kNotMine;
   }

@@ -79,14 +79,14 @@ void SerialManagerInit() {
 }
 
 void FinalizeBackplaneTx() {
-  backplaneTx[0] = 0;
-  size_t n = 5 + 128 * size_t(backplaneTx[4]);
+  backplaneTx[fbAddress] = 0;
+  size_t n = unitproto::kHeaderLength + unitproto::kDataUnitSize * size_t(backplaneTx[fbDataUnits]);
   unitproto::AppendCrc(backplaneTx, n);
   backplaneTxReady.store(true, std::memory_order_release);
 }
 
 int SerialDispatchFrame() {
-  int command = backplaneRx[1];
+  int command = backplaneRx[fbCommand];
   for (auto handler : serialFptrCallbackQueue) {
     if (handler == nullptr) break;
     int r = handler(command);
@@ -100,7 +100,7 @@ void SerialManager() {
     if (--rxtxLedTimer == 0) LEDControl(1, 0);
   }
   if (serialThread.Busy()) return;
-  int units = backplaneRx[4];
+  int units = backplaneRx[fbDataUnits];
   if (units > kBackplaneMaxUnits) units = 0;  // the reader never hands such a frame on
   size_t n = 128 * size_t(units);
   if (unitproto::CheckFrameCrc(backplaneRx, n + 7)) {

@@ -19,14 +19,14 @@ void SnoopManagerInit() {
 void SnoopManager() {}
 
 int SnoopCommandHandler(int command) {
-  if (command != 0xB0) return kNotMine;
-  if (backplaneRx[0] != 0 && backplaneRx[0] != 0x20) return kNotMine;
-  int block = backplaneRx[2];
+  if (command != ReplyCodeOf(UnitCommand::ReadRegisterBlock)) return kNotMine;
+  if (backplaneRx[fbAddress] != 0 && backplaneRx[fbAddress] != 0x20) return kNotMine;
+  int block = backplaneRx[fbArg1];
   // The blocks this module serves carry its own states, never a copy; an
   // answer without its data unit carries no records.
-  if (block >= kAlarmBlocks || backplaneRx[4] == 0 || almblockDbase[block].owner == myHwAddress.load())
+  if (block >= kAlarmBlocks || backplaneRx[fbDataUnits] == 0 || almblockDbase[block].owner == myHwAddress.load())
     return kTakenNoReply;
-  const uint8_t* records = backplaneRx + 5;
+  const uint8_t* records = backplaneRx + fbData;
   for (int i = 0; i < kPointsPerBlock; ++i) {
     const uint8_t* r = records + 8 * i;
     int p = block * kPointsPerBlock + i;

@@ -12,7 +12,7 @@
 #include "p2gateway/src/VeskProtocol.h"
 #include "p2gateway/src/backplane.h"
 #include "p2gateway/src/host/HostSettings.h"
-#include "p2gateway/src/host/SafeWrite.h"
+#include "platform/core/SafeFile.h"
 
 ModuleHwFwInfo moduleHwFwInfo;
 uint8_t serialNumberFile[16];
@@ -72,11 +72,11 @@ bool FinishArchive(const uint8_t* block) {
 }
 
 int UpgradeBlock() {
-  int id = backplaneRx[3];
-  const uint8_t* block = backplaneRx + 5;
-  auto ack = [](int arg1) { return SerialSendResponse(UnitCommand::Acknowledge, arg1, 0, 0); };
+  int id = backplaneRx[fbArg2];
+  const uint8_t* block = backplaneRx + fbData;
+  auto ack = [](int arg1) { return SerialSendResponse(unitproto::kAcknowledge, arg1, 0, 0); };
   if (moduleMode.load() != kModeReset) return ack(1);
-  if (backplaneRx[4] != 8) return ack(0);
+  if (backplaneRx[fbDataUnits] != 8) return ack(0);
   if (id == 0) {
     if (archive) fclose(archive);
     archive = fopen(ArchiveTemp().c_str(), "wb");
@@ -121,12 +121,12 @@ int UpgradeBlock() {
 }
 
 int WriteHardwareConfig() {
-  const uint8_t* d = backplaneRx + 5;
-  memset(backplaneTx + 5, 0, 128);
-  if (backplaneRx[4] == 0) {
+  const uint8_t* d = backplaneRx + fbData;
+  memset(backplaneTx + fbData, 0, 128);
+  if (backplaneRx[fbDataUnits] == 0) {
     // No data unit, no identity: what follows the header is not one.
     printf("Writing Hardware Config failed\n");
-    return SerialSendResponse(UnitCommand::Acknowledge, 1, 4, 1);
+    return SerialSendResponse(unitproto::kAcknowledge, 1, 4, 1);
   }
   memset(serialNumberFile, 0, sizeof serialNumberFile);
   uint8_t record[7] = {d[8], d[9], d[10], d[11], d[12], d[13], d[14]};
@@ -139,7 +139,7 @@ int WriteHardwareConfig() {
   } else {
     printf("Writing Hardware Config failed\n");
   }
-  return SerialSendResponse(UnitCommand::Acknowledge, 1, ok0 && ok1 ? 0 : 4, 1);
+  return SerialSendResponse(unitproto::kAcknowledge, 1, ok0 && ok1 ? 0 : 4, 1);
 }
 }  // namespace
 
@@ -187,12 +187,12 @@ int WriteSerialNumberFile(int copy) {
   r[14] = uint8_t(crc >> 8);
   r[15] = uint8_t(crc & 0xFF);
   std::string folder = HostPath("/home/Vesk/");
-  if (!MakeFolders(folder, 0775)) {
+  if (!platform::MakeFolders(folder, 0775)) {
     printf("Cannot create folder %s: %s\n", folder.c_str(), strerror(errno));
     return 0;
   }
   // Written beside the file and renamed over it; the copies stay read-only.
-  bool written = WriteFileReplacing(HostPath(kSerialFiles[copy]), r, sizeof r, 0444);
+  bool written = platform::WriteFileAtomically(HostPath(kSerialFiles[copy]), r, sizeof r, 0444);
   sync();
   for (const char* file : kSerialFiles) chmod(HostPath(file).c_str(), 0444);
   return written ? 1 : 0;
@@ -222,19 +222,19 @@ void UpdateManagerInit() {
 void UpdateManager() {}
 
 int UpdateCommandHandler(int command) {
-  if (backplaneRx[0] != myHwAddress.load()) return kNotMine;
-  uint8_t* d = backplaneTx + 5;
+  if (backplaneRx[fbAddress] != myHwAddress.load()) return kNotMine;
+  uint8_t* d = backplaneTx + fbData;
   switch (command) {
     case UnitCommand::ReadHardwareConfig:
       memset(d, 0, 128);
       PutIdentity(d);
-      return SerialSendResponse(0xB5, 0, 0, 1);
+      return SerialSendResponse(ReplyCodeOf(UnitCommand::ReadHardwareConfig), 0, 0, 1);
     case UnitCommand::ReadFirmwareConfig:
       memset(d, 0, 128);
       d[0] = moduleHwFwInfo.moduleType;
       d[1] = moduleHwFwInfo.fwMajor;
       d[2] = moduleHwFwInfo.fwMinor;
-      return SerialSendResponse(0xB6, 0, 0, 1);
+      return SerialSendResponse(ReplyCodeOf(UnitCommand::ReadFirmwareConfig), 0, 0, 1);
     case UnitCommand::WriteHardwareConfig:
       return WriteHardwareConfig();
     case UnitCommand::WriteUpgradeFileBlock:

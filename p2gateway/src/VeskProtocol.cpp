@@ -96,10 +96,10 @@ int ReadModuleStatus() {
     AppendNetwork(text, wwwNetwork, "\nWWW Network:\n   MAC = ", "WWW Network MAC Addr Err",
                   "WWW Network IP Addr Err\r");
   }
-  uint8_t* d = backplaneTx + 5;
+  uint8_t* d = backplaneTx + fbData;
   memset(d, 0, 128);
   memcpy(d, text.data(), std::min<size_t>(text.size(), 127));
-  return SerialSendResponse(0xBA, 0, 0, 1);
+  return SerialSendResponse(ReplyCodeOf(UnitCommand::ReadModuleStatus), 0, 0, 1);
 }
 
 int ReadModuleErrors() {
@@ -112,10 +112,10 @@ int ReadModuleErrors() {
                 strnlen(emailUndeliverableErrorMessage, sizeof emailUndeliverableErrorMessage - 1));
   }
   if (codes & kModuleErrorPlcNetwork) text += "PLC Network failure\n";
-  uint8_t* d = backplaneTx + 5;
+  uint8_t* d = backplaneTx + fbData;
   memset(d, 0, 128);
   memcpy(d, text.data(), std::min<size_t>(text.size(), 127));
-  return SerialSendResponse(0xBB, 0, 0, 1);
+  return SerialSendResponse(ReplyCodeOf(UnitCommand::ReadModuleErrors), 0, 0, 1);
 }
 }  // namespace
 
@@ -137,11 +137,11 @@ void SerialProcessMajorMinor(int codes, bool set) {
 }
 
 int SerialSendResponse(int command, int arg1, int arg2, int dataUnits) {
-  backplaneTx[0] = 0;
-  backplaneTx[1] = uint8_t(command);
-  backplaneTx[2] = uint8_t(arg1);
-  backplaneTx[3] = uint8_t(arg2);
-  backplaneTx[4] = uint8_t(dataUnits);
+  backplaneTx[fbAddress] = 0;
+  backplaneTx[fbCommand] = uint8_t(command);
+  backplaneTx[fbArg1] = uint8_t(arg1);
+  backplaneTx[fbArg2] = uint8_t(arg2);
+  backplaneTx[fbDataUnits] = uint8_t(dataUnits);
   return kReplied;
 }
 
@@ -165,11 +165,11 @@ void ConvertToUpperCase(char* text) {
 }
 
 int SerialCommandHandler(int command) {
-  uint8_t address = backplaneRx[0];
+  uint8_t address = backplaneRx[fbAddress];
   if (address == kBroadcastAddress) {
     if (command != UnitCommand::SetClock) return kNotMine;
     struct tm tm;
-    if (ParseClockText(backplaneRx + 5, 128 * size_t(backplaneRx[4]), &tm)) SetSystemClock(tm);
+    if (ParseClockText(backplaneRx + fbData, 128 * size_t(backplaneRx[fbDataUnits]), &tm)) SetSystemClock(tm);
     return kTakenNoReply;
   }
   if (address != myHwAddress.load()) return kNotMine;
@@ -180,7 +180,7 @@ int SerialCommandHandler(int command) {
       return SerialSendResponse(0x81, word >> 8, word & 0xFF, 0);
     }
     case UnitCommand::ReadErrorCondition:
-      return SerialSendResponse(0x93, SystemErrorConditonPacked(), 0, 0);
+      return SerialSendResponse(ReplyCodeOf(UnitCommand::ReadErrorCondition), SystemErrorConditonPacked(), 0, 0);
     case UnitCommand::ReadModuleStatus:
       return ReadModuleStatus();
     case UnitCommand::ReadModuleErrors:

@@ -6,32 +6,18 @@
 #include <cstdint>
 #include <ctime>
 
-namespace UnitCommand {
-constexpr uint8_t Acknowledge = 0x00;
-constexpr uint8_t ReadStatus = 0x01;
-constexpr uint8_t ReadErrorCondition = 0x13;
-constexpr uint8_t ReadPlcRequest = 0x20;
-constexpr uint8_t ReadMode = 0x21;
-constexpr uint8_t ReadPortState = 0x22;
-constexpr uint8_t ReadBlockCrc = 0x24;
-constexpr uint8_t ReadRegisterBlock = 0x30;
-constexpr uint8_t ReadHardwareConfig = 0x35;
-constexpr uint8_t ReadFirmwareConfig = 0x36;
-constexpr uint8_t ReadModuleStatus = 0x3A;
-constexpr uint8_t ReadModuleErrors = 0x3B;
-constexpr uint8_t FetchTunnelFrame = 0x41;
-constexpr uint8_t ControlPoint = 0xA0;
-constexpr uint8_t SetMode = 0xA1;
-constexpr uint8_t SetPortState = 0xA2;
-constexpr uint8_t WriteCalloutText = 0xB1;
-constexpr uint8_t SetClock = 0xB4;
-constexpr uint8_t WriteHardwareConfig = 0xB5;
-constexpr uint8_t AcknowledgePoints = 0xB7;
-constexpr uint8_t ReleasePoints = 0xB8;
-constexpr uint8_t WriteDatabaseBlock = 0xC2;
-constexpr uint8_t WriteUpgradeFileBlock = 0xC9;
-constexpr uint8_t SyncLedFlash = 0xD0;
-}  // namespace UnitCommand
+#include "common/unitframe/UnitCommand.h"
+
+// The command codes are the system's one table (common/unitframe).
+using unitproto::UnitCommand;
+using unitproto::ReplyCodeOf;
+// Byte positions in a frame.
+using unitproto::fbAddress;
+using unitproto::fbArg1;
+using unitproto::fbArg2;
+using unitproto::fbCommand;
+using unitproto::fbData;
+using unitproto::fbDataUnits;
 
 constexpr uint8_t kBroadcastAddress = 255;
 

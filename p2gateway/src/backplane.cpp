@@ -6,6 +6,7 @@
 #include <ctime>
 #include <unistd.h>
 
+#include "common/unitframe/UnitFrame.h"
 #include "p2gateway/src/host/Board.h"
 #include "p2gateway/src/host/HostSettings.h"
 
@@ -37,7 +38,7 @@ void BackplaneFrameReader::Restart() {
 void BackplaneFrameReader::Character(uint8_t data, bool address) {
   if (address) {
     // An address character always starts a frame; anything collected is dropped.
-    frame[0] = data;
+    frame[unitproto::fbAddress] = data;
     position = 1;
     expected = 7;
     state = kCollecting;
@@ -45,13 +46,13 @@ void BackplaneFrameReader::Character(uint8_t data, bool address) {
   }
   if (state != kCollecting) return;  // outside a frame
   frame[position++] = data;
-  if (position == 5) {
-    if (frame[4] > kBackplaneMaxUnits) {
+  if (position == unitproto::kHeaderLength) {
+    if (frame[unitproto::fbDataUnits] > kBackplaneMaxUnits) {
       position = 0;
       state = kIdle;
       return;
     }
-    expected = 7 + 128 * frame[4];
+    expected = unitproto::FrameLengthFor(frame[unitproto::fbDataUnits]);
   }
   if (position == expected) {
     memcpy(last, frame, size_t(expected));
@@ -124,12 +125,12 @@ int BackplaneRead() {
 }
 
 int BackplaneWrite() {
-  int units = backplaneTx[4];
+  int units = backplaneTx[unitproto::fbDataUnits];
   if (units > kBackplaneMaxUnits) {
     fprintf(stderr, "Backplane reply with %d data units not sent\n", units);
     return -1;
   }
-  size_t total = BackplaneEncodePairs(backplaneTx, size_t(7 + 128 * units), writeBuffer);
+  size_t total = BackplaneEncodePairs(backplaneTx, size_t(unitproto::FrameLengthFor(uint8_t(units))), writeBuffer);
   usleep(200);
   size_t done = 0;
   while (done < total) {

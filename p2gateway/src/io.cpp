@@ -109,7 +109,7 @@ void PutPointValueRecords(uint8_t* out, int block) {
 
 // AcknowledgePoints and ReleasePoints: the marked points of a block.
 void MarkPoints(int block, uint32_t bit) {
-  const uint8_t* marks = backplaneRx + 5;
+  const uint8_t* marks = backplaneRx + fbData;
   bool atOnce = ServedBySlave(block);
   for (int i = 0; i < kPointsPerBlock; ++i) {
     if (marks[i] == 0) continue;
@@ -128,8 +128,8 @@ void MarkPoints(int block, uint32_t bit) {
 }
 
 int ControlPoint() {
-  SerialSendResponse(UnitCommand::Acknowledge, 1, 0, 0);
-  uint32_t word = uint32_t(backplaneRx[2]) * 256 + backplaneRx[3];
+  SerialSendResponse(unitproto::kAcknowledge, 1, 0, 0);
+  uint32_t word = uint32_t(backplaneRx[fbArg1]) * 256 + backplaneRx[fbArg2];
   if (PlcAddControl2Q(word) == 0) {
     int p = int(word & 0x1FF);
     {
@@ -242,8 +242,8 @@ void IOManager() {
 }
 
 int IOCommandHandler(int command) {
-  if (backplaneRx[0] != myHwAddress.load()) return kNotMine;
-  int block = backplaneRx[2];
+  if (backplaneRx[fbAddress] != myHwAddress.load()) return kNotMine;
+  int block = backplaneRx[fbArg1];
   switch (command) {
     case UnitCommand::ReadPlcRequest: {
       int word = PlcRemoveRequestFromQ();
@@ -251,10 +251,10 @@ int IOCommandHandler(int command) {
     }
     case UnitCommand::ReadRegisterBlock:
       // Block numbers beyond the table are refused.
-      if (block >= kAlarmBlocks) return SerialSendResponse(UnitCommand::Acknowledge, 0, 0, 0);
-      PutPointValueRecords(backplaneTx + 5, block);
+      if (block >= kAlarmBlocks) return SerialSendResponse(unitproto::kAcknowledge, 0, 0, 0);
+      PutPointValueRecords(backplaneTx + fbData, block);
       systemStatusFlags[kStatusNewRegisterValues] = 0;
-      return SerialSendResponse(0xB0, block, backplaneRx[3], 1);
+      return SerialSendResponse(ReplyCodeOf(UnitCommand::ReadRegisterBlock), block, backplaneRx[fbArg2], 1);
     case UnitCommand::ControlPoint:
       return ControlPoint();
     case UnitCommand::AcknowledgePoints:
@@ -262,7 +262,7 @@ int IOCommandHandler(int command) {
       bool ack = command == UnitCommand::AcknowledgePoints;
       // Refused: a block beyond the table, or a frame without the data unit
       // that holds the marks.
-      if (block >= kAlarmBlocks || backplaneRx[4] == 0) return SerialSendResponse(UnitCommand::Acknowledge, 0, 0, 0);
+      if (block >= kAlarmBlocks || backplaneRx[fbDataUnits] == 0) return SerialSendResponse(unitproto::kAcknowledge, 0, 0, 0);
       MarkPoints(block, ack ? kStateAcknowledged : kStateReleased);
       return SerialSendResponse(ack ? 0x37 : 0x38, 0, 0, 0);
     }

@@ -90,10 +90,10 @@ void LEDManager() {
 
 int LEDCommandHandler(int command) {
   if (command != UnitCommand::SyncLedFlash) return kNotMine;
-  int arg1 = backplaneRx[2];
+  int arg1 = backplaneRx[fbArg1];
   if (arg1 & 0x80) {
     ledFlashOn = (arg1 & 0x40) != 0;
-    ledFlashTimer = backplaneRx[3];
+    ledFlashTimer = backplaneRx[fbArg2];
     ledSyncRxd = true;
   }
   return kTakenNoReply;

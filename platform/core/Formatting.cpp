@@ -16,20 +16,6 @@ namespace platform {
 
 // ---- Texts ----------------------------------------------------------------
 
-std::string TrimLeft(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && uint8_t(text[i]) <= ' ') ++i;
-  return text.substr(i);
-}
-
-std::string TrimRight(const std::string& text) {
-  size_t n = text.size();
-  while (n > 0 && uint8_t(text[n - 1]) <= ' ') --n;
-  return text.substr(0, n);
-}
-
-std::string Trim(const std::string& text) { return TrimRight(TrimLeft(text)); }
-
 std::string UpperCase(const std::string& text) {
   std::string s = text;
   for (char& c : s)

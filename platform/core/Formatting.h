@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/core/Text.h"
+
 namespace platform {
 
 // What the library raises for a text that does not convert or a date or time
@@ -19,11 +21,7 @@ class EConvertError : public std::runtime_error {
 
 // ---- Texts ----------------------------------------------------------------
 
-// Trim removes every character up to and including the blank (control
-// characters too) from both ends; TrimLeft and TrimRight from one end.
-std::string Trim(const std::string& text);
-std::string TrimLeft(const std::string& text);
-std::string TrimRight(const std::string& text);
+// Trim, TrimLeft and TrimRight: platform/core/Text.h.
 // ASCII letters only, as the library's UpperCase and LowerCase.
 std::string UpperCase(const std::string& text);
 std::string LowerCase(const std::string& text);

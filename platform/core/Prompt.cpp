@@ -1,10 +1,6 @@
 #include "platform/core/Prompt.h"
 
-#include <QApplication>
-#include <QFileDialog>
-#include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
+#include <QCoreApplication>
 #include <algorithm>
 #include <atomic>
 
@@ -13,160 +9,38 @@
 namespace platform {
 namespace {
 
-QMessageBox::Icon ToQtIcon(MsgIcon icon) {
-  switch (icon) {
-    case MsgIcon::Information: return QMessageBox::Information;
-    case MsgIcon::Warning: return QMessageBox::Warning;
-    case MsgIcon::Error: return QMessageBox::Critical;
-    case MsgIcon::Confirmation: return QMessageBox::Question;
-    default: return QMessageBox::NoIcon;
-  }
-}
-
-// Converts a class-library filter ("Text|*.txt|All|*.*") to Qt's form.
-QString ToQtFilter(const std::string& filter) {
-  QStringList out;
-  for (const std::string& name : FileDialogFilterNames(filter)) out << FromCp1252(name);
-  return out.join(";;");
-}
-
-}  // namespace
-
-std::vector<std::string> FileDialogFilterNames(const std::string& filter) {
-  std::vector<std::string> parts;
-  for (size_t at = 0;;) {
-    const size_t bar = filter.find('|', at);
-    parts.push_back(filter.substr(at, bar == std::string::npos ? std::string::npos : bar - at));
-    if (bar == std::string::npos) break;
-    at = bar + 1;
-  }
-  std::vector<std::string> names;
-  for (size_t i = 0; i + 1 < parts.size(); i += 2) {
-    std::string description = parts[i];
-    std::string patterns = parts[i + 1];
-    std::replace(patterns.begin(), patterns.end(), ';', ' ');
-    // A description that already names its patterns ends with them in
-    // parentheses (written with ';' or ' ' between them).
-    const size_t open = description.rfind('(');
-    if (open != std::string::npos && description.back() == ')') {
-      std::string shown = description.substr(open + 1, description.size() - open - 2);
-      std::replace(shown.begin(), shown.end(), ';', ' ');
-      if (shown == patterns) {
-        description.erase(open);
-        while (!description.empty() && description.back() == ' ') description.pop_back();
-      }
-    }
-    names.push_back((description.empty() ? "" : description + " ") + "(" + patterns + ")");
-  }
-  return names;
-}
-
-namespace {
-
-class QtPrompts : public PromptService {
+// Without the forms layer there is nobody to ask: a message gets the answer
+// an empty script gives, and a dialog counts as cancelled.
+class NoDialogs : public PromptService {
  public:
-  int Message(const MessageRequest& r) override {
-    QMessageBox box(ToQtIcon(r.icon), FromCp1252(r.caption), FromCp1252(r.text), QMessageBox::NoButton,
-                    QApplication::activeWindow());
-    struct Map { unsigned flag; QMessageBox::StandardButton qt; int result; };
-    static const Map map[] = {
-        {mbYes, QMessageBox::Yes, mrYes},       {mbNo, QMessageBox::No, mrNo},
-        {mbOK, QMessageBox::Ok, mrOk},          {mbCancel, QMessageBox::Cancel, mrCancel},
-        {mbAbort, QMessageBox::Abort, mrAbort}, {mbRetry, QMessageBox::Retry, mrRetry},
-        {mbIgnore, QMessageBox::Ignore, mrIgnore},
-    };
-    unsigned buttons = r.buttons ? r.buttons : unsigned(mbOK);
-    for (const auto& m : map)
-      if (buttons & m.flag) box.addButton(m.qt);
-    int qt = box.exec();
-    for (const auto& m : map)
-      if (qt == m.qt) return m.result;
-    return mrCancel;
-  }
-  std::optional<std::string> FileDialog(const FileDialogRequest& r) override {
-    QString dir = FromCp1252(r.initialDir);
-    if (!r.fileName.empty()) dir = dir.isEmpty() ? FromCp1252(r.fileName) : dir + "/" + FromCp1252(r.fileName);
-    QString result;
-    QWidget* parent = QApplication::activeWindow();
-    const QString filter = ToQtFilter(r.filter);
-    const QStringList filters = filter.split(";;");
-    // The dialog starts on the requested filter and reports the one chosen.
-    auto startOn = [&](QFileDialog& dlg) {
-      if (r.filterIndex >= 1 && r.filterIndex <= filters.size()) dlg.selectNameFilter(filters[r.filterIndex - 1]);
-    };
-    auto report = [&](QFileDialog& dlg) {
-      if (r.chosenFilterIndex) *r.chosenFilterIndex = int(filters.indexOf(dlg.selectedNameFilter())) + 1;
-    };
-    switch (r.kind) {
-      case FileDialogKind::Open: {
-        QFileDialog dlg(parent, FromCp1252(r.title), dir, filter);
-        dlg.setFileMode(QFileDialog::ExistingFile);
-        startOn(dlg);
-        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) {
-          result = dlg.selectedFiles().first();
-          report(dlg);
-        }
-        break;
-      }
-      case FileDialogKind::Save: {
-        QFileDialog dlg(parent, FromCp1252(r.title), dir, filter);
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
-        if (!r.defaultExt.empty()) dlg.setDefaultSuffix(FromCp1252(r.defaultExt));
-        if (!r.overwritePrompt) dlg.setOption(QFileDialog::DontConfirmOverwrite);
-        startOn(dlg);
-        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) {
-          result = dlg.selectedFiles().first();
-          report(dlg);
-        }
-        break;
-      }
-      case FileDialogKind::Folder:
-        result = QFileDialog::getExistingDirectory(parent, FromCp1252(r.title), dir);
-        break;
-    }
-    if (result.isEmpty()) return std::nullopt;
-    return ToCp1252(result);
-  }
-  std::optional<PrintSetup> PrintDialog(const PrintDialogRequest& r) override {
-    QPrinter printer;
-    QPrintDialog dlg(&printer, QApplication::activeWindow());
-    if (!r.title.empty()) dlg.setWindowTitle(FromCp1252(r.title));
-    QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintShowPageSize;
-    if (r.printToFile) options |= QAbstractPrintDialog::PrintToFile;
-    if (r.pageNumbers) options |= QAbstractPrintDialog::PrintPageRange;
-    dlg.setOptions(options);
-    dlg.setMinMax(r.minPage, r.maxPage);
-    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
-    PrintSetup setup;
-    setup.printerName = ToCp1252(printer.printerName());
-    setup.outputFile = ToCp1252(printer.outputFileName());
-    if (printer.printRange() == QPrinter::PageRange) {
-      setup.fromPage = printer.fromPage();
-      setup.toPage = printer.toPage();
-    }
-    setup.copies = printer.copyCount();
-    return setup;
-  }
+  int Message(const MessageRequest& request) override { return DefaultAnswer(request.buttons); }
+  std::optional<std::string> FileDialog(const FileDialogRequest&) override { return std::nullopt; }
 };
 
-QtPrompts g_qt;
-std::atomic<PromptService*> g_service{&g_qt};
+NoDialogs g_none;
+std::atomic<PromptService*> g_default{&g_none};
+std::atomic<PromptService*> g_service{nullptr};
 std::atomic<PromptObserver*> g_observer{nullptr};
+
+PromptService& Current() {
+  PromptService* s = g_service.load(std::memory_order_acquire);
+  return s ? *s : *g_default.load(std::memory_order_acquire);
+}
 
 // Announces each request to the observer around the service that answers it.
 class ObservedPrompts : public PromptService {
  public:
   int Message(const MessageRequest& request) override {
     Announce a;
-    return g_service.load(std::memory_order_acquire)->Message(request);
+    return Current().Message(request);
   }
   std::optional<std::string> FileDialog(const FileDialogRequest& request) override {
     Announce a;
-    return g_service.load(std::memory_order_acquire)->FileDialog(request);
+    return Current().FileDialog(request);
   }
   std::optional<PrintSetup> PrintDialog(const PrintDialogRequest& request) override {
     Announce a;
-    return g_service.load(std::memory_order_acquire)->PrintDialog(request);
+    return Current().PrintDialog(request);
   }
 
  private:
@@ -182,14 +56,24 @@ ObservedPrompts g_observed;
 
 PromptService& Prompts() { return g_observed; }
 void SetPromptObserver(PromptObserver* observer) { g_observer.store(observer, std::memory_order_release); }
-void SetPromptService(PromptService* s) { g_service.store(s ? s : &g_qt, std::memory_order_release); }
+void SetPromptService(PromptService* s) { g_service.store(s, std::memory_order_release); }
+void SetDefaultPromptService(PromptService* s) { g_default.store(s ? s : &g_none, std::memory_order_release); }
+
+int DefaultAnswer(unsigned buttons) {
+  unsigned b = buttons ? buttons : unsigned(mbOK);
+  if (b & mbOK) return mrOk;
+  if (b & mbYes) return mrYes;
+  if (b & mbCancel) return mrCancel;
+  if (b & mbNo) return mrNo;
+  return mrOk;
+}
 
 int MessageBox(const std::string& caption, const std::string& text, MsgIcon icon, unsigned buttons) {
   return Prompts().Message(MessageRequest{caption, text, icon, buttons});
 }
 
 void ShowMessage(const std::string& text) {
-  std::string caption = QApplication::instance() ? ToCp1252(QApplication::applicationName()) : std::string();
+  std::string caption = QCoreApplication::instance() ? ToCp1252(QCoreApplication::applicationName()) : std::string();
   MessageBox(caption, text, MsgIcon::None, mbOK);
 }
 
@@ -201,12 +85,7 @@ int ScriptedPrompts::Message(const MessageRequest& request) {
     answers_.pop_front();
     return a;
   }
-  unsigned b = request.buttons ? request.buttons : unsigned(mbOK);
-  if (b & mbOK) return mrOk;
-  if (b & mbYes) return mrYes;
-  if (b & mbCancel) return mrCancel;
-  if (b & mbNo) return mrNo;
-  return mrOk;
+  return DefaultAnswer(request.buttons);
 }
 
 std::optional<std::string> ScriptedPrompts::FileDialog(const FileDialogRequest& request) {
@@ -242,6 +121,35 @@ size_t ScriptedPrompts::MessageCount() const { std::lock_guard<std::mutex> l(mut
 void ScriptedPrompts::Clear() {
   std::lock_guard<std::mutex> l(mutex_);
   answers_.clear(); files_.clear(); prints_.clear(); messages_.clear(); fileDialogs_.clear(); printDialogs_.clear();
+}
+
+std::vector<std::string> FileDialogFilterNames(const std::string& filter) {
+  std::vector<std::string> parts;
+  for (size_t at = 0;;) {
+    const size_t bar = filter.find('|', at);
+    parts.push_back(filter.substr(at, bar == std::string::npos ? std::string::npos : bar - at));
+    if (bar == std::string::npos) break;
+    at = bar + 1;
+  }
+  std::vector<std::string> names;
+  for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+    std::string description = parts[i];
+    std::string patterns = parts[i + 1];
+    std::replace(patterns.begin(), patterns.end(), ';', ' ');
+    // A description that already names its patterns ends with them in
+    // parentheses (written with ';' or ' ' between them).
+    const size_t open = description.rfind('(');
+    if (open != std::string::npos && description.back() == ')') {
+      std::string shown = description.substr(open + 1, description.size() - open - 2);
+      std::replace(shown.begin(), shown.end(), ';', ' ');
+      if (shown == patterns) {
+        description.erase(open);
+        while (!description.empty() && description.back() == ' ') description.pop_back();
+      }
+    }
+    names.push_back((description.empty() ? "" : description + " ") + "(" + patterns + ")");
+  }
+  return names;
 }
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 // Every message box, confirmation and file dialog of the editors goes
-// through one service. The program shows Qt dialogs; tests install a
-// ScriptedPrompts that records what was shown and answers from a queue.
+// through one service. The forms layer (platform/vcl) installs the Qt
+// dialogs as the default service; tests install a ScriptedPrompts that
+// records what was shown and answers from a queue. This part needs Qt Core
+// at most.
 #pragma once
 #include <deque>
 #include <mutex>
@@ -73,10 +75,17 @@ class PromptService {
   virtual std::optional<PrintSetup> PrintDialog(const PrintDialogRequest& request) { return std::nullopt; }
 };
 
-// The service in use: Qt dialogs unless a test installed another. Requests
+// The service in use: the one a test installed, else the default. Requests
 // made through it are announced to the PromptObserver.
 PromptService& Prompts();
-void SetPromptService(PromptService* service);  // nullptr restores Qt dialogs
+void SetPromptService(PromptService* service);  // nullptr restores the default
+// The default service: the forms layer's Qt dialogs once it runs; before
+// that (and with nullptr) no dialog is shown and each request gets
+// DefaultAnswer or is cancelled.
+void SetDefaultPromptService(PromptService* service);
+// The answer when nobody chooses: the first of OK, Yes, Cancel, No that the
+// button set holds.
+int DefaultAnswer(unsigned buttons);
 
 // Told when a message box or file dialog opens and when it has closed,
 // whichever service answers it. The forms layer uses it to treat the box as

@@ -11,27 +11,34 @@
 namespace platform {
 
 bool WriteFileAtomically(const std::string& path, const void* data, size_t size, unsigned mode) {
+  // A temporary name of its own beside the target: two writers of one file
+  // never share a temporary, and a stale one from a crash is never reused.
   std::string tmpl = path + ".tmpXXXXXX";
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
-  int fd = mkstemp(name.data());
+  int fd = mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) return false;
-  fchmod(fd, mode);
   const char* p = static_cast<const char*>(data);
   size_t left = size;
-  bool ok = true;
-  while (left > 0) {
+  bool ok = ::fchmod(fd, mode_t(mode)) == 0;
+  while (ok && left > 0) {
     ssize_t n = ::write(fd, p, left);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) { ok = false; break; }
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
     p += n;
     left -= size_t(n);
   }
   if (ok && ::fsync(fd) != 0) ok = false;
   if (::close(fd) != 0) ok = false;
-  if (ok && std::rename(name.data(), path.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(name.data());
-  return ok;
+  if (ok && std::rename(name.data(), path.c_str()) == 0) return true;
+  // The caller may report errno: the clean-up keeps the cause.
+  const int cause = errno;
+  ::unlink(name.data());
+  errno = cause;
+  return false;
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& content, unsigned mode) {
@@ -57,6 +64,24 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
   if (!ReadWholeFile(path, s)) return false;
   out.assign(s.begin(), s.end());
   return true;
+}
+
+bool MakeFolders(const std::string& path, unsigned mode) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return true;
+    errno = ENOTDIR;
+    return false;
+  }
+  std::string trimmed = path;
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  const size_t slash = trimmed.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && !MakeFolders(trimmed.substr(0, slash), mode)) return false;
+  if (mkdir(trimmed.c_str(), mode) == 0 || errno == EEXIST) {
+    if (stat(trimmed.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+    errno = ENOTDIR;
+  }
+  return false;
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // Writing a file so that a failure never destroys the previous one: the data
 // goes to a temporary file in the same folder, is flushed to disk, and is
-// renamed over the target only when complete.
+// renamed over the target only when complete. Plain C++ (no Qt): the editors
+// and the gateway write their files through it.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -8,11 +9,16 @@
 
 namespace platform {
 
-// Returns true when the whole content reached the target file. mode is the
-// permission of a newly created file (0600 for files holding secrets).
+// Returns true when the whole content reached the target file; on failure
+// errno holds the cause and the previous file is untouched. mode is the
+// permission the file gets (0600 for files holding secrets).
 bool WriteFileAtomically(const std::string& path, const void* data, size_t size, unsigned mode = 0644);
 bool WriteFileAtomically(const std::string& path, const std::string& content, unsigned mode = 0644);
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& content, unsigned mode = 0644);
+
+// Creates a folder and the folders above it that are missing, each with the
+// mode given; true when the folder exists afterwards (errno tells why not).
+bool MakeFolders(const std::string& path, unsigned mode = 0775);
 
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);

@@ -8,6 +8,7 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/core/Prompt.h"
+#include "platform/vcl/QtPrompts.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Help.h"
@@ -83,8 +84,11 @@ class Dispatcher : public QObject, public platform::PromptObserver {
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this,
                      [this](QWindow* w) { FocusWindowChanged(w); });
     platform::SetPromptObserver(this);
+    // From now on a prompt nobody scripted is a Qt dialog.
+    platform::SetDefaultPromptService(&QtPromptService());
   }
   ~Dispatcher() override {
+    platform::SetDefaultPromptService(nullptr);
     platform::SetPromptObserver(nullptr);
     delete promptWindow_;
   }

@@ -6,17 +6,13 @@
 #include <stdexcept>
 
 #include "platform/core/SafeFile.h"
+#include "platform/core/Text.h"
 
 namespace vcl {
 
 namespace {
 
-std::string Trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  return s.substr(b, e - b);
-}
+using platform::TrimWhiteSpace;
 
 bool SameName(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -27,21 +23,21 @@ bool SameName(const std::string& a, const std::string& b) {
 
 // "[name]" lines open a section.
 std::optional<std::string> SectionOf(const std::string& line) {
-  std::string t = Trim(line);
+  std::string t = TrimWhiteSpace(line);
   if (t.size() >= 2 && t.front() == '[') {
     size_t close = t.find(']');
-    if (close != std::string::npos) return Trim(t.substr(1, close - 1));
+    if (close != std::string::npos) return TrimWhiteSpace(t.substr(1, close - 1));
   }
   return std::nullopt;
 }
 
 // "key=value" lines; comments (";") and other lines hold no key.
 std::optional<std::pair<std::string, std::string>> EntryOf(const std::string& line) {
-  std::string t = Trim(line);
+  std::string t = TrimWhiteSpace(line);
   if (t.empty() || t[0] == ';') return std::nullopt;
   size_t eq = t.find('=');
   if (eq == std::string::npos) return std::nullopt;
-  return std::make_pair(Trim(t.substr(0, eq)), Trim(t.substr(eq + 1)));
+  return std::make_pair(TrimWhiteSpace(t.substr(0, eq)), TrimWhiteSpace(t.substr(eq + 1)));
 }
 
 std::string Unquoted(const std::string& v) {
@@ -58,7 +54,7 @@ struct Range {
 std::optional<Range> Find(const std::vector<std::string>& lines, const std::string& section) {
   for (size_t i = 0; i < lines.size(); ++i) {
     auto s = SectionOf(lines[i]);
-    if (!s || !SameName(*s, Trim(section))) continue;
+    if (!s || !SameName(*s, TrimWhiteSpace(section))) continue;
     size_t j = i + 1;
     while (j < lines.size() && !SectionOf(lines[j])) ++j;
     return Range{i, j};
@@ -69,7 +65,7 @@ std::optional<Range> Find(const std::vector<std::string>& lines, const std::stri
 std::optional<size_t> FindKey(const std::vector<std::string>& lines, const Range& r, const std::string& key) {
   for (size_t i = r.header + 1; i < r.end; ++i) {
     auto e = EntryOf(lines[i]);
-    if (e && SameName(e->first, Trim(key))) return i;
+    if (e && SameName(e->first, TrimWhiteSpace(key))) return i;
   }
   return std::nullopt;
 }
@@ -79,17 +75,36 @@ std::optional<size_t> FindKey(const std::vector<std::string>& lines, const Range
 TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {}
 
 std::vector<std::string> TIniFile::Load() const {
+  if (held_) return *held_;
   std::string text;
   if (!platform::ReadWholeFile(fileName_, text)) return {};
   return platform::SplitLines(text);
 }
 
-void TIniFile::Save(const std::vector<std::string>& lines) const {
+void TIniFile::Save(const std::vector<std::string>& lines) {
+  if (held_) held_ = lines;
+  else WriteLines(lines);
+}
+
+void TIniFile::WriteLines(const std::vector<std::string>& lines) const {
   std::string text;
   for (const auto& l : lines) text += l + "\r\n";
   if (!platform::WriteFileAtomically(fileName_, text))
     throw std::runtime_error("Unable to write to " + fileName_);
 }
+
+void TIniFile::HoldInMemory() {
+  onFile_ = Load();
+  held_ = onFile_;
+}
+
+void TIniFile::UpdateFile() {
+  if (!held_ || *held_ == onFile_) return;
+  WriteLines(*held_);
+  onFile_ = *held_;
+}
+
+TMemIniFile::TMemIniFile(std::string fileName) : TIniFile(std::move(fileName)) { HoldInMemory(); }
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const {
   auto lines = Load();
@@ -138,17 +153,17 @@ bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool
 
 void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
   auto lines = Load();
-  std::string entry = Trim(key) + "=" + value;
+  std::string entry = TrimWhiteSpace(key) + "=" + value;
   auto r = Find(lines, section);
   if (!r) {
-    lines.push_back("[" + Trim(section) + "]");
+    lines.push_back("[" + TrimWhiteSpace(section) + "]");
     lines.push_back(entry);
   } else if (auto k = FindKey(lines, *r, key)) {
     lines[*k] = entry;
   } else {
     // After the section's last non-blank line.
     size_t at = r->end;
-    while (at > r->header + 1 && Trim(lines[at - 1]).empty()) --at;
+    while (at > r->header + 1 && TrimWhiteSpace(lines[at - 1]).empty()) --at;
     lines.insert(lines.begin() + long(at), entry);
   }
   Save(lines);

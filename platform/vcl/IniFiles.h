@@ -5,7 +5,12 @@
 // rewrites it at once (safely: temporary file and rename), so two objects on
 // one file always agree. A write that fails throws std::runtime_error
 // ("Unable to write to <file>").
+//
+// TMemIniFile batches a change: it reads the file once, reads and writes the
+// lines in memory, and UpdateFile writes the batch to the file once (safely),
+// and only when it differs from what was read.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,13 +42,26 @@ class TIniFile {
   void ReadSection(const std::string& section, TStrings& keys) const;
   void ReadSections(TStrings& sections) const;
   void ReadSectionValues(const std::string& section, TStrings& lines) const;  // "key=value"
-  // Writes are immediate; kept for code that flushes explicitly.
-  void UpdateFile() {}
+  // Writes are immediate here; a TMemIniFile writes its batch.
+  void UpdateFile();
+
+ protected:
+  // Holds the lines in memory from now on (what TMemIniFile does).
+  void HoldInMemory();
 
  private:
   std::vector<std::string> Load() const;
-  void Save(const std::vector<std::string>& lines) const;
+  void Save(const std::vector<std::string>& lines);
+  void WriteLines(const std::vector<std::string>& lines) const;
   std::string fileName_;
+  // The lines held in memory, and the lines as last read or written.
+  std::optional<std::vector<std::string>> held_;
+  std::vector<std::string> onFile_;
+};
+
+class TMemIniFile : public TIniFile {
+ public:
+  explicit TMemIniFile(std::string fileName);
 };
 
 }  // namespace vcl

@@ -250,6 +250,17 @@ class TComboBox::ItemList : public TStrings {
     if (index < 0) box_->setCurrentIndex(-1);
     if (box_->isEditable()) box_->setEditText(text);
   }
+  void DoInsertMany(int i, const std::vector<std::string>& lines) override {
+    // One insertion for all (a list of hundreds of items is built at once).
+    int index = box_->currentIndex();
+    QString text = box_->isEditable() ? box_->currentText() : QString();
+    QStringList items;
+    items.reserve(qsizetype(lines.size()));
+    for (const std::string& l : lines) items << FromCp1252(l);
+    box_->insertItems(i, items);
+    if (index < 0) box_->setCurrentIndex(-1);
+    if (box_->isEditable()) box_->setEditText(text);
+  }
   void DoDelete(int i) override {
     int index = box_->currentIndex();
     QString text = box_->isEditable() ? box_->currentText() : QString();

@@ -56,7 +56,11 @@ void TStrings::SetText(const std::string& text) {
 }
 
 void TStrings::AddStrings(const std::vector<std::string>& lines) {
-  for (const auto& l : lines) Add(l);
+  if (!lines.empty()) DoInsertMany(Count(), lines);
+}
+
+void TStrings::DoInsertMany(int index, const std::vector<std::string>& lines) {
+  for (const auto& l : lines) DoInsert(index++, l);
 }
 
 void TStrings::Assign(const TStrings& other) {

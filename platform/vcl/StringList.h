@@ -39,6 +39,9 @@ class TStrings {
   virtual std::string DoGet(int index) const = 0;
   virtual void DoPut(int index, const std::string& line) = 0;
   virtual void DoInsert(int index, const std::string& line) = 0;
+  // Several lines at once (AddStrings); a kind that can insert many lines
+  // in one go does so.
+  virtual void DoInsertMany(int index, const std::vector<std::string>& lines);
   virtual void DoDelete(int index) = 0;
 
  private:

@@ -1,45 +1,29 @@
-// Field access inside stored records: fixed-width Windows-1252 texts
-// (zero-filled, no terminating zero when full) and big-endian 16-bit numbers.
+// Field access inside the Rb7 records by offset, on the shared record byte
+// mechanics (common/record): fixed-width Windows-1252 texts (zero-filled, no
+// terminating zero when full) and big-endian 16-bit numbers.
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
+
+#include "common/record/RecordBytes.h"
 
 namespace rb7::rec {
 
 // The text from off up to the first zero byte, at most width bytes.
 inline std::string GetText(const uint8_t* record, size_t off, size_t width) {
-  const char* p = reinterpret_cast<const char*>(record + off);
-  size_t n = 0;
-  while (n < width && p[n] != '\0') ++n;
-  return std::string(p, n);
+  return recordbytes::ReadText(record + off, width);
 }
 
-// At most width bytes of the text; the rest of the field stays as it is (the
-// encoders build into a zeroed buffer).
+// At most width bytes of the text; the rest of the field stays as it is.
 inline void PutText(uint8_t* record, size_t off, size_t width, const std::string& text) {
-  std::memcpy(record + off, text.data(), text.size() < width ? text.size() : width);
+  recordbytes::WriteText(record + off, text, width);
 }
 
-inline int GetU16(const uint8_t* record, size_t off) { return (record[off] << 8) | record[off + 1]; }
+inline int GetU16(const uint8_t* record, size_t off) { return recordbytes::GetU16(record + off); }
+inline int GetS16(const uint8_t* record, size_t off) { return recordbytes::GetS16(record + off); }
+inline void PutU16(uint8_t* record, size_t off, int v) { recordbytes::PutU16(record + off, v); }
 
-inline int GetS16(const uint8_t* record, size_t off) {
-  int v = GetU16(record, off);
-  return v > 32767 ? v - 65536 : v;
-}
-
-// The low 16 bits of v, high byte first.
-inline void PutU16(uint8_t* record, size_t off, int v) {
-  record[off] = uint8_t((v >> 8) & 0xFF);
-  record[off + 1] = uint8_t(v & 0xFF);
-}
-
-// Copies built over stored when any byte differs; true when it did.
-inline bool Replace(uint8_t* stored, const uint8_t* built, size_t size) {
-  if (std::memcmp(stored, built, size) == 0) return false;
-  std::memcpy(stored, built, size);
-  return true;
-}
+using recordbytes::Replace;
 
 }  // namespace rb7::rec

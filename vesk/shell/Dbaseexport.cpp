@@ -7,6 +7,7 @@
 
 #include "platform/core/SafeFile.h"
 #include "platform/core/Strings.h"
+#include "platform/core/Text.h"
 #include "vesk/database/EditorState.h"
 #include "vesk/database/TableAccess.h"
 
@@ -22,11 +23,6 @@ const char* const kDescription[] = {
     "- Alarm Name", "- Group Number", "- Alarm Type", "- Alarm Block and Offset", "- Protocol",
     "- PLC IP Address", "- PLC Register Address", "- Binary Minimum and Maximum",
     "- Decimal Minimum and Maximum", "- Setpoint Low and High"};
-
-std::string TrimRight(const std::string& s) {
-  size_t end = s.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : s.substr(0, end + 1);
-}
 
 std::string FolderOf(const std::string& path) {
   return std::filesystem::path(path).parent_path().string();
@@ -69,7 +65,7 @@ TExportForm::TExportForm(QWidget* owner) : vcl::TForm(owner, "ExportForm") {
 TExportForm::~TExportForm() { FormDestroy(); }
 
 void TExportForm::FormShow(vcl::TObject*) {
-  vcl::TIniFile ini(SettingsFileName);
+  const vcl::TMemIniFile ini(SettingsFileName);
   ExSeparator = ini.ReadInteger(SettingsSection, "ExSeparator", 0);
   CsvFile = ini.ReadString(SettingsSection, "CsvFile", "alarms.csv");
   CsvPath = ini.ReadString(SettingsSection, "CsvPath", MainForm->DatabasePath);
@@ -79,10 +75,11 @@ void TExportForm::FormShow(vcl::TObject*) {
 void TExportForm::FormDestroy() {
   if (SettingsFileName.empty()) return;
   try {
-    vcl::TIniFile ini(SettingsFileName);
+    vcl::TMemIniFile ini(SettingsFileName);
     ini.WriteInteger(SettingsSection, "ExSeparator", ExSeparator);
     ini.WriteString(SettingsSection, "CsvFile", CsvFile);
     ini.WriteString(SettingsSection, "CsvPath", CsvPath);
+    ini.UpdateFile();
   } catch (const std::exception&) {
     // A settings file that cannot be written is ignored, as at exit.
   }
@@ -143,7 +140,7 @@ std::string TExportForm::ExportText(char separator) {
     const AlarmDbaseObject& point = table::Point(i);
     const int b = i / 16;
     const AlmBlockDbaseObject& block = table::Block(b);
-    text += line({TrimRight(point.Name), point.GroupEnable != 0 ? std::to_string(point.Group + 1) : "disabled",
+    text += line({platform::TrimTrailingBlanks(point.Name), point.GroupEnable != 0 ? std::to_string(point.Group + 1) : "disabled",
                   point.TypeText(), std::to_string(b), std::to_string(i % 16 + 1), block.ProtocolName(),
                   block.PlcIpAddressText(), block.RegisterAddressText(i), point.BinaryMinimumText(),
                   point.BinaryMaximumText(), point.DecimalMinimumText(), point.DecimalMaximumText(),

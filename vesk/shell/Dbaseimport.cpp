@@ -5,22 +5,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/core/Text.h"
 #include "vesk/database/EditorState.h"
 #include "vesk/database/TableAccess.h"
 #include "vesk/database/Utilities.h"
 
 TImportForm* ImportForm = nullptr;
-
-namespace {
-
-std::string Trim(const std::string& s) {
-  size_t begin = s.find_first_not_of(' ');
-  if (begin == std::string::npos) return {};
-  size_t end = s.find_last_not_of(' ');
-  return s.substr(begin, end - begin + 1);
-}
-
-}  // namespace
 
 TImportForm::TImportForm(QWidget* owner) : vcl::TForm(owner, "ImportForm") {
   SetCaption("Import Alarm Names");
@@ -41,10 +31,10 @@ TImportForm::TImportForm(QWidget* owner) : vcl::TForm(owner, "ImportForm") {
   ImportBlockLast = new vcl::TComboBox(this, "ImportBlockLast", vcl::csDropDownList);
   ImportBlockLast->SetEnabled(false);
   lastLabel->SetFocusControl(ImportBlockLast);
-  for (int i = 0; i < table::PointCount; ++i) {
-    ImportBlockFirst->Items().Add(PointLabel(i));
-    ImportBlockLast->Items().Add(PointLabel(i));
-  }
+  std::vector<std::string> labels;
+  for (int i = 0; i < table::PointCount; ++i) labels.push_back(PointLabel(i));
+  ImportBlockFirst->Items().AddStrings(labels);
+  ImportBlockLast->Items().AddStrings(labels);
   ImportBlockFirst->SetItemIndex(0);
   range->addWidget(firstLabel);
   range->addWidget(ImportBlockFirst);
@@ -78,7 +68,7 @@ TImportForm::TImportForm(QWidget* owner) : vcl::TForm(owner, "ImportForm") {
 void TImportForm::FormShow(vcl::TObject*) {
   // One change for the whole list rather than one per point.
   std::string text = AlarmNames->Text();
-  for (int i = 0; i < table::PointCount; ++i) text += Trim(table::Point(i).Name) + "\r\n";
+  for (int i = 0; i < table::PointCount; ++i) text += platform::TrimBlanks(table::Point(i).Name) + "\r\n";
   AlarmNames->SetText(text);
 }
 

@@ -3,15 +3,9 @@
 #include <QApplication>
 #include <QVBoxLayout>
 
+#include "platform/core/Text.h"
 #include "vesk/database/EditorState.h"
 #include "vesk/database/TableAccess.h"
-
-namespace {
-std::string TrimRight(std::string s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
-  return s;
-}
-}  // namespace
 
 TFrameM1::TFrameM1(QWidget* parent) : TModuleFrame(parent, "FrameM1", 136) {
   ModuleSettingsSheet = AddTab("M1ModuleSettingsSheet", "Module Settings");
@@ -66,7 +60,7 @@ void TFrameM1::ShowModule() {
   UserVoiceCheckBox->SetChecked(bits & 4);
   ClockCheckBox->SetChecked(bits & 8);
   ExpanderCheckBox->SetChecked(bits & 16);
-  site_tag->SetText(TrimRight(table::General().SiteName));
+  site_tag->SetText(platform::TrimFieldPadding(table::General().SiteName));
 }
 
 void TFrameM1::EnableClicked(vcl::TCheckBox* box, int bit) {

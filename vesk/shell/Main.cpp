@@ -221,7 +221,9 @@ void TMainForm::BuildToolBar() {
   auto button = [this](const char* name, const char* hint, QStyle::StandardPixmap icon) {
     auto* b = new vcl::TToolButton(ToolBar1, name, hint);
     b->SetHint(hint);
-    b->setIcon(style()->standardIcon(icon));
+    // The style's picture at its own size: a whole standard icon would read
+    // every size the style keeps of it, which costs the start noticeably.
+    b->setIcon(QIcon(style()->standardPixmap(icon, nullptr, b)));
     b->setToolButtonStyle(Qt::ToolButtonIconOnly);
     return b;
   };

@@ -15,7 +15,7 @@
 #include "platform/vcl/Vcl.h"
 #include "vesk/database/EditorState.h"
 #include "vesk/shell/ConnectPage.h"
-#include "vesk/unitcomm/Monitor.h"
+#include "vesk/unitcomm/engine/Monitor.h"
 #include "vesk/unitcomm/Pgm.h"
 
 class TModuleFrame;

@@ -57,7 +57,8 @@ void TMainForm::LoadSettings() {
     }
   }
 
-  const vcl::TIniFile ini(file);
+  // The file is read once for all keys.
+  const vcl::TMemIniFile ini(file);
   DatabaseFile = ini.ReadString("Files", "DatabaseFile", "");
   VoicesFile = ini.ReadString("Files", "VoicesFile", "messages40.msg");
   DatabasePath = ini.ReadString("Files", "DatabasePath", folder);
@@ -101,16 +102,19 @@ void TMainForm::FormResize(vcl::TObject*) {
   // Until the first showing has read the settings there is nothing to keep.
   if (!shown_ || destroyed_) return;
   FrameP2->SetBlockGridWidths();
+  // One batch: the file is written once, and only when the placement changed.
   Quietly([this] {
-    vcl::TIniFile ini(SettingsFile());
+    vcl::TMemIniFile ini(SettingsFile());
     if (WindowState() == vcl::wsMaximized) {
       ini.WriteInteger("Form", "WindowState", 2);
+      ini.UpdateFile();
       return;
     }
     IniWindowState = ini.ReadInteger("Form", "WindowState", 0);
     if (IniWindowState == 2) {
       // Restored from maximised: back to the last normal placement.
       ini.WriteInteger("Form", "WindowState", WindowState());
+      ini.UpdateFile();
       SetBounds(ini.ReadInteger("Form", "Left", 0), ini.ReadInteger("Form", "Top", 0),
                 ini.ReadInteger("Form", "Width", 800), ini.ReadInteger("Form", "Height", 600));
       return;
@@ -120,12 +124,14 @@ void TMainForm::FormResize(vcl::TObject*) {
     ini.WriteInteger("Form", "Left", g.x());
     ini.WriteInteger("Form", "Height", g.height());
     ini.WriteInteger("Form", "Width", g.width());
+    ini.UpdateFile();
   });
 }
 
 void TMainForm::WriteSettingsAtExit() {
+  // One batch: every key of the exit, written to the file at once.
   Quietly([this] {
-    vcl::TIniFile ini(SettingsFile());
+    vcl::TMemIniFile ini(SettingsFile());
     auto text = [&ini](const char* section, const char* key, const std::string& value) {
       if (!value.empty()) ini.WriteString(section, key, value);
     };
@@ -158,6 +164,7 @@ void TMainForm::WriteSettingsAtExit() {
       const std::string caption = MenuHistory[i]->Caption();
       ini.WriteString("History", "File" + std::to_string(i + 1), caption.size() > 3 ? caption.substr(3, 199) : "");
     }
+    ini.UpdateFile();
   });
 }
 

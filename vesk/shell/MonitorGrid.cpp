@@ -1,6 +1,7 @@
 // The connect page's module and monitor grid: its two layouts, the monitor's
 // start and stop, the block choice, and the drawing that colours each row by
 // the state of its point and draws the status lines of the modules.
+#include "platform/core/Text.h"
 #include "vesk/database/Dbaseobjects.h"
 #include "vesk/shell/ConnectPage.h"
 #include "vesk/shell/GridDrawing.h"
@@ -21,13 +22,6 @@ void SetLayout(vcl::TStringGrid* grid, const std::vector<std::pair<const char*, 
   }
 }
 
-std::string Trim(const std::string& s) {
-  const char* blanks = " \t\r\n";
-  size_t begin = s.find_first_not_of(blanks);
-  if (begin == std::string::npos) return {};
-  return s.substr(begin, s.find_last_not_of(blanks) - begin + 1);
-}
-
 }  // namespace
 
 CellColours MonitorRowColours(const std::string& status) {
@@ -39,7 +33,7 @@ CellColours MonitorRowColours(const std::string& status) {
 
 std::vector<std::string> StatusCellLines(const std::string& text) {
   std::vector<std::string> lines;
-  const std::string trimmed = Trim(text);
+  const std::string trimmed = platform::TrimWhiteSpace(text);
   size_t at = 0;
   for (int n = 0; n < kStatusLines && at <= trimmed.size(); ++n) {
     size_t end = trimmed.find('\n', at);

@@ -37,6 +37,13 @@ class HintStyle : public QProxyStyle {
     if (hint == SH_ToolTip_WakeUpDelay) return kHintPauseMs;
     return QProxyStyle::styleHint(hint, option, widget, data);
   }
+  // A standard icon is the style's picture at its own size: building every
+  // size the style keeps of it would cost the start (the menu bar asks for
+  // one as it is made).
+  QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {
+    QPixmap picture = standardPixmap(icon, option, widget);
+    return picture.isNull() ? QProxyStyle::standardIcon(icon, option, widget) : QIcon(picture);
+  }
 };
 
 // Hints stay up for 8 seconds.

@@ -1,430 +1,49 @@
-// The transfer engine of the VESK editor: one form that owns the frame
-// buffers, the connection flags, the reply hand-over and a 5 ms timer, and
-// runs every exchange with the unit as a state machine, one step per tick.
-//
-// The form shows the progress and, for the event-log read, the decoded lines
-// with their buttons; the main window shows it modally while a transfer runs
-// and the form ends that display itself when the machine has disarmed. It
-// works without being shown: tests call TimeSliceTimerTimer tick by tick on
-// the fake clock.
+// The transfer engine's form: the window that shows the engine
+// (vesk/unitcomm/engine/PgmEngine.h) while it runs. It shows the progress
+// and, for the event-log read, the decoded lines with their buttons; the
+// main window shows it modally while a transfer runs and the form ends that
+// display itself when the machine has disarmed. The form's controls are the
+// engine's, bound to its widgets; its 5 ms timer drives the engine's tick,
+// and a reply that has been handed over runs the engine at once.
 #pragma once
-#include <array>
-#include <atomic>
-#include <cstdint>
-#include <deque>
-#include <functional>
-#include <memory>
-#include <mutex>
-#include <string>
-#include <vector>
-
-#include "common/serial/SerialEvent.h"
-#include "platform/core/Formatting.h"
-#include "platform/core/Strings.h"
 #include "platform/vcl/Vcl.h"
-#include "vesk/unitcomm/PgmControls.h"
-#include "vesk/unitcomm/Tcpclient.h"
+#include "vesk/unitcomm/engine/PgmEngine.h"
 
-// Operation codes of StartOperation.
-enum UnitOperation : int {
-  opSendVocabulary = 0, opSendVoice = 1, opSendDatabase = 2, opReceiveVoice = 3, opReceiveDatabase = 4,
-  opSystemInformation = 5, opMonitor = 6, opWriteClock = 7, opReadClock = 8, opNextCellularStatus = 9,
-  opWriteMinMdn = 10, opCellularStatus = 11, opReadEventLog = 12, opEraseEventLog = 13,
-  opReadDiagnostics = 14, opReadFlashStatus = 15,
-};
-
-// OnlineCommandCode values chosen by StartOperation.
-enum OnlineCommand : uint32_t {
-  ocMonitor = 0, ocSystemInformation = 1, ocReadClock = 2, ocWriteClock = 3, ocWriteMinMdn = 4,
-  ocNextCellularStatus = 5, ocCellularStatus = 6, ocReadEventLog = 7, ocEraseEventLog = 8,
-  ocReadDiagnostics = 9,
-};
-
-// Connection-state codes passed to the connection callback.
-enum ConnectionState : int { csTcpUp = 1, csTcpClosed = 2, csModemConnected = 3, csModemDisconnected = 4 };
-
-// Port choices of the main window.
-constexpr int kPortChoiceModem = 500;
-constexpr int kPortChoiceInternet = 501;
-
-// The list the activity log goes to (the main window's LogBox).
-class PgmLogList {
+class TPgmForm : public vcl::TForm, public PgmEngine {
  public:
-  virtual ~PgmLogList() = default;
-  virtual int Count() const = 0;
-  virtual std::string Line(int index) const = 0;
-  virtual void Add(const std::string& line) = 0;
-  virtual void Delete(int index) = 0;
-  virtual void ShowLast() {}
-};
-
-// A log list kept in memory (used until a window provides its list box).
-class StringsLogList : public PgmLogList {
- public:
-  int Count() const override { return lines.Count(); }
-  std::string Line(int index) const override { return lines[index]; }
-  void Add(const std::string& line) override { lines.Add(line); }
-  void Delete(int index) override { lines.Delete(index); }
-  platform::Strings lines;
-};
-
-// The main window's string grid that the module and monitor lists fill.
-class PgmGrid {
- public:
-  virtual ~PgmGrid() = default;
-  virtual void SetRowCount(int rows) = 0;
-  virtual void SetColCount(int cols) = 0;
-  virtual void SetColWidth(int col, int width) = 0;
-  virtual void SetRowHeight(int row, int height) = 0;
-  virtual int DefaultRowHeight() const = 0;
-  virtual void SetCell(int col, int row, const std::string& text) = 0;
-  virtual std::string Cell(int col, int row) const = 0;
-};
-
-// The main window's controls and operations as the engine sees them (its
-// data members are the EditorState MainForm). Every default does nothing.
-class PgmMainWindow {
- public:
-  virtual ~PgmMainWindow() = default;
-  virtual void TrimInternetAddress() {}
-  virtual void ApplyPortSelection() {}
-  virtual std::string InternetConnectCaption() const { return internetCaption_; }
-  virtual void SetInternetConnectCaption(const std::string& caption) { internetCaption_ = caption; }
-  // The Internet connect button's click: on "Disconnect" it closes the
-  // connection and re-applies the port selection.
-  virtual void InternetConnectBtnClick();
-  virtual void EnableUnitOperations(bool on) {}
-  virtual void EnableToolControls(bool on) {}
-  virtual void SelectMonitorBlock(int index) {}
-  virtual void SetSerialResultsCaption(const std::string& caption) {}
-  virtual PgmGrid* MonitorData() { return nullptr; }
-  // The monitor's start button stays usable while a unit operation runs.
-  virtual void EnableMonitorStartBtn() {}
-  // The counters of the configuration replies ("Bad:" and "Grbg:").
-  virtual void SetCountBad(const std::string& text) {}
-  virtual void SetCountGarbage(const std::string& text) {}
-  // After a receive: the point grid's rows first..last, the module buttons
-  // and the window caption.
-  virtual void ShowPoints(int first, int last) {}
-  virtual void RefreshModuleButtons() {}
-  virtual void SetWindowCaption(const std::string& caption) {}
-
- protected:
-  std::string internetCaption_ = "Connect";
-};
-
-// Shows the errors found in the database before it is sent: the summary
-// form in its errors-only mode, shown modally; returns when it is closed.
-class SummaryErrorsView {
- public:
-  virtual ~SummaryErrorsView() = default;
-  virtual void ShowErrors(const platform::Strings& report) = 0;
-};
-
-// The wireless dialog's controls that the online-command machine switches
-// while an exchange runs.
-class PgmWirelessDialog {
- public:
-  virtual ~PgmWirelessDialog() = default;
-  virtual void SetWriteEnabled(bool on) = 0;  // WriteBtn
-  virtual void SetWriteCaption(const std::string& caption) = 0;
-  virtual void SetMinMdnEnabled(bool on) = 0;  // MinEdit and MdnEdit
-  virtual void SetWriteProgressVisible(bool on) = 0;
-};
-
-// Serial receive accumulation, shared by the serial worker (appending) and the
-// UI thread (emptying it before each send, reading modem answers).
-class SerialAccumulator {
- public:
-  static constexpr int kCapacity = 1050;
-  int Length() const;
-  // Zeroes the first 1031 bytes and empties it.
-  void Empty();
-  // Sets the fill length to 0 (what every send does).
-  void Reset();
-  // The filled bytes.
-  std::vector<uint8_t> Bytes() const;
-  // True when text occurs within the filled bytes.
-  bool Contains(const char* text) const;
-
- private:
-  friend class TPgmForm;
-  mutable std::mutex m_;
-  uint8_t buf_[kCapacity + 1] = {};
-  int length_ = 0;
-};
-
-// What the serial handler and the TCP thread hand to the UI thread: the last
-// complete reply, copied into TPgmForm::RxFrame by CheckReply/TakeReply.
-extern std::atomic<uint8_t> ReplyReady;
-extern std::atomic<int32_t> MaxSendAttempts;
-extern SerialAccumulator RxAccum;
-
-using ConnectionCallbackFn = void (*)(void* owner, int code);
-
-class TPgmForm : public vcl::TForm {
- public:
-  static constexpr int kRxFrameSize = 1050;
-  static constexpr int kLogLimit = 10000;
-
   explicit TPgmForm(QWidget* owner = nullptr);
   ~TPgmForm() override;
 
-  // ---- operations and the tick ----
-  void StartOperation(int code);
-  void TimeSliceTimerTimer();
-  // Runs the events the worker threads handed over (the tick does it first).
-  void ProcessWorkerEvents();
-
-  // ---- frames ----
-  void SendFrame(uint8_t command, uint8_t arg1, uint8_t arg2);
-  // SendFrame, then Deadline = now + ReplyTimeout (how the machines send).
-  void SendRequest(uint8_t command, uint8_t arg1 = 0, uint8_t arg2 = 0);
-  // 0 bad, 1 good, 2 good and last block; clears ReplyReady first.
-  int CheckReply(uint8_t request);
-  // Copies the handed-over reply into RxFrame and clears ReplyReady (for
-  // callers with their own reply check, such as the firmware dialog).
-  void TakeReply();
-  bool DeadlinePassed() const;
-  bool CheckReplyTimeout();
-  void AddLogLine(const std::string& text);
-  static bool FindText(const char* text, int n, const uint8_t* buffer);
-  static void ClearBuffer(int n, uint8_t* buffer);
-  // Sets the activity or status text (and logs it when asked).
-  void ShowActivity(const std::string& text, bool log);
-  void ShowStatus(const std::string& text, bool log);
-  // "Target failed to respond: retry attempt #" and the send count.
-  std::string RetryText() const;
-  // The hardware and firmware records of the 16 slots from the Data of the
-  // configuration reply in RxFrame; the firmware records' status texts are
-  // emptied, and their error texts too unless kept.
-  void StoreHardwareRecords();
-  void StoreFirmwareRecords(bool keepErrorTexts = false);
-  // Main-module firmware version of slot 0 as major x 100 + minor.
-  static int MainFirmwareVersion();
-
-  // ---- connection helpers shared by the machines ----
-  // Chooses ReplyTimeout for the connection in use and opens the unit COM
-  // port or the socket when none is up.
-  void OpenConnection();
-  // The TCP socket, the modem line or a unit COM port is up.
-  bool ConnectionUp() const;
-  // The COM number the machines open: the unit's USB port while it is listed
-  // above COM 20, otherwise the main window's port choice.
-  int UnitComPort() const;
-  // Closes the unit COM port, or else the TCP connection (the closing state).
-  void CloseConnection();
-  // The opening state of the machines: OpenConnection, the status line
-  // cleared, SendCount 0 and the deadline of the connection.
-  void BeginOpening();
-  // The state that waits for the connection: up, it goes to `next`; once the
-  // deadline has passed, a COM port that did not open is reported and it
-  // goes to `failed`.
-  void AwaitConnection(uint32_t next, uint32_t failed);
-  // State 110 of the machines: "Communications failure.", then state 100.
-  void CommunicationsFailure();
-  // Slot 0 must hold a main module; otherwise "Invalid device found." and
-  // the type in the log. True for a main module.
-  bool MainModuleFound();
-  // The main module's firmware outside 1.02-2.99: the warning logged and
-  // asked about ("Update Required"). True when the transfer goes on.
-  // aboveText is the warning for a version above 2.99.
-  bool ConfirmMainModuleVersion(const char* aboveText);
-  // What a machine's state 0 does to the records: slot 0's module type
-  // bytes cleared.
-  static void ClearMainModuleType();
-  // States 12-15 of the send and receive machines: the hardware and then the
-  // firmware records of the 16 slots (slot 0 must hold a main module), each
-  // request sent again when its reply is late or bad, then state 16. The
-  // receive machine also shows the counters the replies carry.
-  void ConfigurationReadStep(bool receive);
-
-  // ---- layout, grids ----
-  void SetCompactLayout();
-  void SetEventLogLayout();
-  void SetMonitorGrid();
-  void SetModuleGrid();
-  void FillModuleGrid();
-  void SetModuleRowHeights();
-
-  // ---- wiring ----
-  void SetConnectionCallback(ConnectionCallbackFn callback, void* owner);
-  void SetLogListBox(PgmLogList* list);
-  PgmLogList* LogList() const { return logList_; }
-  void SetMainWindow(PgmMainWindow* main) { main_ = main ? main : &defaultMain_; }
-  PgmMainWindow& Main() const { return *main_; }
-  // Where the send machine shows the database errors (a plain list form of
-  // the engine's own until the main window installs the summary form).
-  void SetSummaryErrorsView(SummaryErrorsView* view) { summaryView_ = view; }
-  SummaryErrorsView* SummaryView() const { return summaryView_; }
-  void SetWirelessDialog(PgmWirelessDialog* dialog) { wireless_ = dialog; }
-  PgmWirelessDialog* WirelessDialog() const { return wireless_; }
-  void CloseModemPort();
-  void ClosePortOnExit();
-  // Holds and releases the client thread (the receive machine does it while
-  // its save dialog is open).
-  void SuspendThread(TClientThread* thread);
-  void ResumeThread(TClientThread* thread);
-  void StartModemDial();
-
-  // ---- TCP connection ----
-  void OpenInternetConnection();
-  void CloseInternetConnection();
-  void ClientSocket1Connecting();
-  void ClientSocket1Connect();
-  void ClientSocket1Disconnect();
-  void ClientSocket1Error(int code);
-
-  // ---- buttons and form events ----
-  void CloseBtnClick();
-  void StartBtnClick();
-  void SaveBtnClick();
-  void FormActivate();
-  void FormDeactivate() {}
-  void FormClose();
-
-  // The serial handler's work for this engine (runs on the serial worker).
-  void OnSerialEvent(Tserial_event* port, int code);
-  // Hands an action to the UI thread (from a worker thread).
-  void PostToUi(std::function<void()> action);
-
-  // The machines, one state step each, in dispatch order: send, receive,
-  // monitor, online commands, modem dial. The engine installs its own send,
-  // receive, online-command and dial machines; the monitor installs itself.
-  // Tests may replace any of them.
-  std::function<void(int kind)> RunSend, RunReceive;
-  std::function<void()> RunMonitor, RunOnlineCommand, RunModemDial;
-  // The cellular states (30-69) of the online-command machine; without
-  // them such an operation closes its connection again.
-  std::function<void()> RunCellularState;
-  void SendStep(int kind);
-  void ReceiveStep(int kind);
-  void OnlineCommandStep();
-  void ModemDialStep();
-
-  // ---- the form's controls ----
+  // The form's widgets behind the engine's controls.
   vcl::TPanel* Panel1;
-  PgmText pgmactivity, pgmstatus, XferLabel;
-  PgmGauge XferProgressBar;
-  PgmComboBox EventSelectBox;
-  PgmButton StartBtn, SaveBtn, CloseBtn;
-  PgmMemo EventLogMemo;
-  PgmTimer TimeSliceTimer;
-  PgmFileDialog OpenVocabDialog, OpenVoiceDialog, SaveFileDialog, SaveLogDialog;
-  TClientSocket ClientSocket1;
+  vcl::TLabel *ActivityLabel, *StatusLabel, *ProgressLabel;
+  vcl::TCGauge* ProgressGauge;
+  vcl::TComboBox* EventSelectCombo;
+  vcl::TButton *StartButton, *SaveButton, *CloseButton;
+  vcl::TRichEdit* EventLogEdit;
+  vcl::TTimer* SliceTimer;
 
-  // ---- members shared by the machines ----
-  std::unique_ptr<TClientThread> ClientThread;
-  std::string ModemPortName, ModemInit, ModemPhoneNumber;
-  std::atomic<uint16_t> ReplyLength{0};
-  uint8_t BlockData[1024] = {};
-  uint8_t TransferKind = 0;
-  int32_t BlockIndex = 0;
-  int64_t Deadline = 0;  // monotonic milliseconds
-  uint32_t State = 0;
-  int32_t SendCount = 0;
-  int32_t BlockCount = 0;
-  uint32_t FrameLength = 0;
-  std::atomic<int32_t> TcpFrameLength{0}, TcpReplyLength{0};
-  std::atomic<int32_t> ModemReplyLength{0};
-  uint8_t TxFrame[1031] = {};
-  uint8_t RxFrame[kRxFrameSize] = {};
-  uint8_t CommandText[128] = {};
-  std::string ClockText;
-  std::string TempFileName;
-  int32_t ReplyTimeout = 3000;
-  std::atomic<int64_t> RxQuietUntil{0};
-  uint8_t SendArmed = 0, ReceiveArmed = 0, MonitorArmed = 0, OnlineArmed = 0, ModemDialArmed = 0;
-  std::atomic<uint8_t> ModemConnected{0}, ModemPortOpen{0}, TxDone{0}, ModemTextReady{0}, ModemInUse{0},
-      SerialPortOpen{0};
-  uint8_t InTick = 0;
-  uint8_t ReceiveFileOpen = 0;
-  std::atomic<uint8_t> TcpSendRequest{0}, TcpSent{0}, TcpReceiving{0};
-  std::atomic<uint8_t> AbortRequest{0}, StopRequest{0}, MonitorBlockChanged{0};
-  FILE* SendFile = nullptr;
-  FILE* ReceiveFile = nullptr;
-  int32_t MonitorRowCol = 0, MonitorRefCol = 0, MonitorNameCol = 0, MonitorTypeCol = 0, MonitorValueCol = 0,
-          StatusCol = 0;
-  uint32_t OnlineCommandCode = 0;
-  int32_t MonitorBlock = 0;
-  // The event-log read: the block requested next and whether the form shows
-  // the recent view of blocks 0 and 1.
-  int32_t EventBlock = 0;
-  uint8_t RecentEventsMode = 0;
-
-  // ---- hand-over with the worker threads ----
-  // The reply a worker completed (under the lock), then ReplyReady.
-  void HandOverReply(const uint8_t* bytes, int length);
-  // The TCP thread takes the pending request frame: returns its generation
-  // (a new SendFrame makes a new one) and copies the frame.
-  uint64_t TakeTcpFrame(uint8_t* out, int* length);
-  uint64_t TcpGeneration() const { return tcpGeneration_.load(std::memory_order_acquire); }
+ protected:
+  void OperationEnded() override;
+  void EndModalDisplay() override;
+  void SetFormHeight(int height) override;
+  void WakeUi(bool replyArrived) override;
 
  private:
-  void SerialClosedOnUi();
-  // Send machine helpers.
-  bool SendChecks(int kind);
-  bool OpenSendFile(int kind);
-  // Receive machine helpers.
-  bool CreateReceiveFile(int kind);
-  bool ReceivedFileUsable(int kind);
-  void SaveReceivedFile(int kind);
-  void DeleteReceiveFile();
-  // Online-command machine helpers.
-  void BuildClockText();
-  void TakeClockText();
-  void StartEventLogPass();
-  void TakeEventLogBlock();
+  void BindControls();
+  // The errors-only summary as a plain list, until the main window installs
+  // the summary form.
+  class ErrorListView : public SummaryErrorsView {
+   public:
+    explicit ErrorListView(TPgmForm& form) : form_(form) {}
+    void ShowErrors(const platform::Strings& report) override;
 
-  PgmMainWindow defaultMain_;
-  PgmMainWindow* main_ = &defaultMain_;
-  StringsLogList defaultLog_;
-  PgmLogList* logList_ = &defaultLog_;
-  SummaryErrorsView* summaryView_ = nullptr;
-  PgmWirelessDialog* wireless_ = nullptr;
-  ConnectionCallbackFn connectionCallback_ = nullptr;
-  void* connectionOwner_ = nullptr;
-
-  std::mutex rxMutex_;
-  uint8_t rxHandover_[kRxFrameSize] = {};
-  int rxHandoverLength_ = 0;
-
-  std::mutex tcpMutex_;
-  uint8_t tcpFrame_[1031] = {};
-  std::atomic<uint64_t> tcpGeneration_{0};
-
-  std::mutex eventsMutex_;
-  std::deque<std::function<void()>> events_;
+   private:
+    TPgmForm& form_;
+  };
+  ErrorListView errorList_{*this};
+  std::unique_ptr<PgmLineList> itemsList_, linesList_;
 };
 
-// The engine form and the serial port of the editor.
+// The engine form of the editor.
 extern TPgmForm* PgmForm;
-extern Tserial_event* SerialPort;
-// The connection callback and its owner as last registered.
-extern ConnectionCallbackFn ConnectionCallback;
-extern void* ConnectionCallbackOwner;
-// Where socket errors are written.
-extern PgmLogList* LogListBox;
-
-// The handler registered with SerialPort; passes each event to PgmForm.
-void SerialEventHandler(Tserial_event* port, int code);
-
-// Builds SerialPort (and the engine's other unit-wide objects) / frees them;
-// SerialPort's destructor waits up to 2000 ms for its thread.
-void PgmUnitStartup();
-void PgmUnitShutdown();
-
-// The time of day in the program-wide long time format ("hh:nn:ss" unless
-// changed).
-std::string LongTimeText();
-
-// The receive machine's "do not load the received database" flag (the user
-// gave up at the version warning, or the transfer was aborted).
-extern uint8_t SkipDatabaseLoad;
-// The event-log read's recent view: entry 16 x b + i holds the line of the
-// i-th record taken from block b; and the date before which a record ends
-// the read (0: none).
-extern std::array<std::string, 32> RecentEventLines;
-extern platform::TDateTime EventCutoffDate;
-// The formats saved while the online-command machine changes them.
-extern std::string SavedShortDateFormat, SavedLongTimeFormat;

@@ -80,11 +80,6 @@ void TDateTimePicker::SetRange(platform::TDateTime minDate, platform::TDateTime 
 // ---------------------------------------------------------------------------
 // The dialog
 
-platform::TDateTime TSystemTimeForm::MinDate() { return platform::EncodeDate(2000, 1, 1); }
-platform::TDateTime TSystemTimeForm::MaxDate() {
-  return platform::EncodeDate(2099, 12, 31) + platform::EncodeTime(23, 59, 59, 999);
-}
-
 TSystemTimeForm::TSystemTimeForm(QWidget* owner) : TForm(owner, "SystemTimeForm") {
   SetCaption("System Time");
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);

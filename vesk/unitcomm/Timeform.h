@@ -8,6 +8,7 @@
 
 #include "platform/core/Formatting.h"
 #include "platform/vcl/Vcl.h"
+#include "vesk/unitcomm/engine/PgmEngine.h"
 
 // A date-time picker: it holds a full date and time and shows its date part
 // (date kind) or its time part (time kind). OnChange fires on the user's
@@ -37,7 +38,7 @@ class TDateTimePicker : public QDateTimeEdit, public vcl::TControl {
   bool byCode_ = false;
 };
 
-class TSystemTimeForm : public vcl::TForm {
+class TSystemTimeForm : public vcl::TForm, public PgmClockDialog {
  public:
   explicit TSystemTimeForm(QWidget* owner);
   ~TSystemTimeForm() override;
@@ -55,14 +56,16 @@ class TSystemTimeForm : public vcl::TForm {
   void HelpBtnClick();
   // The exchanges disable the buttons while they run, so that the dialog
   // cannot start a second one or close meanwhile.
-  void EnableButtons();
-  void DisableButtons();
+  void EnableButtons() override;
+  void DisableButtons() override;
 
   // The date and time the dialog holds (the date of SysDate and the time of
   // SysTime, which the dialog keeps equal).
   platform::TDateTime Shown() const;
   // Both pickers take the date and time.
-  void SetBoth(platform::TDateTime value);
+  void SetBoth(platform::TDateTime value) override;
+  platform::TDateTime PickedDate() const override { return SysDate->DateTime(); }
+  platform::TDateTime PickedTime() const override { return SysTime->DateTime(); }
 
   TDateTimePicker* SysDate;
   TDateTimePicker* SysTime;
@@ -71,9 +74,9 @@ class TSystemTimeForm : public vcl::TForm {
   vcl::TTimer* TimeOfDayTimer;
   uint8_t Edited = 0;  // the user changed the date or time: the display stands still
 
-  // The pickers' range: 2000-01-01 to 2099-12-31.
-  static platform::TDateTime MinDate();
-  static platform::TDateTime MaxDate();
+  // The pickers' range (PgmClockDialog): 2000-01-01 to 2099-12-31.
+  using PgmClockDialog::MaxDate;
+  using PgmClockDialog::MinDate;
 
  private:
   void SetButtons(bool on);

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "p2gateway/src/ManagerReset.h"
+#include "platform/core/Text.h"
 
 HostOptions hostOptions;
 
@@ -21,12 +22,6 @@ void Usage() {
           "                 [--leds PATH] [--address N] [--settings FILE]\n");
 }
 
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return "";
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
 }  // namespace
 
 bool HostParseOptions(int argc, char** argv) {
@@ -100,11 +95,11 @@ bool HostLoadSettings(const std::string& file, std::string* error) {
   std::map<std::string, std::string> read;
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
-    std::string t = Trim(line);
+    std::string t = platform::TrimWhiteSpace(line);
     if (t.empty() || t[0] == '#') continue;
     size_t eq = t.find('=');
-    std::string key = eq == std::string::npos ? t : Trim(t.substr(0, eq));
-    std::string value = eq == std::string::npos ? "" : Trim(t.substr(eq + 1));
+    std::string key = eq == std::string::npos ? t : platform::TrimWhiteSpace(t.substr(0, eq));
+    std::string value = eq == std::string::npos ? "" : platform::TrimWhiteSpace(t.substr(eq + 1));
     const char* problem = eq == std::string::npos ? "not key=value" : LineProblem(key, value);
     if (problem) return fail(file + " line " + std::to_string(number) + ": " + problem + ": " + line);
     read[key] = value;

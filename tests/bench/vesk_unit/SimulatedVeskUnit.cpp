@@ -481,6 +481,10 @@ void SimulatedVeskUnit::Deliver(Source& src, uint8_t command, std::vector<uint8_
     std::lock_guard<std::mutex> lock(m_);
     for (auto it = faults_.begin(); it != faults_.end(); ++it) {
       if (it->command >= 0 && it->command != command) continue;
+      if (it->after > 0) {
+        --it->after;  // this reply still goes out as it is
+        break;
+      }
       fault = *it;
       faulted = true;
       if (--it->count <= 0) faults_.erase(it);

@@ -34,6 +34,7 @@ class SimulatedVeskUnit {
     int count = 1;     // how many replies it affects
     int delayMs = -1;  // LateReply/SplitReply: real-time delay; -1 waits for ReleaseHeld
     int splitAt = 3;   // SplitReply: bytes of the first part
+    int after = 0;     // matching replies that go out unchanged first
   };
   struct Received {
     std::vector<uint8_t> bytes;

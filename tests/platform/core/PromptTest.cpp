@@ -44,3 +44,14 @@ TEST(FileDialogFilters, ShowEachPatternOnce) {
   };
   for (const Case& c : cases) EXPECT_EQ(FileDialogFilterNames(c.filter), c.names) << c.filter;
 }
+
+// Without the forms layer and without a script no dialog is shown: a message
+// gets the first of OK, Yes, Cancel, No, and every dialog is cancelled.
+TEST(PromptService, WithoutDialogsEveryRequestGetsTheDefaultAnswer) {
+  SetPromptService(nullptr);
+  EXPECT_EQ(MessageBox("Confirm", "Save?", MsgIcon::Confirmation, mbYesNoCancel), mrYes);
+  EXPECT_EQ(MessageBox("Stop", "No?", MsgIcon::Error, mbNo | mbCancel), mrCancel);
+  EXPECT_EQ(MessageBox("Note", "text"), mrOk);
+  EXPECT_FALSE(Prompts().FileDialog({FileDialogKind::Open, "Open"}).has_value());
+  EXPECT_FALSE(Prompts().PrintDialog({}).has_value());
+}

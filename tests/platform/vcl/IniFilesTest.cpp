@@ -76,6 +76,37 @@ TEST_F(Ini, EraseDeleteAndExistence) {
 TEST_F(Ini, AWriteThatCannotReachTheFileThrows) {
   TIniFile ini(dir.path().toStdString() + "/missing/folder/Vesk.ini");
   EXPECT_THROW(ini.WriteString("Files", "Database", "x"), std::runtime_error);
+  TMemIniFile batch(dir.path().toStdString() + "/missing/folder/Vesk.ini");
+  batch.WriteString("Files", "Database", "x");
+  EXPECT_THROW(batch.UpdateFile(), std::runtime_error);
+}
+
+// A batch reads the file once, keeps its writes in memory and writes the
+// file once, with what single writes would have written; a batch that
+// changes nothing leaves the file alone.
+TEST_F(Ini, ABatchWritesTheFileOnceAndOnlyWhenItChanged) {
+  TIniFile single(path);
+  single.WriteString("Form", "Top", "1");
+  single.WriteString("Ports", "ModemInit", "AT&F0");
+  TMemIniFile batch(path);
+  batch.WriteInteger("Form", "Top", 20);
+  batch.WriteInteger("Form", "Left", 30);
+  batch.WriteString("History", "File1", "a.dat");
+  batch.DeleteKey("Ports", "ModemInit");
+  EXPECT_EQ(batch.ReadInteger("Form", "Left", 0), 30);
+  EXPECT_EQ(Content(), "[Form]\r\nTop=1\r\n[Ports]\r\nModemInit=AT&F0\r\n");  // nothing written yet
+  batch.UpdateFile();
+  const std::string written = "[Form]\r\nTop=20\r\nLeft=30\r\n[Ports]\r\n[History]\r\nFile1=a.dat\r\n";
+  EXPECT_EQ(Content(), written);
+
+  // Writing back the values already there is no change: the file (here
+  // replaced behind the batch's back) is not written again.
+  TMemIniFile same(path);
+  same.WriteInteger("Form", "Top", 20);
+  same.WriteString("History", "File1", "a.dat");
+  ASSERT_TRUE(platform::WriteFileAtomically(path, std::string("[Other]\r\n")));
+  same.UpdateFile();
+  EXPECT_EQ(Content(), "[Other]\r\n");
 }
 
 TEST(SettingsFolders, FollowTheOverrideThenTheEnvironment) {

@@ -3,6 +3,8 @@
 // geometry and the recent files written back at exit.
 #include <QGuiApplication>
 #include <QScreen>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include "ShellFixture.h"
 #include "vesk/database/Dbaseobjects.h"
@@ -309,6 +311,62 @@ TEST_F(StartupTest, AFileAlreadyInTheListMovesToTheTopAndASixthDropsTheOldest) {
   for (vcl::TMenuItem* m : f.MenuHistory) items += m->Caption().substr(3);
   EXPECT_EQ(items, "fcabd");
   EXPECT_EQ(f.MenuHistory[4]->Caption(), "&5 d");
+}
+
+
+// Counts the times a file in a folder is replaced (a safe write renames its
+// temporary over the file) or written in place.
+class FileWrites {
+ public:
+  FileWrites(const std::string& folder, std::string name) : name_(std::move(name)) {
+    fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ >= 0) inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);
+  }
+  ~FileWrites() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool Watching() const { return fd_ >= 0; }
+  int Count() {
+    alignas(inotify_event) char buf[4096];
+    for (;;) {
+      ssize_t n = ::read(fd_, buf, sizeof buf);
+      if (n <= 0) break;
+      for (char* p = buf; p < buf + n;) {
+        auto* e = reinterpret_cast<inotify_event*>(p);
+        if (e->len && name_ == e->name) ++count_;
+        p += sizeof(inotify_event) + e->len;
+      }
+    }
+    return count_;
+  }
+
+ private:
+  std::string name_;
+  int fd_ = -1;
+  int count_ = 0;
+};
+
+// The settings file is written once per batch of changes: once when the
+// first showing places the window, once at exit, and not at all by a run
+// that changes nothing.
+TEST_F(StartupTest, TheSettingsFileIsWrittenOncePerChangeBatch) {
+  WriteSettings("[Ports]\nModemPhoneNumber=555-9876\n");
+  FileWrites writes(TMainForm::SettingsFolder(), TMainForm::SettingsFileName);
+  ASSERT_TRUE(writes.Watching());
+  Start();
+  const int atStart = writes.Count();
+  EXPECT_LE(atStart, 1);
+  Quit();
+  EXPECT_EQ(writes.Count() - atStart, 1);
+  EXPECT_EQ(Setting("Ports", "ModemPhoneNumber"), "555-9876");
+  EXPECT_EQ(Setting("Form", "Wizard"), "1");
+
+  // A second run finds every value as it leaves it.
+  const int before = writes.Count();
+  Start();
+  Quit();
+  EXPECT_EQ(writes.Count(), before);
+  EXPECT_EQ(QDir(QString::fromStdString(TMainForm::SettingsFolder())).entryList(QDir::Files).size(), 1);
 }
 
 }  // namespace

@@ -26,7 +26,10 @@ class MemoryGrid : public PgmGrid {
   void SetColWidth(int col, int width) override { widths[col] = width; }
   void SetRowHeight(int row, int height) override { heights[row] = height; }
   int DefaultRowHeight() const override { return 18; }
-  void SetCell(int col, int row, const std::string& text) override { cells[{col, row}] = text; }
+  void SetCell(int col, int row, const std::string& text) override {
+    cells[{col, row}] = text;
+    ++writes[{col, row}];
+  }
   std::string Cell(int col, int row) const override {
     auto it = cells.find({col, row});
     return it == cells.end() ? std::string() : it->second;
@@ -34,6 +37,7 @@ class MemoryGrid : public PgmGrid {
   int rows_ = 0, cols_ = 0;
   std::map<int, int> widths, heights;
   std::map<std::pair<int, int>, std::string> cells;
+  std::map<std::pair<int, int>, int> writes;  // how often each cell was set
 };
 
 // The main window as the tests play it.

@@ -4,7 +4,7 @@
 
 #include "vesk/database/Dbaseobjects.h"
 #include "vesk/database/TableAccess.h"
-#include "vesk/unitcomm/EventLog.h"
+#include "vesk/unitcomm/engine/EventLog.h"
 
 namespace {
 

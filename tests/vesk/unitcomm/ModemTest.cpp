@@ -69,10 +69,9 @@ TEST_F(ModemTest, DialsConnectsCarriesTransfersAndDisconnects) {
   table::General().SiteName = "By modem";
   table::General().Encode(&MainForm->Changed);
   engine_->StartOperation(opSendDatabase);
-  ASSERT_TRUE(TickUntil([&] { return engine_->State == 11; }));
+  ASSERT_TRUE(RunToEnd());
   EXPECT_EQ(engine_->ReplyTimeout, 10000);
   EXPECT_FALSE(Logged("Opening comm port 500"));
-  ASSERT_TRUE(RunToEnd());
   BuildDatabaseImage();
   EXPECT_EQ(unit_->Image(), std::vector<uint8_t>(DatabaseImage, DatabaseImage + DatabaseImageSize));
   EXPECT_TRUE(Logged("Mode Changed."));
@@ -101,16 +100,16 @@ TEST_F(ModemTest, AnOkInPiecesIsTakenOnceTheLineIsQuiet) {
   ASSERT_TRUE(WaitUntil([] { return RxAccum.Length() == 3; }));
   clock_.Advance(200);
   engine_->TimeSliceTimerTimer();
-  EXPECT_EQ(engine_->State, 5u) << "no OK yet";
+  EXPECT_FALSE(Logged("5551234")) << "no OK yet: nothing dialled";
   modem_.ReleaseHeld();
   ASSERT_TRUE(WaitUntil([] { return RxAccum.Contains("OK"); }));
   engine_->TimeSliceTimerTimer();
   clock_.Advance(49);
   engine_->TimeSliceTimerTimer();
-  EXPECT_EQ(engine_->State, 5u) << "the line has not been quiet for 50 ms";
+  EXPECT_FALSE(Logged("5551234")) << "the line has not been quiet for 50 ms";
   clock_.Advance(1);
   engine_->TimeSliceTimerTimer();
-  EXPECT_EQ(engine_->State, 6u);
+  EXPECT_TRUE(Logged("5551234"));  // the number is dialled
   ASSERT_TRUE(TickWithTime([&] { return engine_->ModemConnected != 0; }));
 }
 

@@ -7,7 +7,7 @@
 #include "vesk/database/PointTypes.h"
 #include "vesk/database/TableAccess.h"
 #include "vesk/database/Utilities.h"
-#include "vesk/unitcomm/Monitor.h"
+#include "vesk/unitcomm/engine/Monitor.h"
 #include "vesk/unitcomm/Timeform.h"
 
 namespace {
@@ -49,13 +49,16 @@ class MonitorTest : public EngineTest {
       return !engine_->MonitorArmed;
     });
   }
-  // Ticks until the monitor has drawn its rows n more times.
+  // Ticks until the monitor has drawn its rows n more times (the last row's
+  // reference cell is written once a drawing) and pauses before the next
+  // poll.
   bool Polls(int n) {
-    int drawn = 0;
+    const int before = window_.grid.writes[{0, 16}];
     return TickUntil([&] {
-      if (engine_->State == 80) ++drawn;
-      if (engine_->State == 81) clock_.Advance(501);
-      return drawn >= n && engine_->State == 81;
+      const bool pausing = engine_->State == MonitorState::Pause;
+      const bool drawn = window_.grid.writes[{0, 16}] >= before + n;
+      if (pausing && !drawn) clock_.Advance(501);
+      return drawn && pausing;
     });
   }
   std::string Cell(int col, int row) { return window_.grid.Cell(col, row); }
@@ -305,16 +308,22 @@ TEST_F(MonitorTest, AReplyForAnotherBlockIsNotDrawnAndTheNewBlockIsSetUp) {
   engine_->StartOperation(opMonitor);
   ASSERT_TRUE(Polls(1));
   window_.grid.cells.clear();
+  window_.grid.writes.clear();
 
   // The next poll's reply is held while the user picks block 5.
   unit_->InjectFault({bench::SimulatedVeskUnit::FaultKind::LateReply, C(UnitCommand::ReadRegisterBlock), 1});
-  ASSERT_TRUE(TickUntil([&] { return engine_->State == 71 && unit_->HasHeldReply(); }));
+  ASSERT_TRUE(TickUntil([&] {
+    if (engine_->State == MonitorState::Pause) clock_.Advance(501);
+    return engine_->State == MonitorState::AwaitValues && unit_->HasHeldReply();
+  }));
   engine_->MonitorBlock = 5;
   engine_->MonitorBlockChanged = 1;
   unit_->ReleaseHeld();
-  ASSERT_TRUE(TickUntil([&] { return engine_->State == 70; }));
-  EXPECT_TRUE(window_.grid.cells.empty());  // block 3's reply was not drawn
+  // Block 3's reply is not drawn; the grid is set up again and block 5 is
+  // asked for and drawn: its rows are the only ones drawn since.
   ASSERT_TRUE(Polls(1));
+  EXPECT_EQ((window_.grid.writes[{0, 16}]), 1);
+  EXPECT_EQ(Cell(4, 0), " Status");
   EXPECT_EQ(unit_->Frames().back().bytes[unitproto::fbArg1], 5);
   EXPECT_EQ(Cell(0, 16), " 5-16");
   EXPECT_EQ(engine_->MonitorBlockChanged, 0);

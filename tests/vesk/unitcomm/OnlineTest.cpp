@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "tests/vesk/unitcomm/TransferFixture.h"
-#include "vesk/unitcomm/EventLog.h"
+#include "vesk/unitcomm/engine/EventLog.h"
 #include "vesk/unitcomm/Timeform.h"
 
 using unitproto::UnitCommand;

@@ -98,9 +98,14 @@ TEST_F(ReceiveTest, AbortAndVersionCancelLoadNothing) {
   table::General().Encode(&MainForm->Changed);
   unit_->SetImage(UnitImage("Theirs"));
 
+  // Close is pressed while the third block is on its way.
+  Fault held{FaultKind::LateReply, int(UnitCommand::ReadDatabaseBlock), 1};
+  held.after = 2;
+  unit_->InjectFault(held);
   engine_->StartOperation(opReceiveDatabase);
-  ASSERT_TRUE(TickUntil([&] { return engine_->BlockIndex == 3 && engine_->State == 22; }));
+  ASSERT_TRUE(TickUntil([&] { return unit_->HasHeldReply(); }));
   engine_->CloseBtnClick();
+  unit_->ReleaseHeld();
   ASSERT_TRUE(RunToEnd());
   EXPECT_TRUE(Logged("Data transfer aborted."));
   EXPECT_EQ(table::General().SiteName, "Ours");
@@ -199,7 +204,7 @@ TEST_F(ReceiveTest, TemporaryFilesAreUniqueInTheTemporaryFolder) {
             std::filesystem::perms::none);
   for (int i = 0; i < 4; ++i) {
     clock_.Advance(3001);
-    ASSERT_TRUE(TickUntil([&] { return engine_->State == 15 || engine_->State >= 100; }));
+    ASSERT_TRUE(TickUntil([&] { return engine_->State == 15 || !engine_->ReceiveArmed; }));
   }
   ASSERT_TRUE(RunToEnd());
   EXPECT_TRUE(Logged("Communications failure."));

@@ -88,14 +88,13 @@ TEST_F(SendTest, UnansweredProgramRequestOnAComPort) {
     ASSERT_TRUE(WaitForSent(size_t(send)));
     clock_.Advance(12000);
     engine_->TimeSliceTimerTimer();
-    EXPECT_EQ(engine_->State, 11u) << "awaited 4 x 3000 ms";
+    EXPECT_EQ(CountLogged("Change mode to PROGRAM"), 2 * send - 1) << "awaited 4 x 3000 ms";
     clock_.Advance(1);
-    engine_->TimeSliceTimerTimer();
-    EXPECT_EQ(engine_->State, 10u);
-    engine_->TimeSliceTimerTimer();
+    engine_->TimeSliceTimerTimer();  // late: the request goes out again at once
+    EXPECT_EQ(CountLogged("Change mode to PROGRAM"), 2 * send + 1);
   }
-  engine_->TimeSliceTimerTimer();  // the fourth is not waited for
-  EXPECT_EQ(engine_->State, 110u);
+  // The fourth is not waited for.
+  EXPECT_TRUE(Logged("Communications failure."));
   ASSERT_TRUE(RunToEnd());
   ASSERT_TRUE(unit_->WaitForFrames(4));
   EXPECT_EQ(unit_->Commands(), std::vector<uint8_t>(4, uint8_t(UnitCommand::SetMode)));
@@ -122,13 +121,12 @@ TEST_F(SendTest, UnansweredProgramRequestOverAnOpenSocket) {
     ASSERT_TRUE(unit_->WaitForFrames(size_t(send)));
     clock_.Advance(4000);
     engine_->TimeSliceTimerTimer();
-    ASSERT_EQ(engine_->State, 11u);
+    ASSERT_EQ(CountLogged("Change mode to PROGRAM"), 2 * send - 1) << "awaited 4 x 1000 ms";
     clock_.Advance(1);
-    engine_->TimeSliceTimerTimer();
-    engine_->TimeSliceTimerTimer();
+    engine_->TimeSliceTimerTimer();  // late: sent again at once
   }
-  engine_->TimeSliceTimerTimer();
-  EXPECT_EQ(engine_->State, 110u);
+  // The eighth is not waited for.
+  EXPECT_TRUE(Logged("Communications failure."));
   ASSERT_TRUE(RunToEnd());
   ASSERT_TRUE(unit_->WaitForFrames(8));
   EXPECT_EQ(unit_->FrameCount(), 8u);
@@ -275,9 +273,11 @@ TEST_F(SendTest, LatePrepareReplyAsksAboutTheVersionAgain) {
   // The request has left before its deadline passes.
   ASSERT_TRUE(WaitForSent(4));
   clock_.Advance(3001);
+  // The late reply: the retry text, then the version question again before
+  // the request goes out again.
   engine_->TimeSliceTimerTimer();
-  EXPECT_EQ(engine_->State, 20u);
   EXPECT_EQ(engine_->pgmstatus.Caption, "Target failed to respond: retry attempt #1");
+  EXPECT_EQ(CountLogged("Incompatible M1 module.  Updates are available for the hardware."), 2);
   ASSERT_TRUE(RunToEnd());
   int asked = 0;
   for (const auto& m : prompts_.Messages()) asked += m.caption == "Update Required";
@@ -289,8 +289,14 @@ TEST_F(SendTest, LatePrepareReplyAsksAboutTheVersionAgain) {
 TEST_F(SendTest, CloseDuringTheBlocksAbortsAndStillSwitchesToRun) {
   StartUnitOnPty();
   engine_->StartOperation(opSendDatabase);
-  ASSERT_TRUE(TickUntil([&] { return engine_->BlockIndex == 5 && engine_->State == 22; }));
+  // Close is pressed while the fifth block's acknowledge is on its way: that
+  // block is finished, and the sixth is not sent.
+  Fault held{FaultKind::LateReply, int(UnitCommand::WriteDatabaseBlock), 1};
+  held.after = 4;
+  unit_->InjectFault(held);
+  ASSERT_TRUE(TickUntil([&] { return unit_->HasHeldReply(); }));
   engine_->CloseBtnClick();
+  unit_->ReleaseHeld();
   ASSERT_TRUE(RunToEnd());
   EXPECT_TRUE(Logged("Data transfer aborted."));
   EXPECT_FALSE(Logged("Data transfer complete."));

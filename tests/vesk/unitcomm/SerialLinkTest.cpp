@@ -13,33 +13,31 @@ TEST_F(EngineTest, UnansweredRequestOnAComPortIsSentFourTimesThenFails) {
   ASSERT_TRUE(TickUntil([&] { return engine_->State == 91; }));
   EXPECT_EQ(engine_->ReplyTimeout, 3000);
   EXPECT_TRUE(Logged("Opening comm port 3"));
+  const std::string retry = "Target failed to respond: retry attempt #";
   for (int send = 1; send <= 3; ++send) {
     ASSERT_TRUE(WaitForSent(size_t(send)));
     clock_.Advance(3000);
     engine_->TimeSliceTimerTimer();
-    EXPECT_EQ(engine_->State, 91u) << "still waiting within the deadline";
+    EXPECT_FALSE(Logged(retry + std::to_string(send))) << "still waiting within the deadline";
+    EXPECT_EQ(engine_->OnlineArmed, 1);
     clock_.Advance(1);
-    engine_->TimeSliceTimerTimer();  // late: retry text, back to the sending state
-    EXPECT_EQ(engine_->pgmstatus.Caption, "Target failed to respond: retry attempt #" + std::to_string(send));
-    EXPECT_EQ(engine_->State, 90u);
-    engine_->TimeSliceTimerTimer();  // sends again
+    engine_->TimeSliceTimerTimer();  // late: the retry text, and the frame goes out again at once
+    EXPECT_EQ(CountLogged(retry + std::to_string(send)), 1);
+    if (send < 3) {
+      EXPECT_EQ(engine_->pgmstatus.Caption, retry + std::to_string(send));
+      EXPECT_EQ(engine_->State, 91u);  // waiting for the new send's reply
+    }
   }
-  // The fourth send is made and the machine fails on the next tick without
-  // waiting for its reply.
-  engine_->TimeSliceTimerTimer();
-  EXPECT_EQ(engine_->State, 110u);
-  engine_->TimeSliceTimerTimer();
-  EXPECT_EQ(engine_->State, 100u);
+  // The fourth send is made and the machine fails without waiting for its
+  // reply: it closes the port and disarms.
   EXPECT_TRUE(Logged("Communications failure."));
   EXPECT_EQ(engine_->pgmstatus.Caption, "Check the connections to the unit.");
+  EXPECT_EQ(engine_->OnlineArmed, 0);
+  EXPECT_TRUE(WaitUntil([&] { return engine_->SerialPortOpen == 0; }));
   ASSERT_TRUE(unit_->WaitForFrames(4));
-  engine_->TimeSliceTimerTimer();  // 100 closes the port
-  EXPECT_EQ(engine_->SerialPortOpen, 0);
   ASSERT_TRUE(TickUntil([&] { return !engine_->TimeSliceTimer.Enabled(); }));
   EXPECT_EQ(unit_->Commands(), std::vector<uint8_t>(4, uint8_t(UnitCommand::EraseEventLog)));
-  for (int n = 1; n <= 3; ++n)
-    EXPECT_EQ(CountLogged("Target failed to respond: retry attempt #" + std::to_string(n)), 1);
-  EXPECT_FALSE(Logged("Target failed to respond: retry attempt #4"));
+  EXPECT_FALSE(Logged(retry + "4"));
 }
 
 TEST_F(EngineTest, AcceptedRequestClosesThePort) {
@@ -111,7 +109,8 @@ TEST_F(EngineTest, OverTheModemALateReplyEndsWithoutResend) {
   EXPECT_EQ(engine_->ModemReplyLength, 7);
   clock_.Advance(10001);
   engine_->TimeSliceTimerTimer();
-  EXPECT_EQ(engine_->State, 100u);
+  // The late reply ends the exchange at once: no retry text, no resend.
+  EXPECT_FALSE(Logged("Target failed to respond: retry attempt #1"));
   EXPECT_EQ(engine_->pgmstatus.Caption, "");
   ASSERT_TRUE(TickUntil([&] { return engine_->OnlineArmed == 0; }));
   // The last frame may still be on its way to the unit.

@@ -72,10 +72,11 @@ TEST_F(TcpEngineTest, ConnectStartsTheThreadAndCloseJoinsIt) {
 TEST_F(TcpEngineTest, RequestOverAnOpenSocketWaitsOneSecondAndClosesAtTheEnd) {
   Connect();
   ArmEraseProbe();
-  ASSERT_TRUE(TickUntil([&] { return engine_->State == 91; }));
+  // (The reply may come within the tick that sent the request: what the
+  // machine chose is looked at once it has ended.)
+  ASSERT_TRUE(TickUntil([&] { return engine_->OnlineArmed == 0; }));
   EXPECT_EQ(engine_->ReplyTimeout, 1000);
   EXPECT_EQ(MaxSendAttempts, 7);
-  ASSERT_TRUE(TickUntil([&] { return engine_->OnlineArmed == 0; }));
   EXPECT_EQ(engine_->pgmstatus.Caption, "Erase Event Logs.");
   EXPECT_FALSE(engine_->ClientSocket1.Active());
   EXPECT_EQ(connectionStates_.back(), csTcpClosed);
@@ -102,10 +103,10 @@ TEST_F(TcpEngineTest, UnansweredOverTcpIsSentEightTimes) {
     ASSERT_TRUE(unit_->WaitForFrames(size_t(send)));
     clock_.Advance(1001);
     engine_->TimeSliceTimerTimer();
-    EXPECT_EQ(engine_->pgmstatus.Caption, "Target failed to respond: retry attempt #" + std::to_string(send));
-    engine_->TimeSliceTimerTimer();
+    EXPECT_EQ(CountLogged("Target failed to respond: retry attempt #" + std::to_string(send)), 1);
   }
   ASSERT_TRUE(TickUntil([&] { return engine_->OnlineArmed == 0; }));
+  EXPECT_FALSE(Logged("Target failed to respond: retry attempt #8"));
   EXPECT_TRUE(Logged("Communications failure."));
   ASSERT_TRUE(unit_->WaitForFrames(8));  // the last send is still on its way
   EXPECT_EQ(unit_->FrameCount(), 8u);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-class TPgmForm;
+class PgmEngine;
 
 // One record. Date and time are BCD; Text is NUL-terminated within its 56
 // bytes (a text that fills them has no terminator).
@@ -33,4 +33,4 @@ std::string EventLogText(const EventLogRecord& record);
 // Writes the line of one record into result and returns it: the date and
 // time ("20yy.mm.dd  hh:nn:ss  ") and the event's text. The engine form is
 // not used.
-std::string& DecodeEventLogRecord(std::string& result, TPgmForm* form, const EventLogRecord& record);
+std::string& DecodeEventLogRecord(std::string& result, PgmEngine* form, const EventLogRecord& record);

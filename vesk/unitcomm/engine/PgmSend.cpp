@@ -1,7 +1,6 @@
 // The send machine: writes the database image, the voice message file or
 // the vocabulary file to the unit block by block, between PROGRAM and RUN
 // mode, after reading the slots' hardware and firmware records.
-#include <QVBoxLayout>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -16,13 +15,11 @@
 #include "vesk/database/Dbaseobjects.h"
 #include "vesk/database/EditorState.h"
 #include "vesk/database/SummaryReport.h"
-#include "vesk/unitcomm/Pgm.h"
+#include "vesk/unitcomm/engine/PgmEngine.h"
 
 using unitproto::UnitCommand;
 
 namespace {
-
-constexpr uint8_t Cmd(UnitCommand c) { return uint8_t(c); }
 
 enum SendKind { kDatabase = 0, kVoice = 1, kVocabulary = 2 };
 
@@ -35,51 +32,24 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-// The errors-only summary as a plain list, until the main window installs
-// the summary form.
-class ErrorListForm : public vcl::TForm {
- public:
-  explicit ErrorListForm(QWidget* owner) : TForm(owner, "SummaryForm") {
-    SetCaption("Summary");
-    resize(600, 400);
-    Memo = new vcl::TRichEdit(this, "SummaryMemo");
-    Memo->Font().SetName("Courier New");
-    Memo->SetReadOnly(true);
-    auto* ok = new vcl::TButton(this, "OkBtn", "OK");
-    ok->SetModalResult(platform::mrOk);
-    ok->SetDefault(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Memo, 1);
-    layout->addWidget(ok);
-  }
-  vcl::TRichEdit* Memo;
-};
-
-void ShowErrorList(QWidget* owner, const platform::Strings& report) {
-  ErrorListForm form(owner);
-  form.Memo->Lines().Assign(report);
-  form.ShowModal();
-}
-
 }  // namespace
 
 // State 1 for the database: the error check, and the question when it finds
 // errors. False when the user stops the send.
-bool TPgmForm::SendChecks(int kind) {
+bool PgmEngine::SendChecks(int kind) {
   if (kind != kDatabase) return true;
   platform::Strings found;
   if (!CheckDatabaseErrors(found)) return true;
   platform::Strings report;
   BuildSummaryReport(report, true);
   if (summaryView_) summaryView_->ShowErrors(report);
-  else ShowErrorList(this, report);
   return platform::MessageBox("File Send", "Errors found.  Continue programming?", platform::MsgIcon::Warning,
                               platform::mbYesNo) == platform::mrYes;
 }
 
 // State 1 for a voice or vocabulary file: the choice, the checks and the
 // file opened after its header. False when nothing is to be sent.
-bool TPgmForm::OpenSendFile(int kind) {
+bool PgmEngine::OpenSendFile(int kind) {
   const bool voice = kind == kVoice;
   PgmFileDialog& dialog = voice ? OpenVoiceDialog : OpenVocabDialog;
   dialog.Request.defaultExt = voice ? "msg" : "bin";
@@ -118,42 +88,32 @@ bool TPgmForm::OpenSendFile(int kind) {
   return true;
 }
 
-// A waiting state's reply: late or bad replies send again (from
-// resendState); the caller handles a good one. Returns the verdict of a
-// reply that arrived (-1 none yet, -2 late).
-namespace {
-int SendWait(TPgmForm& e, uint8_t request, uint32_t resendState, bool logActivityWhenLate) {
-  if (e.DeadlinePassed()) {
-    if (logActivityWhenLate) {
+void PgmEngine::SendStep(int kind) {
+  using namespace SendState;
+  // The waiting states: a late reply shows the retry text (unlogged) where
+  // the state says so and logs the activity text again; a bad reply (the
+  // last-block mark included) shows and logs the retry text; either sends
+  // again from the sending state, and more sends than the limit fail.
+  auto await = [this](uint8_t request, uint32_t resendState, bool retryWhenLate,
+                      const std::function<void(int)>& accepted) {
+    AwaitReply(AwaitRule::Resending(request, resendState, Failed).LastBlockIsBad(), accepted, [this, retryWhenLate] {
+      if (retryWhenLate) ShowStatus(RetryText(), false);
       // The late reply logs the activity text again; the state that sends
       // logs it once more.
-      e.AddLogLine(e.pgmactivity.Caption);
-    }
-    e.State = resendState;
-    return -2;
-  }
-  if (!ReplyReady) return -1;
-  int verdict = e.CheckReply(request);
-  if (verdict != unitproto::ReplyGood) {
-    e.ShowStatus(e.RetryText(), true);
-    e.State = resendState;
-  }
-  return verdict;
-}
-}  // namespace
-
-void TPgmForm::SendStep(int kind) {
+      AddLogLine(pgmactivity.Caption);
+    });
+  };
   switch (State) {
-    case 0:
+    case Idle:
       SendArmed = 0;
       ClearMainModuleType();
       break;
 
-    case 1:
+    case Checks:
       XferProgressBar.Position = 0;
       XferProgressBar.ShowText = true;
       if (!SendChecks(kind)) {
-        State = 0;
+        State = Idle;
         break;
       }
       BlockIndex = 0;
@@ -162,7 +122,7 @@ void TPgmForm::SendStep(int kind) {
         BuildDatabaseImage();
         BlockCount = DatabaseImageSize / 1024;
       } else if (!OpenSendFile(kind)) {
-        State = 0;
+        State = Idle;
         break;
       }
       XferProgressBar.MaxValue = BlockCount;
@@ -170,95 +130,84 @@ void TPgmForm::SendStep(int kind) {
       XferProgressBar.Visible = false;
       XferLabel.Visible = false;
       pgmstatus.Visible = false;
-      State = 2;
+      State = Opening;
       break;
 
-    case 2:
-      BeginOpening();
-      State = 3;
+    case Opening:
+    case AwaitOpen:
+      ConnectionStates(RequestProgramMode, Closing);
       break;
 
-    case 3:
-      AwaitConnection(10, 100);
-      break;
-
-    case 10:
+    case RequestProgramMode:
       ShowActivity("Change mode to PROGRAM", true);
-      SendFrame(Cmd(UnitCommand::SetMode), uint8_t(unitproto::UnitMode::Program), 0);
+      SendFrame(UnitCommand::SetMode, uint8_t(unitproto::UnitMode::Program), 0);
       Deadline = platform::TickMs() + 4 * int64_t(ReplyTimeout);
-      State = 11;
+      State = AwaitProgramMode;
       break;
 
-    case 11: {
-      int verdict = SendWait(*this, Cmd(UnitCommand::SetMode), 10, true);
-      if (verdict == unitproto::ReplyGood) {
+    case AwaitProgramMode:
+      await(UnitCommand::SetMode, RequestProgramMode, false, [this](int) {
         if (RxFrame[unitproto::fbArg1] == 1) {
           ShowStatus("Program mode initiated.", true);
           SendCount = 0;
-          State = 12;
+          State = RequestHardware;
         } else {
           ShowStatus("Target is not ready.", true);
-          State = 10;
+          State = RequestProgramMode;
         }
-      }
-      if (SendCount > MaxSendAttempts) State = 110;
+      });
       break;
-    }
 
-    case 12:
-    case 13:
-    case 14:
-    case 15:
+    case RequestHardware:
+    case AwaitHardware:
+    case RequestFirmware:
+    case AwaitFirmware:
       ConfigurationReadStep(false);
       break;
 
-    case 16:
-      State = 20;
+    case ConfigurationRead:
+      State = PrepareUnit;
       break;
 
-    case 20: {
+    case PrepareUnit: {
       if (!ConfirmMainModuleVersion("Incompatible M1 module.  Updates are available for this application")) {
-        State = 50;  // back to RUN mode without sending
+        State = RequestRunMode;  // back to RUN mode without sending
         break;
       }
       using TK = unitproto::TransferKindCode;
       if (kind == kDatabase) {
-        SendFrame(Cmd(UnitCommand::PrepareTransfer), uint8_t(TK::UnitReceivesDatabase), 0);
+        SendFrame(UnitCommand::PrepareTransfer, uint8_t(TK::UnitReceivesDatabase), 0);
         ShowActivity("Preparing the unit to receive a new database.", true);
       } else if (kind == kVoice) {
-        SendFrame(Cmd(UnitCommand::PrepareTransfer), uint8_t(TK::UnitReceivesVoice), 0);
+        SendFrame(UnitCommand::PrepareTransfer, uint8_t(TK::UnitReceivesVoice), 0);
         ShowActivity("Preparing the unit to receive new voice messages.", true);
         ReplyTimeout = 3000;
       } else {
-        SendFrame(Cmd(UnitCommand::PrepareTransfer), uint8_t(TK::UnitReceivesVocabulary), 0);
+        SendFrame(UnitCommand::PrepareTransfer, uint8_t(TK::UnitReceivesVocabulary), 0);
         ShowActivity("Preparing the unit to receive a new vocabulary.", true);
       }
       Deadline = platform::TickMs() + ReplyTimeout;
-      State = 21;
+      State = AwaitPrepare;
       break;
     }
 
-    case 21: {
-      if (DeadlinePassed()) ShowStatus(RetryText(), false);
-      int verdict = SendWait(*this, Cmd(UnitCommand::PrepareTransfer), 20, true);
-      if (verdict == unitproto::ReplyGood) {
+    case AwaitPrepare:
+      await(UnitCommand::PrepareTransfer, PrepareUnit, true, [this](int) {
         ShowActivity("File transfer started.", true);
         pgmstatus.Caption.clear();
         XferProgressBar.Visible = true;
         XferLabel.Visible = true;
         SendCount = 0;
         BlockIndex = 0;
-        State = 22;
-      }
-      if (SendCount > MaxSendAttempts) State = 110;
+        State = FetchBlock;
+      });
       break;
-    }
 
-    case 22:
+    case FetchBlock:
       if (AbortRequest) {
         ShowActivity("Data transfer aborted.", true);
         pgmstatus.Caption.clear();
-        State = 50;
+        State = RequestRunMode;
         break;
       }
       if (kind == kDatabase) {
@@ -268,28 +217,26 @@ void TPgmForm::SendStep(int kind) {
         // sent in its place.
         SendMessage(kind == kVoice ? " Voice message file is not valid " : " Vocabulary file is not valid ");
         ShowActivity("Data transfer aborted.", true);
-        State = 50;
+        State = RequestRunMode;
         break;
       }
-      State = 23;
+      State = SendBlock;
       break;
 
-    case 23: {
+    case SendBlock: {
       ShowActivity("Sending block #" + std::to_string(BlockIndex + 1) + " of " + std::to_string(BlockCount), true);
-      uint8_t command = kind == kDatabase ? Cmd(UnitCommand::WriteDatabaseBlock)
-                        : kind == kVoice  ? Cmd(UnitCommand::WriteVoiceBlock)
-                                          : Cmd(UnitCommand::WriteVocabularyBlock);
+      const uint8_t command = kind == kDatabase ? UnitCommand::WriteDatabaseBlock
+                              : kind == kVoice  ? UnitCommand::WriteVoiceBlock
+                                                : UnitCommand::WriteVocabularyBlock;
       if (kind == kVoice) ReplyTimeout = BlockIndex == 1 ? 10000 : 3000;
       SendRequest(command, uint8_t(BlockIndex >> 8), uint8_t(BlockIndex));
-      State = 24;
+      State = AwaitBlock;
       break;
     }
 
-    case 24: {
-      if (DeadlinePassed()) ShowStatus(RetryText(), false);
+    case AwaitBlock:
       // Every kind's acknowledge is judged by the database block's rule.
-      int verdict = SendWait(*this, Cmd(UnitCommand::WriteDatabaseBlock), 23, true);
-      if (verdict == unitproto::ReplyGood) {
+      await(UnitCommand::WriteDatabaseBlock, SendBlock, true, [this](int) {
         ShowStatus("Block #" + std::to_string(BlockIndex + 1) + " sent", false);
         XferProgressBar.Position = BlockIndex + 1;
         BlockIndex += 1;
@@ -297,66 +244,60 @@ void TPgmForm::SendStep(int kind) {
         if (BlockIndex == BlockCount) {
           ShowActivity("Data transfer complete.", true);
           pgmstatus.Caption.clear();
-          State = 50;
+          State = RequestRunMode;
         } else {
-          State = 22;
+          State = FetchBlock;
         }
-      }
-      if (SendCount > MaxSendAttempts) State = 110;
+      });
       break;
-    }
 
-    case 50:
+    case RequestRunMode:
       if (SendFile) {
         std::fclose(SendFile);
         SendFile = nullptr;
       }
       ShowActivity("Change mode to RUN", true);
-      SendRequest(Cmd(UnitCommand::SetMode), uint8_t(unitproto::UnitMode::Run), 0);
-      State = 51;
+      SendRequest(UnitCommand::SetMode, uint8_t(unitproto::UnitMode::Run), 0);
+      State = AwaitRunMode;
       break;
 
-    case 51: {
-      if (DeadlinePassed()) ShowStatus(RetryText(), false);
-      int verdict = SendWait(*this, Cmd(UnitCommand::SetMode), 50, true);
-      if (verdict == unitproto::ReplyGood) {
+    case AwaitRunMode:
+      await(UnitCommand::SetMode, RequestRunMode, true, [this](int) {
         pgmstatus.Caption.clear();
         ShowActivity("Mode Changed.", true);
         SendCount = 0;
-        State = 52;
-      }
-      if (SendCount > MaxSendAttempts) State = 110;
+        State = CloseComPort;
+      });
       break;
-    }
 
-    case 52:
-      if (SerialPortOpen && SerialPort) SerialPort->Close();
+    case CloseComPort:
+      if (SerialPortOpen) UnitSerialLink().Close();
       XferProgressBar.Visible = false;
       XferLabel.Visible = false;
       pgmstatus.Visible = false;
-      State = 100;
+      State = Closing;
       break;
 
-    case 100:
+    case Closing:
       // A road that left before state 50 still closes the file.
       if (SendFile) {
         std::fclose(SendFile);
         SendFile = nullptr;
       }
       CloseConnection();
-      State = 101;
+      State = Closed;
       break;
 
-    case 101:
-      State = 0;
+    case Closed:
+      State = Idle;
       break;
 
-    case 110:
+    case Failed:
       CommunicationsFailure();
       break;
 
     default:
-      State = 100;
+      State = Closing;
       break;
   }
 }

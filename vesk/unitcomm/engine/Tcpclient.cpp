@@ -1,5 +1,6 @@
-#include "vesk/unitcomm/Tcpclient.h"
+#include "vesk/unitcomm/engine/Tcpclient.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -17,7 +18,6 @@
 #include <unistd.h>
 
 #include "platform/core/Clock.h"
-#include "vesk/unitcomm/Pgm.h"
 
 // ---------------------------------------------------------------------------
 // Client socket
@@ -71,9 +71,53 @@ void TClientSocket::Close() {
 }
 
 // ---------------------------------------------------------------------------
+// The link
+
+void TcpHandover::Put(const uint8_t* frame, int length, int replyLength) {
+  std::lock_guard<std::mutex> lock(m_);
+  const int n = std::max(0, std::min(length, int(sizeof frame_)));
+  std::memcpy(frame_, frame, size_t(n));
+  FrameLength = n;
+  ReplyLength = replyLength;
+  Sent = 0;
+  Receiving = 0;
+  generation_.fetch_add(1, std::memory_order_acq_rel);
+  SendRequest.store(1, std::memory_order_release);
+}
+
+uint64_t TcpHandover::Take(uint8_t* out, int* length) {
+  std::lock_guard<std::mutex> lock(m_);
+  int n = FrameLength.load();
+  if (n < 0 || n > int(sizeof frame_)) n = 0;
+  std::memcpy(out, frame_, size_t(n));
+  *length = n;
+  return generation_.load(std::memory_order_acquire);
+}
+
+bool TcpLink::Open() {
+  try {
+    socket_.Open();
+  } catch (const ESocketError&) {
+    return false;
+  }
+  return socket_.Active();
+}
+
+void TcpLink::SendFrame(const uint8_t* frame, int length, int replyLength) {
+  Handover.Put(frame, length, replyLength);
+  if (thread_) thread_->Wake();
+}
+
+void TcpLink::Close() { socket_.Close(); }
+
+unitlink::LinkState TcpLink::State() const {
+  return socket_.Active() ? unitlink::LinkState::Open : unitlink::LinkState::Closed;
+}
+
+// ---------------------------------------------------------------------------
 // Client thread
 
-TClientThread::TClientThread(TPgmForm& engine, TClientSocket& socket) : engine_(engine), socket_(socket) {
+TClientThread::TClientThread(TcpLink& link, TClientSocket& socket) : link_(link), socket_(socket) {
   // A write to a socket the peer closed must not end the program.
   std::signal(SIGPIPE, SIG_IGN);
   wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -142,13 +186,14 @@ void TClientThread::Execute() {
       continue;
     }
     holding_.store(false, std::memory_order_release);
-    bool sending = engine_.TcpSendRequest.load(std::memory_order_acquire) != 0;
+    TcpHandover& h = link_.Handover;
+    bool sending = h.SendRequest.load(std::memory_order_acquire) != 0;
     if (sending) {
-      if (engine_.TcpGeneration() != generation || txLength == 0) {
+      if (h.Generation() != generation || txLength == 0) {
         // A new request takes over, even in the middle of the last one. What
         // is left of an abandoned reply is read away first, so it cannot be
         // taken for the answer to this frame.
-        generation = engine_.TakeTcpFrame(tx, &txLength);
+        generation = h.Take(tx, &txLength);
         count = 0;
         uint8_t junk[1024];
         for (;;) {
@@ -181,17 +226,17 @@ void TClientThread::Execute() {
         continue;
       }
       // Written: only now is the request done, unless a newer one came.
-      if (engine_.TcpGeneration() != generation) continue;
-      engine_.TcpSendRequest.store(0, std::memory_order_release);
-      engine_.TcpReceiving.store(1, std::memory_order_release);
-      engine_.TcpSent.store(1, std::memory_order_release);
+      if (h.Generation() != generation) continue;
+      h.SendRequest.store(0, std::memory_order_release);
+      h.Receiving.store(1, std::memory_order_release);
+      h.Sent.store(1, std::memory_order_release);
       count = 0;
       count_.store(0, std::memory_order_release);
       sliceStart = platform::TickMs();
       continue;
     }
-    if (engine_.TcpReceiving.load(std::memory_order_acquire)) {
-      int want = std::min<int>(engine_.TcpReplyLength.load(), int(sizeof rx));
+    if (h.Receiving.load(std::memory_order_acquire)) {
+      int want = std::min<int>(h.ReplyLength.load(), int(sizeof rx));
       if (count < want) {
         pollfd p[2] = {{fd, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
         ::poll(p, 2, 10);
@@ -214,10 +259,10 @@ void TClientThread::Execute() {
           sliceStart = platform::TickMs();
         }
       }
-      if (count >= want && want > 0 && engine_.TcpReceiving.load(std::memory_order_acquire) &&
-          !engine_.TcpSendRequest.load(std::memory_order_acquire)) {
-        engine_.HandOverReply(rx, want);
-        engine_.TcpReceiving.store(0, std::memory_order_release);
+      if (count >= want && want > 0 && h.Receiving.load(std::memory_order_acquire) &&
+          !h.SendRequest.load(std::memory_order_acquire)) {
+        if (unitlink::LinkListener* listener = link_.Listener()) listener->LinkBytes(link_, rx, want);
+        h.Receiving.store(0, std::memory_order_release);
         count = 0;
         count_.store(0, std::memory_order_release);
       }
@@ -238,9 +283,10 @@ void TClientThread::Execute() {
   }
   // A frame handed over just before the connection closes still goes out
   // (bounded), so closing right after a send never drops the frame.
-  if (!failed && engine_.TcpSendRequest.load(std::memory_order_acquire)) {
-    if (engine_.TcpGeneration() != generation || txLength == 0) {
-      engine_.TakeTcpFrame(tx, &txLength);
+  TcpHandover& h = link_.Handover;
+  if (!failed && h.SendRequest.load(std::memory_order_acquire)) {
+    if (h.Generation() != generation || txLength == 0) {
+      h.Take(tx, &txLength);
       count = 0;
     }
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
@@ -258,13 +304,7 @@ void TClientThread::Execute() {
   }
   if (failed && !Terminated()) {
     terminated_.store(true, std::memory_order_release);
-    TPgmForm* engine = &engine_;
-    engine_.PostToUi([engine] {
-      engine->ShowActivity("Socket failed", true);
-      engine->Main().InternetConnectBtnClick();
-      // Without a window that closes it, the connection is closed here.
-      if (engine->ClientSocket1.Active()) engine->CloseInternetConnection();
-    });
+    if (link_.OnFailed) link_.OnFailed();
   }
   finished_.store(true, std::memory_order_release);
 }

@@ -1,4 +1,4 @@
-#include "vesk/unitcomm/EventLog.h"
+#include "vesk/unitcomm/engine/EventLog.h"
 
 #include <cstring>
 
@@ -83,7 +83,7 @@ std::string EventLogText(const EventLogRecord& record) {
   return std::string(record.Text, strnlen(record.Text, EventLogRecord::kTextSize));
 }
 
-std::string& DecodeEventLogRecord(std::string& result, TPgmForm*, const EventLogRecord& r) {
+std::string& DecodeEventLogRecord(std::string& result, PgmEngine*, const EventLogRecord& r) {
   if (r.Code == 255) {
     result = "Empty event: 0xFF)";
     return result;

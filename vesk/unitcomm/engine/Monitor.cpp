@@ -1,4 +1,4 @@
-#include "vesk/unitcomm/Monitor.h"
+#include "vesk/unitcomm/engine/Monitor.h"
 
 #include <cstdio>
 #include <cstring>
@@ -12,8 +12,7 @@
 #include "vesk/database/RecordBytes.h"
 #include "vesk/database/TableAccess.h"
 #include "vesk/database/Utilities.h"
-#include "vesk/unitcomm/Pgm.h"
-#include "vesk/unitcomm/Timeform.h"
+#include "vesk/unitcomm/engine/PgmEngine.h"
 
 using unitproto::UnitCommand;
 using unitproto::fbArg1;
@@ -23,8 +22,6 @@ AlarmDbaseObject MonitorPoints[16];
 
 namespace {
 
-constexpr uint8_t Cmd(UnitCommand c) { return uint8_t(c); }
-
 // Texts of the unit travel in the 128 data bytes of a reply; a text that
 // fills them has no terminating zero.
 constexpr size_t kUnitTextRoom = 128;
@@ -32,7 +29,7 @@ constexpr size_t kUnitTextRoom = 128;
 // Interval between two polls of the monitored block.
 constexpr int kPollIntervalMs = 500;
 
-MonitorWindow* Side(TPgmForm& e) { return dynamic_cast<MonitorWindow*>(&e.Main()); }
+MonitorWindow* Side(PgmEngine& e) { return dynamic_cast<MonitorWindow*>(&e.Main()); }
 
 // State 34: a note for every slot whose module differs from the database.
 void CompareWithDatabase() {
@@ -49,7 +46,7 @@ void CompareWithDatabase() {
   }
 }
 
-void ShowModuleGrid(TPgmForm& e) {
+void ShowModuleGrid(PgmEngine& e) {
   e.SetModuleGrid();
   e.FillModuleGrid();
   e.SetModuleRowHeights();
@@ -78,7 +75,7 @@ bool IsAnalogFamily(int type) {
 }
 
 // The 16 rows of the monitor grid from the register block in RxFrame.
-void DrawMonitorRows(TPgmForm& e) {
+void DrawMonitorRows(PgmEngine& e) {
   PgmGrid* grid = e.Main().MonitorData();
   AlarmDbaseObject scratch;
   AlarmDbaseObject& point = TransferAlarm ? *TransferAlarm : scratch;
@@ -121,70 +118,61 @@ void DrawMonitorRows(TPgmForm& e) {
 }
 
 // The abort check of the waiting and polling states.
-bool Aborted(TPgmForm& e, bool clearStatus, bool asStatus) {
+bool Aborted(PgmEngine& e, bool clearStatus, bool asStatus) {
   if (!e.AbortRequest) return false;
   if (asStatus) e.ShowStatus("Data transfer aborted.", true);
   else e.ShowActivity("Data transfer aborted.", true);
   if (clearStatus) e.pgmstatus.Caption.clear();
-  e.State = 100;
+  e.State = MonitorState::Closing;
   return true;
 }
 
-// The end of the tick in the states that wait for a configuration reply or
-// the point definitions.
-void LimitCheck(TPgmForm& e) {
-  if (e.SendCount > MaxSendAttempts) e.State = 110;
-}
-
 // States 30/32 (request) and 31/33 (wait) of the two configuration reads.
-void RequestConfig(TPgmForm& e, bool hardware) {
+void RequestConfig(PgmEngine& e, bool hardware) {
   if (Aborted(e, true, false)) return;
   std::string text = hardware ? "Requesting hardware configuration" : "Requesting firmware configuration";
   if (e.SendCount > (hardware ? 0 : 1)) text += " (" + std::to_string(e.SendCount) + ")";
   e.ShowActivity(text, true);
-  e.SendRequest(Cmd(hardware ? UnitCommand::ReadHardwareConfig : UnitCommand::ReadFirmwareConfig));
-  e.State += 1;
+  e.SendRequest(hardware ? UnitCommand::ReadHardwareConfig : UnitCommand::ReadFirmwareConfig);
+  e.State = hardware ? MonitorState::AwaitHardware : MonitorState::AwaitFirmware;
 }
 
-void AwaitConfig(TPgmForm& e, bool hardware) {
-  const uint32_t resend = e.State - 1;
-  if (e.DeadlinePassed()) {
-    e.State = resend;  // sent again without a message
-  } else if (ReplyReady) {
-    UnitCommand request = hardware ? UnitCommand::ReadHardwareConfig : UnitCommand::ReadFirmwareConfig;
-    if (e.CheckReply(Cmd(request)) == unitproto::ReplyBad) {
-      e.ShowStatus(e.RetryText(), true);
-      e.State = resend;
-    } else if (hardware) {
-      e.StoreHardwareRecords();
-      int type = HardwareInfo[0] ? HardwareInfo[0]->ModuleType : 0;
-      if (type == ModuleTypes::M1) {
-        e.ShowActivity("Received hardware configuration", true);
-        e.SendCount = 0;
-        e.State = 32;
-      } else {
-        if (e.OnlineCommandCode == ocMonitor)
-          if (MonitorWindow* side = Side(e)) side->StopMonitorButton();
-        platform::MessageBox("Read Device Type", "Invalid device found.\nExpected Vantrel Vesk, model M7356.",
-                             platform::MsgIcon::Error, platform::mbOK);
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "%02X", unsigned(type));
-        e.ShowActivity(std::string("Received invalid hardware configuration: 0x") + hex, true);
-        e.State = 100;
-      }
-    } else {
+// A late configuration reply is asked for again without a message; a bad
+// one with the retry text; more sends than the limit fail.
+void AwaitConfig(PgmEngine& e, bool hardware) {
+  const auto rule = PgmEngine::AwaitRule::Resending(
+      hardware ? UnitCommand::ReadHardwareConfig : UnitCommand::ReadFirmwareConfig,
+      hardware ? MonitorState::RequestHardware : MonitorState::RequestFirmware, MonitorState::Failed);
+  e.AwaitReply(rule, [&e, hardware](int) {
+    if (!hardware) {
       e.StoreFirmwareRecords();
       e.ShowStatus("Received firmware configuration", false);
       e.SendCount = 0;
-      e.State = e.OnlineCommandCode == ocSystemInformation ? 34 : 50;
+      e.State = e.OnlineCommandCode == ocSystemInformation ? MonitorState::CompareModules : MonitorState::StartBlock;
+      return;
     }
-  }
-  LimitCheck(e);
+    e.StoreHardwareRecords();
+    int type = HardwareInfo[0] ? HardwareInfo[0]->ModuleType : 0;
+    if (type == ModuleTypes::M1) {
+      e.ShowActivity("Received hardware configuration", true);
+      e.SendCount = 0;
+      e.State = MonitorState::RequestFirmware;
+      return;
+    }
+    if (e.OnlineCommandCode == ocMonitor)
+      if (MonitorWindow* side = Side(e)) side->StopMonitorButton();
+    platform::MessageBox("Read Device Type", "Invalid device found.\nExpected Vantrel Vesk, model M7356.",
+                         platform::MsgIcon::Error, platform::mbOK);
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%02X", unsigned(type));
+    e.ShowActivity(std::string("Received invalid hardware configuration: 0x") + hex, true);
+    e.State = MonitorState::Closing;
+  });
 }
 
 // States 35 and 37: one module slot per tick; the loop ends after slot 15
 // or once the sends of one request reach the limit.
-void ModuleTextLoop(TPgmForm& e, bool status) {
+void ModuleTextLoop(PgmEngine& e, bool status) {
   if (Aborted(e, false, false)) return;
   if (e.BlockIndex < 16 && e.SendCount < MaxSendAttempts) {
     const HardwareConfig* hw = HardwareInfo[e.BlockIndex];
@@ -192,9 +180,9 @@ void ModuleTextLoop(TPgmForm& e, bool status) {
       e.ShowStatus((status ? "Waiting for status packet #" : "Waiting for alarm packet #") +
                        std::to_string(e.BlockIndex),
                    true);
-      e.SendRequest(Cmd(status ? UnitCommand::ReadModuleStatus : UnitCommand::ReadModuleErrors),
+      e.SendRequest(status ? UnitCommand::ReadModuleStatus : UnitCommand::ReadModuleErrors,
                     uint8_t(e.BlockIndex));
-      e.State += 1;
+      e.State = status ? MonitorState::AwaitStatus : MonitorState::AwaitErrors;
     } else {
       e.BlockIndex += 1;
     }
@@ -202,115 +190,104 @@ void ModuleTextLoop(TPgmForm& e, bool status) {
   }
   e.BlockIndex = 0;
   if (status) {
-    e.State = 37;
+    e.State = MonitorState::ErrorLoop;
   } else {
     ShowModuleGrid(e);
-    e.State = 100;
+    e.State = MonitorState::Closing;
   }
 }
 
-// States 36 and 38.
-void AwaitModuleText(TPgmForm& e, bool status) {
-  const uint32_t loop = e.State - 1;
-  if (e.DeadlinePassed()) {
-    e.ShowStatus(e.RetryText(), true);
-    e.State = loop;
-  } else if (ReplyReady) {
-    UnitCommand request = status ? UnitCommand::ReadModuleStatus : UnitCommand::ReadModuleErrors;
-    if (e.CheckReply(Cmd(request)) == unitproto::ReplyBad) {
-      e.ShowStatus(e.RetryText(), true);
-      e.State = loop;
-      return;
-    }
-    std::string text = RecordBytes::ReadText(e.RxFrame + fbData, kUnitTextRoom);
-    if (FirmwareConfig* fw = FirmwareInfo[e.BlockIndex]) (status ? fw->StatusText : fw->ErrorText) = text;
-    e.ShowStatus(status ? "Received module status packet" : "Received module error packet", false);
-    e.BlockIndex += 1;
-    e.SendCount = 0;
-    e.State = loop;
-  }
+// States 36 and 38: a late or bad reply goes back to the loop with the
+// retry text (the loop ends on the send limit itself).
+void AwaitModuleText(PgmEngine& e, bool status) {
+  const uint32_t loop = status ? MonitorState::StatusLoop : MonitorState::ErrorLoop;
+  e.AwaitReply(
+      PgmEngine::AwaitRule::Resending(status ? UnitCommand::ReadModuleStatus : UnitCommand::ReadModuleErrors, loop),
+      [&e, status, loop](int) {
+        std::string text = RecordBytes::ReadText(e.RxFrame + fbData, kUnitTextRoom);
+        if (FirmwareConfig* fw = FirmwareInfo[e.BlockIndex]) (status ? fw->StatusText : fw->ErrorText) = text;
+        e.ShowStatus(status ? "Received module status packet" : "Received module error packet", false);
+        e.BlockIndex += 1;
+        e.SendCount = 0;
+        e.State = loop;
+      },
+      [&e] { e.ShowStatus(e.RetryText(), true); });
 }
 
 // State 50: the monitor grid and the definitions of the block's points.
-void StartBlock(TPgmForm& e) {
+void StartBlock(PgmEngine& e) {
   if (Aborted(e, false, true)) return;
   e.SetMonitorGrid();
-  if (TPgmForm::MainFirmwareVersion() < 109) {
+  if (PgmEngine::MainFirmwareVersion() < 109) {
     for (int p = 0; p < 16; ++p) {
       int index = 16 * e.MonitorBlock + p;
       if (ObjectTable[ObjectIndex::FirstPoint + index]) MonitorPoints[p].CopyFrom(table::Point(index));
     }
-    e.State = 70;
+    e.State = MonitorState::Poll;
     return;
   }
   e.BlockIndex = e.MonitorBlock + 8;  // the image block holding the block's point records
   e.ShowActivity("Waiting for packet #" + std::to_string(e.BlockIndex), true);
-  e.SendRequest(Cmd(UnitCommand::ReadDatabaseBlock), 0, uint8_t(e.BlockIndex));
-  e.State = 51;
+  e.SendRequest(UnitCommand::ReadDatabaseBlock, 0, uint8_t(e.BlockIndex));
+  e.State = MonitorState::AwaitDefinitions;
 }
 
-void AwaitDefinitions(TPgmForm& e) {
-  e.CheckReplyTimeout();
-  if (ReplyReady) {
-    switch (e.CheckReply(Cmd(UnitCommand::ReadDatabaseBlock))) {
-      case unitproto::ReplyGood:
-        for (int p = 0; p < 16; ++p) {
-          std::memcpy(MonitorPoints[p].Record, e.RxFrame + fbData + AlarmDbaseObject::RecordSize * p,
-                      AlarmDbaseObject::RecordSize);
-          MonitorPoints[p].Decode();
-        }
-        e.ShowActivity("Received packet #" + std::to_string(e.BlockIndex), false);
-        e.SendCount = 0;
-        e.State = 70;
-        break;
-      case unitproto::ReplyLastBlock:  // the definitions stay as they were
-        e.SendCount = 0;
-        e.State = 70;
-        break;
-      default:
-        e.ShowActivity(e.RetryText(), true);
-        e.State = 50;
-        break;
+// State 51: the time-out rule; a bad reply shows the retry text on the
+// activity line; more sends than the limit fail.
+void AwaitDefinitions(PgmEngine& e) {
+  const auto rule =
+      PgmEngine::AwaitRule::TimeoutRule(UnitCommand::ReadDatabaseBlock, MonitorState::StartBlock, MonitorState::Failed)
+          .RetryOnActivityLine();
+  e.AwaitReply(rule, [&e](int verdict) {
+    if (verdict == unitproto::ReplyGood) {
+      for (int p = 0; p < 16; ++p) {
+        std::memcpy(MonitorPoints[p].Record, e.RxFrame + fbData + AlarmDbaseObject::RecordSize * p,
+                    AlarmDbaseObject::RecordSize);
+        MonitorPoints[p].Decode();
+      }
+      e.ShowActivity("Received packet #" + std::to_string(e.BlockIndex), false);
     }
-  }
-  LimitCheck(e);
+    // The last-block mark: the definitions stay as they were.
+    e.SendCount = 0;
+    e.State = MonitorState::Poll;
+  });
 }
 
-void Poll(TPgmForm& e) {
+void Poll(PgmEngine& e) {
   if (Aborted(e, true, false)) return;
   if (e.MonitorBlockChanged) {
     e.MonitorBlockChanged = 0;
-    e.State = 50;
+    e.State = MonitorState::StartBlock;
     return;
   }
   e.ShowActivity("Requesting register block #" + std::to_string(e.MonitorBlock), true);
-  e.SendRequest(Cmd(UnitCommand::ReadRegisterBlock), uint8_t(e.MonitorBlock), 0);
-  e.State = 71;
+  e.SendRequest(UnitCommand::ReadRegisterBlock, uint8_t(e.MonitorBlock), 0);
+  e.State = MonitorState::AwaitValues;
 }
 
-void AwaitValues(TPgmForm& e) {
+void AwaitValues(PgmEngine& e) {
   if (Aborted(e, true, false)) return;
   if (e.DeadlinePassed()) {
     if (e.SendCount >= 3) {
       e.ShowStatus("Target failed to respond.", true);
       e.pgmstatus.Caption.clear();
       e.CloseBtnClick();
-      e.State = 100;
+      e.State = MonitorState::Closing;
     } else {
       e.ShowStatus(e.RetryText(), true);
-      e.State = 70;
+      e.State = MonitorState::Poll;
     }
   } else if (ReplyReady) {
-    if (e.CheckReply(Cmd(UnitCommand::ReadRegisterBlock)) == unitproto::ReplyBad) {
+    if (e.CheckReply(UnitCommand::ReadRegisterBlock) == unitproto::ReplyBad) {
       e.ShowStatus(e.RetryText(), true);
-      e.State = 70;
+      e.State = MonitorState::Poll;
       return;
     }
     const int block = e.RxFrame[fbArg1];
     e.ShowStatus("Received register block #" + std::to_string(block), false);
     e.SendCount = 0;
     // A reply for another block (the block changed meanwhile) is not drawn.
-    e.State = block == e.MonitorBlock ? 72 : 70;
+    e.State = block == e.MonitorBlock ? MonitorState::DrawRows : MonitorState::Poll;
   }
 }
 
@@ -348,92 +325,82 @@ std::string PointStateText(int pointType, int state) {
   }
 }
 
-void RunMonitorStep(TPgmForm& e) {
+void RunMonitorStep(PgmEngine& e) {
   switch (e.State) {
-    case 1:
+    case MonitorState::Opening:
       e.Main().EnableUnitOperations(false);
       e.Main().EnableToolControls(false);
-      if (SystemTimeForm) SystemTimeForm->DisableButtons();
+      if (PgmClockDialog* dialog = e.ClockDialog()) dialog->DisableButtons();
       e.Main().EnableMonitorStartBtn();
-      e.OpenConnection();
-      e.pgmstatus.Caption.clear();
-      e.SendCount = 0;
+      e.BeginOpening();
       e.BlockIndex = 0;
-      if (HardwareInfo[0]) HardwareInfo[0]->ModuleType = 0;
-      if (FirmwareInfo[0]) FirmwareInfo[0]->Bytes[0] = 0;
+      PgmEngine::ClearMainModuleType();
       e.AbortRequest = 0;
       e.XferProgressBar.Visible = false;
       e.XferProgressBar.Position = 0;
       e.XferLabel.Visible = false;
-      e.Deadline = platform::TickMs() + e.ReplyTimeout;
-      e.State = 2;
+      e.State = MonitorState::AwaitOpen;
       break;
-    case 2:
-      if (e.ConnectionUp()) {
-        e.State = 30;
-      } else if (e.DeadlinePassed()) {
-        if (MainForm->SerialPortNumber < kPortChoiceInternet)
-          e.ShowActivity("Error opening comm port " + std::to_string(MainForm->SerialPortNumber), true);
-        e.State = 101;
-      }
+    case MonitorState::AwaitOpen:
+      e.AwaitConnection(MonitorState::RequestHardware, MonitorState::Closed);
       break;
-    case 30: RequestConfig(e, true); break;
-    case 31: AwaitConfig(e, true); break;
-    case 32: RequestConfig(e, false); break;
-    case 33: AwaitConfig(e, false); break;
-    case 34:
+    case MonitorState::RequestHardware: RequestConfig(e, true); break;
+    case MonitorState::AwaitHardware: AwaitConfig(e, true); break;
+    case MonitorState::RequestFirmware: RequestConfig(e, false); break;
+    case MonitorState::AwaitFirmware: AwaitConfig(e, false); break;
+    case MonitorState::CompareModules:
       CompareWithDatabase();
-      if (TPgmForm::MainFirmwareVersion() < 109) {
+      if (PgmEngine::MainFirmwareVersion() < 109) {
         ShowModuleGrid(e);
-        e.State = 100;
+        e.State = MonitorState::Closing;
       } else {
         e.BlockIndex = 0;
-        e.State = 35;
+        e.State = MonitorState::StatusLoop;
       }
       break;
-    case 35: ModuleTextLoop(e, true); break;
-    case 36: AwaitModuleText(e, true); break;
-    case 37: ModuleTextLoop(e, false); break;
-    case 38: AwaitModuleText(e, false); break;
-    case 50: StartBlock(e); break;
-    case 51: AwaitDefinitions(e); break;
-    case 70: Poll(e); break;
-    case 71: AwaitValues(e); break;
-    case 72:
+    case MonitorState::StatusLoop: ModuleTextLoop(e, true); break;
+    case MonitorState::AwaitStatus: AwaitModuleText(e, true); break;
+    case MonitorState::ErrorLoop: ModuleTextLoop(e, false); break;
+    case MonitorState::AwaitErrors: AwaitModuleText(e, false); break;
+    case MonitorState::StartBlock: StartBlock(e); break;
+    case MonitorState::AwaitDefinitions: AwaitDefinitions(e); break;
+    case MonitorState::Poll: Poll(e); break;
+    case MonitorState::AwaitValues: AwaitValues(e); break;
+    case MonitorState::DrawRows:
       DrawMonitorRows(e);
-      e.State = 80;
+      e.State = MonitorState::StartPause;
       e.SendCount = 0;
       break;
-    case 80:
+    case MonitorState::StartPause:
       e.Deadline = platform::TickMs() + kPollIntervalMs;
-      e.State = 81;
+      e.State = MonitorState::Pause;
       break;
-    case 81:
-      if (e.DeadlinePassed() || e.MonitorBlockChanged) e.State = 70;
+    case MonitorState::Pause:
+      if (e.DeadlinePassed() || e.MonitorBlockChanged) e.State = MonitorState::Poll;
       break;
-    case 100:
+    case MonitorState::Closing:
       e.CloseConnection();
-      e.State = 101;
+      e.State = MonitorState::Closed;
       break;
-    case 101:
-      e.State = 0;
+    case MonitorState::Closed:
+      e.State = MonitorState::Idle;
       e.SendCount = 0;
       break;
-    case 110:
+    case MonitorState::Failed:
       e.CommunicationsFailure();
       break;
-    case 0:
+    case MonitorState::Idle:
     default:
       e.MonitorArmed = 0;
       e.SendCount = 0;
       e.Main().EnableUnitOperations(true);
       e.Main().EnableToolControls(true);
-      if (SystemTimeForm) SystemTimeForm->EnableButtons();
+      if (PgmClockDialog* dialog = e.ClockDialog()) dialog->EnableButtons();
       e.MonitorBlockChanged = 0;
       break;
   }
 }
 
-void InstallMonitorMachine(TPgmForm& engine) {
+void InstallMonitorMachine(PgmEngine& engine) {
   engine.RunMonitor = [&engine] { RunMonitorStep(engine); };
 }

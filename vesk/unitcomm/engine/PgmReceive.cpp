@@ -22,13 +22,11 @@
 #include "vesk/database/Dbaseobjects.h"
 #include "vesk/database/EditorState.h"
 #include "vesk/database/Fileio.h"
-#include "vesk/unitcomm/Pgm.h"
+#include "vesk/unitcomm/engine/PgmEngine.h"
 
 using unitproto::UnitCommand;
 
 namespace {
-
-constexpr uint8_t Cmd(UnitCommand c) { return uint8_t(c); }
 
 enum ReceiveKind { kDatabase = 0, kVoice = 1, kDiagnostics = 6, kFlashStatus = 7 };
 
@@ -65,12 +63,12 @@ std::string FolderOf(const std::string& path) {
 
 // State 1: a new, empty temporary file, created exclusively so that no other
 // file of that name is opened or replaced.
-bool TPgmForm::CreateReceiveFile(int kind) {
+bool PgmEngine::CreateReceiveFile(int kind) {
   std::error_code ec;
   std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
   if (ec) folder = "/tmp";
   std::string path = (folder / TempPattern(kind)).string();
-  const int suffix = kind == kVoice || kind == kDiagnostics ? 4 : 4;  // ".tmp" / ".dat"
+  const int suffix = 4;  // ".tmp" / ".dat"
   std::vector<char> name(path.begin(), path.end());
   name.push_back('\0');
   int fd = name.size() <= 260 ? mkstemps(name.data(), suffix) : -1;
@@ -90,7 +88,7 @@ bool TPgmForm::CreateReceiveFile(int kind) {
   return true;
 }
 
-void TPgmForm::DeleteReceiveFile() {
+void PgmEngine::DeleteReceiveFile() {
   if (ReceiveFile) {
     std::fclose(ReceiveFile);
     ReceiveFile = nullptr;
@@ -104,7 +102,7 @@ void TPgmForm::DeleteReceiveFile() {
 // version-10 file, since the loader would replace the editor's database by
 // the default one on any fault; a voice file needs at least its 2048-byte
 // table. A refusal is reported here.
-bool TPgmForm::ReceivedFileUsable(int kind) {
+bool PgmEngine::ReceivedFileUsable(int kind) {
   if (!ReceiveFile || std::fflush(ReceiveFile) != 0) return false;
   struct stat st {};
   int64_t size = fstat(fileno(ReceiveFile), &st) == 0 ? int64_t(st.st_size) : -1;
@@ -127,7 +125,7 @@ bool TPgmForm::ReceivedFileUsable(int kind) {
 // State 30 for the voice messages and the diagnostics: the save dialog, and
 // the file written where the user chose (safely: a failed write leaves the
 // previous file).
-void TPgmForm::SaveReceivedFile(int kind) {
+void PgmEngine::SaveReceivedFile(int kind) {
   const bool voice = kind == kVoice;
   platform::FileDialogRequest& req = SaveFileDialog.Request;
   req.kind = platform::FileDialogKind::Save;
@@ -157,13 +155,17 @@ void TPgmForm::SaveReceivedFile(int kind) {
   if (!platform::WriteFileAtomically(*chosen, out)) ReceiveMessage("Cannot write " + *chosen + ".");
 }
 
-void TPgmForm::ReceiveStep(int kind) {
+void PgmEngine::ReceiveStep(int kind) {
+  using namespace ReceiveState;
+  // The waiting states after the configuration reads follow the time-out
+  // rule; a bad reply is sent again with the retry text; more sends than the
+  // limit fail.
   switch (State) {
-    case 1:
+    case CreateFile:
       SkipDatabaseLoad = 0;
       ReceiveFileOpen = 0;
       if (!CreateReceiveFile(kind)) {
-        State = 0;
+        State = Idle;
         break;
       }
       ReceiveFileOpen = 1;
@@ -173,40 +175,36 @@ void TPgmForm::ReceiveStep(int kind) {
       XferProgressBar.Position = 0;
       XferProgressBar.MaxValue = kind == kVoice ? 10 : kind == kDiagnostics ? 64 : 43;
       if (kind == kDatabase || kind == kFlashStatus) std::fwrite(kDatabaseHeader, 1, 16, ReceiveFile);
-      State = 2;
+      State = Opening;
       break;
 
-    case 2:
-      BeginOpening();
-      State = 3;
+    case Opening:
+    case AwaitOpen:
+      ConnectionStates(Connected, Closing);
       break;
 
-    case 3:
-      AwaitConnection(10, 100);
+    case Connected:
+      State = RequestHardware;
       break;
 
-    case 10:
-      State = 12;
-      break;
-
-    case 12:
-    case 13:
-    case 14:
-    case 15:
+    case RequestHardware:
+    case AwaitHardware:
+    case RequestFirmware:
+    case AwaitFirmware:
       ConfigurationReadStep(true);
       break;
 
-    case 16:
-      State = 20;
+    case ConfigurationRead:
+      State = PrepareUnit;
       break;
 
-    case 20: {
+    case PrepareUnit: {
       if (kind == kFlashStatus) {
-        State = 100;
+        State = Closing;
         break;
       }
       if (!ConfirmMainModuleVersion("Incompatible M1 module.  Updates are available for this application.")) {
-        State = 50;
+        State = Ending;
         SkipDatabaseLoad = 1;
         break;
       }
@@ -215,116 +213,101 @@ void TPgmForm::ReceiveStep(int kind) {
       using TK = unitproto::TransferKindCode;
       if (kind == kDatabase) {
         XferProgressBar.ShowText = true;
-        SendFrame(Cmd(UnitCommand::PrepareTransfer), uint8_t(TK::UnitSendsDatabase), 0);
+        SendFrame(UnitCommand::PrepareTransfer, uint8_t(TK::UnitSendsDatabase), 0);
         ShowActivity("Instructing the unit to transmit the database.", true);
       } else if (kind == kVoice) {
         XferProgressBar.ShowText = false;
-        SendFrame(Cmd(UnitCommand::PrepareTransfer), uint8_t(TK::UnitSendsVoice), 0);
+        SendFrame(UnitCommand::PrepareTransfer, uint8_t(TK::UnitSendsVoice), 0);
         ShowActivity("Instructing the unit to transmit voice messages.", true);
         ReplyTimeout = 3000;
       } else {
         XferProgressBar.ShowText = false;
-        SendFrame(Cmd(UnitCommand::PrepareTransfer), uint8_t(TK::UnitSendsDiagnostics), 0);
+        SendFrame(UnitCommand::PrepareTransfer, uint8_t(TK::UnitSendsDiagnostics), 0);
         ShowActivity("Instructing the unit to transmit diagnostic messages.", true);
         ReplyTimeout = 3000;
       }
-      State = 21;
+      State = AwaitPrepare;
       Deadline = platform::TickMs() + ReplyTimeout;
       SkipDatabaseLoad = 0;
       break;
     }
 
-    case 21:
-      CheckReplyTimeout();
-      if (ReplyReady) {
-        if (CheckReply(Cmd(UnitCommand::PrepareTransfer)) != unitproto::ReplyGood) {
-          ShowStatus(RetryText(), true);
-          State = 20;
-        } else {
-          ShowActivity("File transfer started.", true);
-          pgmstatus.Caption.clear();
-          SendCount = 0;
-          BlockIndex = 0;
-          State = 22;
-        }
-      }
-      if (SendCount > MaxSendAttempts) State = 110;
+    case AwaitPrepare:
+      AwaitReply(AwaitRule::TimeoutRule(UnitCommand::PrepareTransfer, PrepareUnit, Failed).LastBlockIsBad(), [this](int) {
+        ShowActivity("File transfer started.", true);
+        pgmstatus.Caption.clear();
+        SendCount = 0;
+        BlockIndex = 0;
+        State = RequestBlock;
+      });
       break;
 
-    case 22:
+    case RequestBlock:
       if (AbortRequest) {
         ShowActivity("Data transfer aborted.", true);
         pgmstatus.Caption.clear();
         SkipDatabaseLoad = 1;
-        State = 50;
+        State = Ending;
         break;
       }
       ShowActivity("Waiting for packet #" + std::to_string(BlockIndex), false);
       if (BlockIndex > LastBlock(kind)) {
-        State = 30;
+        State = Finish;
       } else {
-        uint8_t command = kind == kDatabase ? Cmd(UnitCommand::ReadDatabaseBlock)
-                          : kind == kVoice  ? Cmd(UnitCommand::ReadVoiceBlock)
-                                            : Cmd(UnitCommand::ReadDiagnosticsBlock);
+        const uint8_t command = kind == kDatabase ? UnitCommand::ReadDatabaseBlock
+                                : kind == kVoice  ? UnitCommand::ReadVoiceBlock
+                                                  : UnitCommand::ReadDiagnosticsBlock;
         SendRequest(command, uint8_t(BlockIndex >> 8), uint8_t(BlockIndex));
-        State = 23;
+        State = AwaitBlock;
       }
-      if (SendCount > MaxSendAttempts) State = 110;
+      if (SendCount > MaxSendAttempts) State = Failed;
       break;
 
-    case 23:
-      CheckReplyTimeout();
-      if (ReplyReady) {
-        // Every kind's block is judged by the database block's rule, which
-        // takes the database, voice and diagnostics reply codes.
-        switch (CheckReply(Cmd(UnitCommand::ReadDatabaseBlock))) {
-          case unitproto::ReplyBad:
-            ShowStatus(RetryText(), true);
-            State = 22;
-            break;
-          case unitproto::ReplyGood:
-            if (std::fwrite(RxFrame + unitproto::fbData, 1, 1024, ReceiveFile) != 1024) {
-              ReceiveMessage("Cannot write " + TempFileName + ".");
-              SkipDatabaseLoad = 1;
-              State = 50;
-              break;
-            }
-            ShowStatus("Received packet #" + std::to_string(BlockIndex), true);
-            XferProgressBar.Position = BlockIndex % XferProgressBar.MaxValue + 1;
-            BlockIndex += 1;
-            SendCount = 0;
-            State = 22;
-            break;
-          default:  // the last-block mark; its data is not written
-            State = 30;
-            SendCount = 0;
-            break;
+    case AwaitBlock:
+      // Every kind's block is judged by the database block's rule, which
+      // takes the database, voice and diagnostics reply codes.
+      AwaitReply(AwaitRule::TimeoutRule(UnitCommand::ReadDatabaseBlock, RequestBlock, Failed), [this](int verdict) {
+        if (verdict == unitproto::ReplyLastBlock) {
+          // The last-block mark; its data is not written.
+          State = Finish;
+          SendCount = 0;
+          return;
         }
-      }
-      if (SendCount > MaxSendAttempts) State = 110;
+        if (std::fwrite(RxFrame + unitproto::fbData, 1, 1024, ReceiveFile) != 1024) {
+          ReceiveMessage("Cannot write " + TempFileName + ".");
+          SkipDatabaseLoad = 1;
+          State = Ending;
+          return;
+        }
+        ShowStatus("Received packet #" + std::to_string(BlockIndex), true);
+        XferProgressBar.Position = BlockIndex % XferProgressBar.MaxValue + 1;
+        BlockIndex += 1;
+        SendCount = 0;
+        State = RequestBlock;
+      });
       break;
 
-    case 30:
+    case Finish:
       if (!ReceivedFileUsable(kind)) {
         ShowActivity("Data transfer failed.", true);
         pgmstatus.Caption.clear();
         SkipDatabaseLoad = 1;
-        State = 50;
+        State = Ending;
         break;
       }
       if (kind == kDiagnostics) {
         SaveReceivedFile(kind);
       } else if (kind == kVoice) {
-        if (ClientSocket1.Active()) SuspendThread(ClientThread.get());
+        if (Tcp().State() == unitlink::LinkState::Open) SuspendThread(ClientThread.get());
         SaveReceivedFile(kind);
       }
       ShowActivity("Data transfer complete.", true);
       pgmstatus.Caption.clear();
-      State = 50;
-      if (ClientSocket1.Active()) ResumeThread(ClientThread.get());
+      State = Ending;
+      if (Tcp().State() == unitlink::LinkState::Open) ResumeThread(ClientThread.get());
       break;
 
-    case 50:
+    case Ending:
       XferProgressBar.Visible = false;
       XferLabel.Visible = false;
       pgmstatus.Visible = false;
@@ -342,31 +325,32 @@ void TPgmForm::ReceiveStep(int kind) {
       DeleteReceiveFile();
       Main().ShowPoints(0, 511);
       Main().RefreshModuleButtons();
-      State = 100;
+      State = Closing;
       break;
 
-    case 100:
-      if (SerialPortOpen && SerialPort) SerialPort->Close();
-      if (ClientSocket1.Active()) CloseInternetConnection();
-      State = 101;
+    case Closing:
+      // The COM port and, over TCP, the connection: both are closed.
+      if (SerialPortOpen) UnitSerialLink().Close();
+      if (Tcp().State() == unitlink::LinkState::Open) CloseInternetConnection();
+      State = Closed;
       break;
 
-    case 101:
+    case Closed:
       DeleteReceiveFile();
-      State = 0;
+      State = Idle;
       break;
 
-    case 110:
+    case Failed:
       CommunicationsFailure();
       break;
 
-    case 0:
+    case Idle:
       ReceiveArmed = 0;
       ClearMainModuleType();
       break;
 
     default:
-      State = 100;
+      State = Closing;
       break;
   }
 }

@@ -7,7 +7,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/ComPorts.h"
-#include "vesk/unitcomm/Pgm.h"
+#include "vesk/unitcomm/engine/PgmEngine.h"
 
 namespace {
 
@@ -26,15 +26,14 @@ std::string ModemDevicePath(const std::string& name) {
 
 }  // namespace
 
-void TPgmForm::ModemDialStep() {
+void PgmEngine::ModemDialStep() {
+  using namespace DialState;
   // Each activity text is set, logged and cleared again.
   auto activity = [this](const std::string& text) {
     ShowActivity(text, true);
     pgmactivity.Caption.clear();
   };
-  auto sendText = [](const std::string& text) {
-    if (SerialPort) SerialPort->Send(reinterpret_cast<const uint8_t*>(text.data()), int(text.size()));
-  };
+  auto sendText = [this](const std::string& text) { Modem().SendText(text); };
   auto received = [] {
     std::vector<uint8_t> bytes = RxAccum.Bytes();
     return std::string(bytes.begin(), bytes.end());
@@ -44,92 +43,92 @@ void TPgmForm::ModemDialStep() {
     return ModemTextReady && platform::TickMs() >= RxQuietUntil && RxAccum.Contains(text);
   };
   // Over the modem a passed deadline ends the dialling (no retries).
-  if (State >= 2 && State <= 8) CheckReplyTimeout();
+  if (State >= AwaitPort && State <= AwaitConnect) CheckReplyTimeout();
   switch (State) {
-    case 1:
+    case OpenPort:
       if (!ModemPortOpen) {
         activity("Opening Communications Port.");
-        std::string path = ModemDevicePath(ModemPortName);
-        if (SerialPort) SerialPort->Open(path.empty() ? nullptr : path.c_str(), 9600, 0, 8, false);
+        Modem().SetDevice(ModemDevicePath(ModemPortName));
+        Modem().Open();
       }
       Deadline = platform::TickMs() + 5000;
       ModemReplyLength = 0;
       RxAccum.Reset();
-      State = 2;
+      State = AwaitPort;
       break;
-    case 2:
+    case AwaitPort:
       if (ModemPortOpen) {
         activity("Connected to " + ModemPortName);
         Deadline = platform::TickMs() + 5000;
-        State = 3;
+        State = SendInit;
       }
       break;
-    case 3:
+    case SendInit:
       activity(ModemInit);
       sendText(ModemInit + "\r");
-      State = 4;
+      State = AwaitInitSent;
       Deadline = platform::TickMs() + 5000;
       break;
-    case 4:
+    case AwaitInitSent:
       if (TxDone) {
         TxDone = 0;
         activity("Initialization sent.");
         Deadline = platform::TickMs() + 5000;
-        State = 5;
+        State = AwaitOk;
       }
       break;
-    case 5:
+    case AwaitOk:
       if (answered("OK")) {
         ModemTextReady = 0;
         activity(received());
         RxAccum.Empty();
         Deadline = platform::TickMs() + 5000;
-        State = 6;
+        State = Dial;
       }
       break;
-    case 6:
+    case Dial:
       activity(ModemPhoneNumber);
       sendText("ATDT" + ModemPhoneNumber + "\r");
-      State = 7;
+      State = AwaitDialSent;
       Deadline = platform::TickMs() + 55000;
       break;
-    case 7:
+    case AwaitDialSent:
       if (TxDone) {
         TxDone = 0;
         activity("Dialing...");
         Deadline = platform::TickMs() + 55000;
-        State = 8;
+        State = AwaitConnect;
       }
       break;
-    case 8:
+    case AwaitConnect:
       if (answered("CONNECT")) {
         ModemTextReady = 0;
         ModemDialArmed = 0;
         ModemConnected = 1;
         activity(received());
         RxAccum.Empty();
-        State = 0;
+        State = Idle;
         if (connectionCallback_) connectionCallback_(connectionOwner_, csModemConnected);
       }
       break;
-    case 80:
+    case PortClosed:
       ModemConnected = 0;
       ModemDialArmed = 0;
       activity("Modem Disconnected.");
-      State = 0;
+      State = Idle;
       SendCount = 0;
-      if ((ModemPortOpen || SerialPortOpen) && SerialPort) SerialPort->Close();
+      if (ModemPortOpen || SerialPortOpen) Modem().Close();
       break;
-    case 100:
+    case Failed:
       ModemTextReady = 0;
       TxDone = 0;
       RxAccum.Reset();
       ShowStatus("Check the connections to the unit.", false);
       activity("Communications failure.");
-      State = 0;
+      State = Idle;
       SendCount = 0;
       ModemDialArmed = 0;
-      if ((ModemPortOpen || SerialPortOpen) && SerialPort) SerialPort->Close();
+      if (ModemPortOpen || SerialPortOpen) Modem().Close();
       else if (connectionCallback_) connectionCallback_(connectionOwner_, csModemDisconnected);
       break;
     default:

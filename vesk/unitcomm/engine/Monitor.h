@@ -12,7 +12,7 @@
 
 #include "vesk/database/AlarmDbaseObject.h"
 
-class TPgmForm;
+class PgmEngine;
 
 // What the machine needs of the main window beyond the engine's
 // PgmMainWindow. The main window implements both; the machine finds this
@@ -28,9 +28,9 @@ class MonitorWindow {
 extern AlarmDbaseObject MonitorPoints[16];
 
 // One step of the machine (TPgmForm::RunMonitor).
-void RunMonitorStep(TPgmForm& engine);
+void RunMonitorStep(PgmEngine& engine);
 // Installs the machine as the engine's RunMonitor hook.
-void InstallMonitorMachine(TPgmForm& engine);
+void InstallMonitorMachine(PgmEngine& engine);
 
 // The note shown for a slot whose module differs from the database's module
 // type (the database's type names the note): " T1 module in database", or

@@ -12,27 +12,24 @@
 #include "platform/core/Prompt.h"
 #include "vesk/database/Dbaseobjects.h"
 #include "vesk/database/EditorState.h"
-#include "vesk/unitcomm/EventLog.h"
-#include "vesk/unitcomm/Pgm.h"
-#include "vesk/unitcomm/Timeform.h"
+#include "vesk/unitcomm/engine/EventLog.h"
+#include "vesk/unitcomm/engine/PgmEngine.h"
 
 using unitproto::UnitCommand;
 
 namespace {
 
-constexpr uint8_t Cmd(UnitCommand c) { return uint8_t(c); }
-
 // The first working state of each command once the connection is up.
 uint32_t FirstState(uint32_t code) {
   switch (code) {
-    case ocWriteClock: return 10;
-    case ocReadClock: return 20;
-    case ocCellularStatus: return 30;
-    case ocNextCellularStatus: return 35;
-    case ocWriteMinMdn: return 60;
-    case ocReadEventLog: return 70;
-    case ocEraseEventLog: return 90;
-    default: return 100;
+    case ocWriteClock: return OnlineState::WriteClock;
+    case ocReadClock: return OnlineState::ReadClock;
+    case ocCellularStatus: return OnlineState::CellularStatus;
+    case ocNextCellularStatus: return OnlineState::NextCellularStatus;
+    case ocWriteMinMdn: return OnlineState::WriteMinMdn;
+    case ocReadEventLog: return OnlineState::StartEventLog;
+    case ocEraseEventLog: return OnlineState::EraseEventLog;
+    default: return OnlineState::Closing;
   }
 }
 
@@ -84,9 +81,10 @@ platform::TDateTime CutoffDate(int selection) {
 
 // State 10: the clock text from the dialog's date and time, with the date
 // and time formats of the unit set only while the text is built.
-void TPgmForm::BuildClockText() {
-  platform::TDateTime date = SystemTimeForm ? SystemTimeForm->SysDate->DateTime() : platform::Now();
-  platform::TDateTime time = SystemTimeForm ? SystemTimeForm->SysTime->DateTime() : platform::Now();
+void PgmEngine::BuildClockText() {
+  PgmClockDialog* dialog = ClockDialog();
+  platform::TDateTime date = dialog ? dialog->PickedDate() : platform::Now();
+  platform::TDateTime time = dialog ? dialog->PickedTime() : platform::Now();
   const char savedSeparator = platform::DateSeparator();
   SavedShortDateFormat = platform::ShortDateFormat();
   SavedLongTimeFormat = platform::LongTimeFormat();
@@ -103,7 +101,7 @@ void TPgmForm::BuildClockText() {
 
 // State 21: the received clock text into the dialog's pickers. Every field
 // and the date itself are checked here, so nothing in this step throws.
-void TPgmForm::TakeClockText() {
+void PgmEngine::TakeClockText() {
   const char savedSeparator = platform::DateSeparator();
   SavedShortDateFormat = platform::ShortDateFormat();
   platform::SetDateSeparator('/');
@@ -121,16 +119,16 @@ void TPgmForm::TakeClockText() {
     platform::TDateTime date = 0, time = 0;
     bool valid = platform::TryEncodeDate(values[0], values[1], values[2], date) &&
                  platform::TryEncodeTime(values[3], values[4], values[5], 0, time) &&
-                 date + time >= TSystemTimeForm::MinDate() && date + time <= TSystemTimeForm::MaxDate();
+                 date + time >= PgmClockDialog::MinDate() && date + time <= PgmClockDialog::MaxDate();
     if (!valid) ClockMessage(ClockText + "  Received time is invalid " + platform::ShortDateFormat());
-    else if (SystemTimeForm) SystemTimeForm->SetBoth(date + time);
+    else if (PgmClockDialog* dialog = ClockDialog()) dialog->SetBoth(date + time);
   }
   platform::SetDateSeparator(savedSeparator);
   platform::SetShortDateFormat(SavedShortDateFormat);
 }
 
 // State 70: the read begins (again) with the range chosen in the box.
-void TPgmForm::StartEventLogPass() {
+void PgmEngine::StartEventLogPass() {
   SaveBtn.Visible = true;
   SaveBtn.Enabled = false;
   CloseBtn.Visible = true;
@@ -152,7 +150,7 @@ void TPgmForm::StartEventLogPass() {
 // State 72, a good reply: its 16 records from the last to the first. An
 // empty record after block 0, a record whose date is not a date, or one
 // older than the cut-off ends the read.
-void TPgmForm::TakeEventLogBlock() {
+void PgmEngine::TakeEventLogBlock() {
   const auto* block = reinterpret_cast<const EventLogBlock*>(RxFrame + unitproto::fbData);
   for (int i = 0; i < EventLogBlock::kRecords; ++i) {
     const EventLogRecord& r = block->Records[EventLogBlock::kRecords - 1 - i];
@@ -195,15 +193,21 @@ void TPgmForm::TakeEventLogBlock() {
   }
 }
 
-void TPgmForm::OnlineCommandStep() {
+void PgmEngine::OnlineCommandStep() {
+  using namespace OnlineState;
+  // A waiting state follows the time-out rule; a bad reply is sent again
+  // with the retry text; more sends than the limit fail.
+  auto await = [this](uint8_t request, uint32_t resendState, const std::function<void(int)>& accepted) {
+    AwaitReply(AwaitRule::TimeoutRule(request, resendState, Failed).LastBlockIsBad(), accepted);
+  };
   switch (State) {
-    case 1:
+    case Opening:
       if (wireless_) {
         wireless_->SetWriteEnabled(false);
         wireless_->SetMinMdnEnabled(false);
         wireless_->SetWriteProgressVisible(false);
       }
-      if (SystemTimeForm) SystemTimeForm->DisableButtons();
+      if (PgmClockDialog* dialog = ClockDialog()) dialog->DisableButtons();
       Main().EnableMonitorStartBtn();
       BeginOpening();
       BlockIndex = 0;
@@ -212,95 +216,82 @@ void TPgmForm::OnlineCommandStep() {
       XferProgressBar.Visible = false;
       XferProgressBar.Position = 0;
       XferLabel.Visible = false;
-      State = 2;
+      State = AwaitOpen;
       break;
 
-    case 2:
-      AwaitConnection(FirstState(OnlineCommandCode), 101);
+    case AwaitOpen:
+      AwaitConnection(FirstState(OnlineCommandCode), Closed);
       // The event-log read begins with one automatic pass.
-      if (State == 70) StopRequest = 1;
+      if (State == StartEventLog) StopRequest = 1;
       break;
 
     // ---- write the clock ----
-    case 10:
+    case WriteClock:
       BuildClockText();
       ShowActivity("Updating the clock.", true);
       pgmstatus.Caption.clear();
-      SendRequest(Cmd(UnitCommand::SetClock));
-      State = 11;
+      SendRequest(UnitCommand::SetClock);
+      State = AwaitClockWritten;
       break;
 
-    case 11:
-      CheckReplyTimeout();
-      if (ReplyReady) {
-        if (CheckReply(Cmd(UnitCommand::SetClock)) != unitproto::ReplyGood) {
-          ShowStatus(RetryText(), true);
-          State = 10;
-        } else {
-          ShowStatus("Clock updated.", false);
-          State = 100;
-          SendCount = 0;
-        }
-      }
-      if (SendCount > MaxSendAttempts) State = 110;
+    case AwaitClockWritten:
+      await(UnitCommand::SetClock, WriteClock, [this](int) {
+        ShowStatus("Clock updated.", false);
+        State = Closing;
+        SendCount = 0;
+      });
       break;
 
     // ---- read the clock ----
-    case 20:
+    case ReadClock:
       ShowActivity("Retrieving clock.", true);
       pgmstatus.Caption.clear();
-      SendRequest(Cmd(UnitCommand::ReadClock));
-      State = 21;
+      SendRequest(UnitCommand::ReadClock);
+      State = AwaitClock;
       break;
 
-    case 21:
-      CheckReplyTimeout();
-      if (ReplyReady) {
-        if (CheckReply(Cmd(UnitCommand::ReadClock)) != unitproto::ReplyGood) {
-          ShowStatus(RetryText(), true);
-          State = 20;
-        } else {
-          ShowStatus("Clock updated.", false);
-          State = 100;
-          SendCount = 0;
-          TakeClockText();
-        }
-      }
-      if (SendCount > MaxSendAttempts) State = 110;
+    case AwaitClock:
+      await(UnitCommand::ReadClock, ReadClock, [this](int) {
+        ShowStatus("Clock updated.", false);
+        State = Closing;
+        SendCount = 0;
+        TakeClockText();
+      });
       break;
 
     // ---- read the event log ----
-    case 70:
+    case StartEventLog:
       StartEventLogPass();
-      State = 71;
+      State = RequestEventBlock;
       break;
 
-    case 71: {
-      SendRequest(Cmd(UnitCommand::ReadEventLogBlock), uint8_t(EventBlock >> 8), uint8_t(EventBlock));
-      State = 72;
+    case RequestEventBlock: {
+      SendRequest(UnitCommand::ReadEventLogBlock, uint8_t(EventBlock >> 8), uint8_t(EventBlock));
+      State = AwaitEventBlock;
       std::string text = "Requesting event log.";
       if (SendCount > 1) text += " (" + std::to_string(SendCount) + ")";
       ShowActivity(text, true);
       break;
     }
 
-    case 72:
+    case AwaitEventBlock:
+      // A late or bad reply is asked for again after the pause state.
       if (DeadlinePassed()) {
         Deadline = 0;
-        State = 73;
+        State = EventLogPause;
       } else if (ReplyReady) {
-        if (CheckReply(Cmd(UnitCommand::ReadEventLogBlock)) != unitproto::ReplyGood) {
+        if (CheckReply(UnitCommand::ReadEventLogBlock) != unitproto::ReplyGood) {
           ShowStatus(RetryText(), true);
           Deadline = 0;
         } else {
           TakeEventLogBlock();
         }
-        State = 73;
+        State = EventLogPause;
       }
-      if (SendCount > MaxSendAttempts) State = 110;
+      if (SendCount > MaxSendAttempts) State = Failed;
       break;
 
-    case 73:
+    case EventLogPause:
       if (StopRequest) {
         ShowActivity("Data transfer stopped.", true);
         pgmstatus.Caption.clear();
@@ -308,57 +299,50 @@ void TPgmForm::OnlineCommandStep() {
         CloseBtn.Enabled = true;
         StartBtn.Caption = "Start";
         EventSelectBox.Enabled = true;
-        State = 74;
+        State = EventLogStopped;
       } else if (platform::TickMs() > Deadline) {
-        State = 71;
+        State = RequestEventBlock;
       }
       break;
 
-    case 74:
-      if (AbortRequest) State = 100;
+    case EventLogStopped:
+      if (AbortRequest) State = Closing;
       break;
 
     // ---- erase the event log ----
-    case 90:
-      SendRequest(Cmd(UnitCommand::EraseEventLog), 0xFF, 0xFF);
-      State = 91;
+    case EraseEventLog:
+      SendRequest(UnitCommand::EraseEventLog, 0xFF, 0xFF);
+      State = AwaitErase;
       break;
 
-    case 91:
-      CheckReplyTimeout();
-      if (ReplyReady) {
-        if (CheckReply(Cmd(UnitCommand::EraseEventLog)) != unitproto::ReplyGood) {
-          ShowStatus(RetryText(), true);
-          State = 90;
-        } else {
-          ShowStatus("Erase Event Logs.", true);
-          SendCount = 0;
-          State = 100;
-        }
-      }
-      if (SendCount > MaxSendAttempts) State = 110;
+    case AwaitErase:
+      await(UnitCommand::EraseEventLog, EraseEventLog, [this](int) {
+        ShowStatus("Erase Event Logs.", true);
+        SendCount = 0;
+        State = Closing;
+      });
       break;
 
     // ---- common end ----
-    case 100:
+    case Closing:
       CloseConnection();
-      State = 101;
+      State = Closed;
       break;
 
-    case 101:
-      State = 0;
+    case Closed:
+      State = Idle;
       SendCount = 0;
       if (wireless_) wireless_->SetMinMdnEnabled(true);
       break;
 
-    case 110:
+    case Failed:
       CommunicationsFailure();
       break;
 
-    case 0:
+    case Idle:
       OnlineArmed = 0;
       SendCount = 0;
-      if (SystemTimeForm) SystemTimeForm->EnableButtons();
+      if (PgmClockDialog* dialog = ClockDialog()) dialog->EnableButtons();
       if (wireless_) {
         wireless_->SetWriteCaption("Write");
         wireless_->SetWriteProgressVisible(false);
@@ -369,8 +353,8 @@ void TPgmForm::OnlineCommandStep() {
     default:
       // The cellular branches belong to the wireless dialog; without them
       // the command only closes its connection again.
-      if (State >= 30 && State < 70 && RunCellularState) RunCellularState();
-      else State = 100;
+      if (State >= FirstCellularState && State <= LastCellularState && RunCellularState) RunCellularState();
+      else State = Closing;
       break;
   }
 }

@@ -1,15 +1,20 @@
-// The editor's TCP connection to the unit's P2 module: the client socket of
-// the transfer engine and the client thread that writes each request frame
-// and reads its reply.
+// The editor's TCP connection to the unit's P2 module behind the link
+// interface: the client socket of the transfer engine, the client thread that
+// writes each request frame and reads its reply, and the link that hands the
+// frames over between the two.
 #pragma once
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
-class TPgmForm;
+#include "common/link/UnitLink.h"
+
+class TClientThread;
 
 // Raised by TClientSocket::Open when the connection cannot be made.
 class ESocketError : public std::runtime_error {
@@ -48,6 +53,49 @@ class TClientSocket {
   std::atomic<bool> active_{false};
 };
 
+// The request frame and its hand-over flags, between the engine (which
+// fills them on every send) and the client thread.
+struct TcpHandover {
+  std::atomic<uint8_t> SendRequest{0}, Sent{0}, Receiving{0};
+  std::atomic<int32_t> FrameLength{0}, ReplyLength{0};
+  // A new request: the frame stored, the flags set for the thread.
+  void Put(const uint8_t* frame, int length, int replyLength);
+  // The thread takes the pending frame: returns its generation (a new Put
+  // makes a new one) and copies the frame.
+  uint64_t Take(uint8_t* out, int* length);
+  uint64_t Generation() const { return generation_.load(std::memory_order_acquire); }
+
+ private:
+  std::mutex m_;
+  uint8_t frame_[1031] = {};
+  std::atomic<uint64_t> generation_{0};
+};
+
+// The TCP connection as a link: it opens and closes the client socket, and
+// its client thread delivers each whole reply. Seven sends of a frame are
+// waited for.
+class TcpLink : public unitlink::UnitLink {
+ public:
+  TcpLink(TClientSocket& socket, std::unique_ptr<TClientThread>& thread) : socket_(socket), thread_(thread) {}
+  // Connects the socket (its events report the outcome); false when the
+  // connection could not be made.
+  bool Open() override;
+  void SendFrame(const uint8_t* frame, int length, int replyLength) override;
+  void Close() override;
+  unitlink::LinkState State() const override;
+  int SendAttempts() const override { return 7; }
+  bool DeliversWholeReplies() const override { return true; }
+
+  TcpHandover Handover;
+  // Told on the client thread when the socket failed (the peer closed the
+  // connection, or a read or write failed).
+  std::function<void()> OnFailed;
+
+ private:
+  TClientSocket& socket_;
+  std::unique_ptr<TClientThread>& thread_;
+};
+
 // The TCP client thread: runs beside the UI thread while the connection is
 // open, owned and joined by the engine.
 class TClientThread {
@@ -56,7 +104,7 @@ class TClientThread {
   static constexpr int kStreamTimeoutMs = 60000;
 
   // Starts running at once.
-  TClientThread(TPgmForm& engine, TClientSocket& socket);
+  TClientThread(TcpLink& link, TClientSocket& socket);
   ~TClientThread();  // asks the thread to end and joins it
   TClientThread(const TClientThread&) = delete;
   TClientThread& operator=(const TClientThread&) = delete;
@@ -80,7 +128,7 @@ class TClientThread {
   void Execute();
   static void SetName();
 
-  TPgmForm& engine_;
+  TcpLink& link_;
   TClientSocket& socket_;
   std::atomic<bool> terminated_{false}, finished_{false}, paused_{false}, holding_{false};
   std::atomic<int> count_{0};
