@@ -147,6 +147,7 @@ void ModbusSlave::Reset() {
   timerId = -1;
   led = DelayedLed();
   ledState = 0;
+  ledShown = 0;
   cannotServe = false;
 }
 
@@ -198,7 +199,9 @@ void ModbusSlave::Step() {
       if (code != 0) {
         led.Set(assignedLed, code, 0);
         led.Set(assignedLed, kIdleLed, kLedHoldTicks);
+        shownCode = code;
       }
+      ledShown = led.Pending() ? shownCode : kIdleLed;
       break;
     }
     case sS_Terminate:
@@ -222,6 +225,7 @@ void ModbusSlave::Startup() {
   PrintStartup();
   cannotServe = false;
   ledState = 0;
+  ledShown = kIdleLed;
   mapping = modbus_mapping_new(kPointCount, 0, kAlarmDataEntries, 0);
   if (mapping == nullptr) {
     printf("%s: modbus_mapping_new: %s\n", managerName, modbus_strerror(errno));
@@ -268,8 +272,11 @@ void ModbusSlave::Answer(modbus_t* ctx, const uint8_t* request, int length) {
   }
   const bool allowed = Prepare(function, address, quantity, writeAddress, writeQuantity);
   const bool answered = modbus_reply(ctx, request, length, mapping) > exceptionLength;
-  ledState.store(answered ? kAnsweredLed : kRefusedLed);
-  MainLoopWake();
+  const int code = answered ? kAnsweredLed : kRefusedLed;
+  ledState.store(code);
+  // The manager takes a code that the LED already shows at its next pass
+  // (within one timer period); only a change needs it at once.
+  if (code != ledShown.load()) MainLoopWake();
   if (!answered || !allowed) return;
   switch (function) {
     case MODBUS_FC_READ_COILS:

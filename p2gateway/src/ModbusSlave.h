@@ -83,6 +83,8 @@ class ModbusSlave {
   // The LED code of the last request (0x22 answered, 0x33 refused), 0 when
   // none is pending: written by the worker, shown and cleared by the manager.
   std::atomic<int> ledState{0};
+  // The code the LED shows for this slave: written by the manager.
+  std::atomic<int> ledShown{0};
   int assignedLed = 0;
 
  protected:
@@ -116,6 +118,7 @@ class ModbusSlave {
   void* (*threadMain)(void*);
   int timerId = -1;
   DelayedLed led;
+  int shownCode = 0;
   // The configuration in force cannot be served (no context or mapping):
   // wait for the next one instead of trying again on every pass.
   bool cannotServe = false;

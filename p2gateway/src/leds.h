@@ -28,6 +28,7 @@ class DelayedLed {
  public:
   void Set(int led, int code, int delayTicks);
   void Tick();
+  bool Pending() const { return delay_ > 0; }
   int index = 0;  // the LED last set
 
  private:
