@@ -19,27 +19,9 @@ constexpr int kAnsweredLed = 0x22, kRefusedLed = 0x33, kIdleLed = 0x11;
 constexpr int kLedHoldTicks = 100;  // a request's LED code shows for 1 s
 constexpr int kFatalSlaveFailed = 5;
 
-bool IsBitArray(int block) { return almblockDbase[block].kind == kBitArrayBlock; }
-
-// The first address of a bit-array block: the register that is its word.
-bool IsBitArrayWordAddress(int address) {
-  return address < kPointCount && address % kPointsPerBlock == 0 && IsBitArray(address / kPointsPerBlock);
-}
-
-bool OwnedHere(int point) { return almblockDbase[point / kPointsPerBlock].owner == myHwAddress.load(); }
-
 int PointValue(int point) {
   AlarmDataLock lock;
   return alarmData[point].value;
-}
-
-// A point a client wrote: a comm-watch point only restarts its count; a
-// point the module may change itself takes the value; any other becomes a
-// request for the main module.
-void ApplyWrittenPoint(int point, int value, bool direct) {
-  if (commWatchLocation[point] != 0) UpdateRegisterValue(point, 0);
-  else if (direct) UpdateRegisterValue(point, value);
-  else PlcAddRequest2Q(point % 256, value % 256);
 }
 
 // One request may cover at most table[address] addresses from address.
@@ -90,7 +72,7 @@ int BuildSlaveAccelTable(const ModbusSlaveTables& t, int blockProtocol) {
   }
   int words = 0;
   for (int b = kAlarmBlocks - 1; b >= 0; --b) {
-    words = almblockDbase[b].protocol == blockProtocol && IsBitArray(b) ? words + 1 : 0;
+    words = almblockDbase[b].protocol == blockProtocol && almblockDbase[b].kind == kBitArrayBlock ? words + 1 : 0;
     int a = kBitArrayWordEntry + b;
     t.analogRead[a] = t.analogWrite[a] = words;
     t.digitalRead[a] = t.digitalWrite[a] = 0;
@@ -117,15 +99,28 @@ void OverlayBitArrayRegisters(modbus_mapping_t* mapping, int first, int n) {
   }
 }
 
-void ExtractOverlayedBitArrayRegisters(int first, int n) {
+void ModbusSlave::ExtractOverlayedBitArrayRegisters(int first, int n) {
   for (int x = first; x < first + n && x < kAlarmDataEntries; ++x) {
     int word = PointValue(x);
     int block = x - kBitArrayWordEntry;
     for (int k = 0; k < kPointsPerBlock; ++k) {
       int p = block * kPointsPerBlock + k;
-      UpdateRegisterValue(p, commWatchLocation[p] != 0 ? 0 : (word >> k) & 1);
+      UpdateRegisterValue(p, view.commWatch[p] ? 0 : (word >> k) & 1);
     }
   }
+}
+
+bool ModbusSlave::IsBitArrayWordAddress(int address) const {
+  return address < kPointCount && address % kPointsPerBlock == 0 && view.bitArray[address / kPointsPerBlock];
+}
+
+// A point a client wrote: a comm-watch point only restarts its count; a
+// point the module may change itself takes the value; any other becomes a
+// request for the main module.
+void ModbusSlave::ApplyWrittenPoint(int point, int value, bool direct) {
+  if (view.commWatch[point]) UpdateRegisterValue(point, 0);
+  else if (direct) UpdateRegisterValue(point, value);
+  else PlcAddRequest2Q(point % 256, value % 256);
 }
 
 ModbusSlave::ModbusSlave(const char* manager, const char* const* names, int count, int bit, int protocolCode,
@@ -226,6 +221,11 @@ void ModbusSlave::Startup() {
   cannotServe = false;
   ledState = 0;
   ledShown = kIdleLed;
+  for (int b = 0; b < kAlarmBlocks; ++b) {
+    view.bitArray[b] = almblockDbase[b].kind == kBitArrayBlock;
+    view.owned[b] = almblockDbase[b].owner == myHwAddress.load();
+  }
+  for (int p = 0; p < kPointCount; ++p) view.commWatch[p] = commWatchLocation[p] != 0;
   mapping = modbus_mapping_new(kPointCount, 0, kAlarmDataEntries, 0);
   if (mapping == nullptr) {
     printf("%s: modbus_mapping_new: %s\n", managerName, modbus_strerror(errno));
@@ -281,14 +281,14 @@ void ModbusSlave::Answer(modbus_t* ctx, const uint8_t* request, int length) {
   switch (function) {
     case MODBUS_FC_READ_COILS:
       for (int p = address; p < address + quantity; ++p)
-        if (commWatchLocation[p] != 0) UpdateRegisterValue(p, 0);
+        if (view.commWatch[p]) UpdateRegisterValue(p, 0);
       break;
     case MODBUS_FC_READ_HOLDING_REGISTERS:
       ResetReadCommWatch(address, quantity);
       break;
     case MODBUS_FC_WRITE_SINGLE_COIL:
     case MODBUS_FC_WRITE_MULTIPLE_COILS:
-      for (int p = address; p < address + quantity; ++p) ApplyWrittenPoint(p, mapping->tab_bits[p], OwnedHere(p));
+      for (int p = address; p < address + quantity; ++p) ApplyWrittenPoint(p, mapping->tab_bits[p], Owned(p));
       break;
     case MODBUS_FC_WRITE_SINGLE_REGISTER:
     case MODBUS_FC_WRITE_MULTIPLE_REGISTERS:
@@ -366,11 +366,11 @@ void ModbusSlave::ResetReadCommWatch(int address, int quantity) {
   if (address >= kBitArrayWordEntry) {
     first = (address - kBitArrayWordEntry) * kPointsPerBlock;
     last = (address - kBitArrayWordEntry + quantity) * kPointsPerBlock - 1;
-  } else if (IsBitArray(last / kPointsPerBlock)) {
+  } else if (view.bitArray[last / kPointsPerBlock]) {
     last += kPointsPerBlock - 1;
   }
   for (int p = first; p <= last && p < kPointCount; ++p)
-    if (commWatchLocation[p] != 0) UpdateRegisterValue(p, 0);
+    if (view.commWatch[p]) UpdateRegisterValue(p, 0);
 }
 
 void ModbusSlave::ApplyRegisterWrites(int address, int quantity) {
@@ -388,7 +388,7 @@ void ModbusSlave::ApplyRegisterWrites(int address, int quantity) {
     // stands in the written run.
     if (IsBitArrayWordAddress(x)) ApplyBitArrayWord(x / kPointsPerBlock, value);
     // Block 0's registers are the exchange with the main module: requests.
-    else ApplyWrittenPoint(x, value, OwnedHere(x) && x >= kPointsPerBlock);
+    else ApplyWrittenPoint(x, value, Owned(x) && x >= kPointsPerBlock);
   }
 }
 
@@ -398,6 +398,6 @@ void ModbusSlave::ApplyRegisterWrites(int address, int quantity) {
 void ModbusSlave::ApplyBitArrayWord(int block, uint16_t word) {
   for (int k = 0; k < kPointsPerBlock; ++k) {
     int p = block * kPointsPerBlock + k;
-    ApplyWrittenPoint(p, (word >> k) & 1, OwnedHere(p));
+    ApplyWrittenPoint(p, (word >> k) & 1, Owned(p));
   }
 }

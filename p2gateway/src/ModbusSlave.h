@@ -40,9 +40,6 @@ uint16_t GetWordFromBitAlarms(int first);
 // For registers first..first+n-1 (512 and above): the word of their block
 // into the mapping and into the point table's word entry.
 void OverlayBitArrayRegisters(modbus_mapping_t* mapping, int first, int n);
-// For registers first..first+n-1 (512 and above): the 16 bits of each word
-// entry into the points of its block (0 into a comm-watch point).
-void ExtractOverlayedBitArrayRegisters(int first, int n);
 
 // Manager states; the printable names carry the slave's prefix.
 enum ModbusSlaveState {
@@ -74,6 +71,9 @@ class ModbusSlave {
   // Worker: answers one received request of length bytes and applies its
   // effects; the answer's LED code becomes pending for the manager.
   void Answer(modbus_t* ctx, const uint8_t* request, int length);
+  // For registers first..first+n-1 (512 and above): the 16 bits of each word
+  // entry into the points of its block (0 into a comm-watch point).
+  void ExtractOverlayedBitArrayRegisters(int first, int n);
 
   int state = sS_RESET;
   const char* managerName;
@@ -105,6 +105,9 @@ class ModbusSlave {
   void ResetReadCommWatch(int address, int quantity);
   void ApplyRegisterWrites(int address, int quantity);
   void ApplyBitArrayWord(int block, uint16_t word);
+  void ApplyWrittenPoint(int point, int value, bool direct);
+  bool IsBitArrayWordAddress(int address) const;
+  bool Owned(int point) const { return view.owned[point / 16]; }
   void Startup();
   void Terminate();
 
@@ -119,6 +122,14 @@ class ModbusSlave {
   int timerId = -1;
   DelayedLed led;
   int shownCode = 0;
+  // What the worker reads of the configuration, taken at Startup: in
+  // PROGRAM the main loop rewrites the configuration while a worker may
+  // still answer a last request.
+  struct {
+    bool bitArray[32];
+    bool owned[32];
+    bool commWatch[kPointCount];
+  } view = {};
   // The configuration in force cannot be served (no context or mapping):
   // wait for the next one instead of trying again on every pass.
   bool cannotServe = false;

@@ -40,11 +40,11 @@ const ModbusSlaveTables kTcpTables = {tcpDigitalReadAccelTable, tcpAnalogReadAcc
 
 uint8_t tcpSlaveRxBuffer[MODBUS_TCP_MAX_ADU_LENGTH];
 
-// The PLC interface's IPv4 address into ipString; false while it has none.
-bool ReadPlcAddress() {
+// The interface's IPv4 address into ipString; false while it has none.
+bool ReadInterfaceAddress(const char* interface) {
   char text[16] = {};
   in_addr address;
-  if (GetIpAddress(plcNetwork, text, sizeof text) <= 0 || inet_pton(AF_INET, text, &address) != 1 ||
+  if (GetIpAddress(interface, text, sizeof text) <= 0 || inet_pton(AF_INET, text, &address) != 1 ||
       address.s_addr == htonl(INADDR_ANY))
     return false;
   snprintf(ipString, sizeof ipString, "%s", text);
@@ -67,8 +67,8 @@ class TcpSlave : public ModbusSlave {
       if (ts_ctx == nullptr) {
         // Never on every address: without the interface's own address
         // nothing listens, and the slave looks again until it has one.
-        if (!ReadPlcAddress()) {
-          if (!waitedForAddress) printf("TCP slave: %s has no address yet; not listening\n", plcNetwork);
+        if (!ReadInterfaceAddress(interface_)) {
+          if (!waitedForAddress) printf("TCP slave: %s has no address yet; not listening\n", interface_);
           waitedForAddress = true;
           worker.WaitUnlessStopped(kWaitMs);
           continue;
@@ -128,9 +128,13 @@ class TcpSlave : public ModbusSlave {
   void PrintNotUsed() override { printf("- - - TCP SLAVE not used\n"); }
   void PrintStartup() override { printf("# # # TCP SLAVE STARTING UP\n"); }
   void PrintShutdown() override { printf("# # # TCP slave shutting down\n"); }
+  // The settings the worker uses, taken while it does not run.
   bool Open() override {
     assignedLed = kTcpLed;
     ipString[0] = 0;
+    snprintf(interface_, sizeof interface_, "%s", plcNetwork);
+    port_ = generalDbase.modbusTcpPort;
+    unitId_ = generalDbase.tcpSlaveUnitId;
     return true;
   }
   void Close() override {}  // the worker closes its sockets and context itself
@@ -140,18 +144,22 @@ class TcpSlave : public ModbusSlave {
   // The context on ipString and the Modbus TCP port, and its listening
   // socket; false, printed, when either cannot be made.
   bool Listen() {
-    ts_ctx = modbus_new_tcp(ipString, generalDbase.modbusTcpPort);
+    ts_ctx = modbus_new_tcp(ipString, port_);
     if (ts_ctx == nullptr) {
       printf("modbus_new_tcp %s: %s\n", ipString, modbus_strerror(errno));
       return false;
     }
     modbus_set_debug(ts_ctx, FALSE);
-    if (ModbusSetSlave(ts_ctx, generalDbase.tcpSlaveUnitId) != 0) return false;
+    if (ModbusSetSlave(ts_ctx, unitId_) != 0) return false;
     ts_listenSd = ModbusCheck(modbus_tcp_listen(ts_ctx, kBacklog), "modbus_tcp_listen");
     if (ts_listenSd < 0) return false;
-    printf("TCP slave listening on %s port %d\n", ipString, generalDbase.modbusTcpPort);
+    printf("TCP slave listening on %s port %d\n", ipString, port_);
     return true;
   }
+
+  char interface_[16] = {};
+  int port_ = 0;
+  int unitId_ = 0;
 };
 
 TcpSlave tcpSlaveInstance;
