@@ -443,6 +443,49 @@ TEST_P(RtuSlaveTest, Port1IsServedWhenBothPortsAreSetToTheSlave) {
   modbus_free(other);
 }
 
+TEST_P(RtuSlaveTest, LineSettingsItCannotUseAreReportedOnceUntilTheNextConfiguration) {
+  generalDbase.port[0].baudIndex = 12;
+  ConfigureMap();
+  moduleMode = kModeRun;
+  testing::internal::CaptureStdout();
+  RunUntil([] { return false; }, 200);
+  fflush(stdout);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(rtuSlave.state, sS_WaitForRestart);
+  EXPECT_FALSE(rtuSlave.worker.Running());
+  const std::string line = "RTU slave: baud index 12 or parity index 0 not known";
+  size_t first = out.find(line);
+  ASSERT_NE(first, std::string::npos) << out;
+  EXPECT_EQ(out.find(line, first + 1), std::string::npos) << "not tried again on every pass";
+  // The next configuration is served.
+  mgrRestartMask = kRestartAll;
+  moduleMode = kModeProgram;
+  ASSERT_TRUE(RunUntil([] { return Stopped(rtuSlave); }, 2000));
+  generalDbase.port[0].baudIndex = 5;
+  Start();
+  EXPECT_EQ(Make(client, {3, 64, 2}).values, Initials(64, 2));
+}
+
+TEST_P(RtuSlaveTest, APortThatDoesNotOpenIsTriedAgainUntilItDoes) {
+  std::string device = gwtest::Root() + "/field-port-later";
+  unlink(device.c_str());
+  hostOptions.field1 = device;
+  ConfigureMap();
+  FillPoints();
+  moduleMode = kModeRun;
+  ASSERT_TRUE(RunUntil([] { return rtuSlave.state == sS_Loop; }, 5000));
+  RunUntil([] { return false; }, 700);  // more than one try
+  EXPECT_TRUE(rtuSlave.worker.Running());
+  ASSERT_EQ(symlink(link.PathA().c_str(), device.c_str()), 0);
+  client = Connect();
+  ASSERT_NE(client, nullptr);
+  modbus_set_response_timeout(client, 0, 300000);
+  Outcome o;
+  ASSERT_TRUE(RunUntil([&] { return (o = Make(client, {3, 64, 2})).exception == 0; }, 5000));
+  EXPECT_EQ(o.values, Initials(64, 2));
+  unlink(device.c_str());
+}
+
 INSTANTIATE_TEST_SUITE_P(Rtu, RtuSlaveTest, ::testing::Values(Transport{"Rtu", 0, 5}),
                          [](const auto& info) { return std::string(info.param.name); });
 
