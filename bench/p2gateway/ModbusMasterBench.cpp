@@ -4,11 +4,19 @@
 // master against a loopback server. One block of 16 holding registers, poll
 // time 0, the managers stepped as the main loop steps them: a pass, then the
 // main loop's wait, with the system timer running.
+//
+// Request rate of the Modbus TCP slave against libmodbus's own TCP server
+// loop on loopback: one libmodbus client, the same mix of reads and writes
+// of registers and coils, the two servers taking turns; the slave's manager
+// stepped by a main loop of its own meanwhile.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <atomic>
 #include <iostream>
+#include <thread>
+#include <poll.h>
 #include <unistd.h>
 
 #include "p2gateway/src/Database.h"
@@ -17,6 +25,7 @@
 #include "p2gateway/src/ManagerReset.h"
 #include "p2gateway/src/ModbusApi.h"
 #include "p2gateway/src/ModbusRtuMaster.h"
+#include "p2gateway/src/ModbusTcpSlave.h"
 #include "p2gateway/src/ModbusTcpMaster.h"
 #include "p2gateway/src/Plc.h"
 #include "p2gateway/src/Serial.h"
@@ -157,6 +166,138 @@ void BM_TcpPollRate(benchmark::State& state) {
   state.counters["polls_per_s"] = polls;
 }
 BENCHMARK(BM_TcpPollRate)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The request mix of one turn: the reads and writes a SCADA client makes.
+bool RequestMix(modbus_t* ctx) {
+  uint16_t regs[16];
+  uint8_t bits[16];
+  uint16_t out[4] = {1, 2, 3, 4};
+  return modbus_read_registers(ctx, 48, 16, regs) == 16 && modbus_write_register(ctx, 50, 7) == 1 &&
+         modbus_read_bits(ctx, 64, 16, bits) == 16 && modbus_write_bit(ctx, 65, 1) == 1 &&
+         modbus_write_registers(ctx, 48, 4, out) == 4;
+}
+constexpr int kMixRequests = 5;
+
+// Requests a second of one client against a server on 127.0.0.1:port.
+double ClientRate(int port, double seconds) {
+  modbus_t* ctx = modbus_new_tcp("127.0.0.1", port);
+  if (ctx == nullptr) return 0;
+  ModbusSetResponseTimeout(ctx, 0, 1000000);
+  for (int tries = 0; modbus_connect(ctx) != 0; ++tries) {
+    if (tries > 200) {
+      modbus_free(ctx);
+      return 0;
+    }
+    usleep(10000);
+  }
+  auto warm = Clock::now() + std::chrono::milliseconds(200);
+  while (Clock::now() < warm) RequestMix(ctx);
+  long done = 0;
+  auto start = Clock::now();
+  auto end = start + std::chrono::duration<double>(seconds);
+  while (Clock::now() < end)
+    if (RequestMix(ctx)) done += kMixRequests;
+  double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  modbus_close(ctx);
+  modbus_free(ctx);
+  return double(done) / elapsed;
+}
+
+// libmodbus's own server: one client at a time, modbus_receive and
+// modbus_reply on a mapping of the same size as the slave's.
+class BareTcpServer {
+ public:
+  BareTcpServer() : port_(plcbench::FreeLoopbackPort()) {
+    ctx_ = modbus_new_tcp("127.0.0.1", port_);
+    mapping_ = modbus_mapping_new(512, 0, 544, 0);
+    listen_ = ctx_ && mapping_ ? modbus_tcp_listen(ctx_, 2) : -1;
+    if (listen_ >= 0) thread_ = std::thread([this] { Serve(); });
+  }
+  ~BareTcpServer() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (listen_ >= 0) close(listen_);
+    if (mapping_) modbus_mapping_free(mapping_);
+    if (ctx_) modbus_free(ctx_);
+  }
+  bool ok() const { return listen_ >= 0; }
+  int Port() const { return port_; }
+
+ private:
+  void Serve() {
+    uint8_t query[MODBUS_TCP_MAX_ADU_LENGTH];
+    ModbusSetIndicationTimeout(ctx_, 0, 100000);  // to see the stop
+    while (!stop_) {
+      pollfd p = {listen_, POLLIN, 0};
+      if (poll(&p, 1, 100) != 1) continue;
+      int s = listen_;
+      if (modbus_tcp_accept(ctx_, &s) < 0) continue;
+      for (;;) {
+        int rc = modbus_receive(ctx_, query);
+        if (rc > 0) modbus_reply(ctx_, query, rc, mapping_);
+        else if (rc < 0 && (errno != ETIMEDOUT || stop_)) break;
+      }
+      modbus_close(ctx_);
+    }
+  }
+  int port_;
+  modbus_t* ctx_ = nullptr;
+  modbus_mapping_t* mapping_ = nullptr;
+  int listen_ = -1;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+void BM_TcpSlaveRequestRate(benchmark::State& state) {
+  double slave = 0, bare = 0;
+  constexpr int kRounds = 5;  // short turns, so that both see the same load
+  for (auto _ : state) {
+    BareTcpServer reference;
+    if (!reference.ok()) {
+      state.SkipWithError("no loopback server");
+      return;
+    }
+    hostOptions.hostMode = true;
+    ResetAllManagerState();
+    HostSetSetting("net.fake", "1");
+    HostSetSetting("net.eth0.ip", "127.0.0.1");
+    IOManagerInit();
+    ModbusTcpSlaveManagerInit();
+    for (auto& b : almblockDbase) b = {.protocol = 255, .kind = 255};
+    auto serve = [](int block, int kind) {
+      almblockDbase[block] = {.protocol = 129, .kind = kind, .owner = 3, .readLast = 15, .writeLast = 15};
+    };
+    serve(3, 1);  // registers 48-63
+    serve(4, 0);  // coils 64-79
+    myHwAddress = 3;
+    generalDbase.tcpSlaveEnabled = 1;
+    generalDbase.tcpSlaveUnitId = 1;
+    generalDbase.modbusTcpPort = plcbench::FreeLoopbackPort();
+    moduleMode = kModeRun;
+    std::atomic<bool> stop{false};
+    std::thread mainLoop([&stop] {
+      while (!stop) {
+        IOManager();
+        ModbusTcpSlaveManager();
+        MainLoopWait();
+      }
+    });
+    for (int round = 0; round < kRounds; ++round) {
+      bare += ClientRate(reference.Port(), 1.0) / kRounds;
+      slave += ClientRate(generalDbase.modbusTcpPort, 1.0) / kRounds;
+    }
+    mgrRestartMask = kRestartAll;
+    moduleMode = kModeProgram;
+    auto until = Clock::now() + std::chrono::seconds(5);
+    while (Clock::now() < until && (tcpSlave.worker.Running() || tcpSlave.state != sS_WaitForRun)) usleep(1000);
+    stop = true;
+    mainLoop.join();
+  }
+  state.counters["slave_requests_per_s"] = slave;
+  state.counters["libmodbus_requests_per_s"] = bare;
+  state.counters["vs_libmodbus"] = bare > 0 ? slave / bare : 0;
+}
+BENCHMARK(BM_TcpSlaveRequestRate)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

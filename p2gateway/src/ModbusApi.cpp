@@ -31,6 +31,11 @@ int ModbusSetResponseTimeout(modbus_t* ctx, long sec, long usec) {
   return ModbusCheck(modbus_set_response_timeout(ctx, t.sec, t.usec), "modbus_set_response_timeout");
 }
 
+int ModbusSetIndicationTimeout(modbus_t* ctx, long sec, long usec) {
+  ModbusTimeout t = ModbusNormaliseTimeout(sec, usec);
+  return ModbusCheck(modbus_set_indication_timeout(ctx, t.sec, t.usec), "modbus_set_indication_timeout");
+}
+
 int ModbusSetSlave(modbus_t* ctx, int unitId) { return ModbusCheck(modbus_set_slave(ctx, unitId), "modbus_set_slave"); }
 
 int ModbusSetErrorRecovery(modbus_t* ctx) {

@@ -19,6 +19,9 @@ ModbusTimeout ModbusNormaliseTimeout(long sec, long usec);
 int ModbusSetByteTimeout(modbus_t* ctx, long sec, long usec);
 // A time-out of 0 is refused by the library: the context keeps its time-out.
 int ModbusSetResponseTimeout(modbus_t* ctx, long sec, long usec);
+// How long a server's modbus_receive waits for the first byte of a request
+// before it returns -1 with ETIMEDOUT; a negative or zero time waits for ever.
+int ModbusSetIndicationTimeout(modbus_t* ctx, long sec, long usec);
 int ModbusSetSlave(modbus_t* ctx, int unitId);
 int ModbusSetErrorRecovery(modbus_t* ctx);  // link and protocol recovery
 int ModbusConnect(modbus_t* ctx);

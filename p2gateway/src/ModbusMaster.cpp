@@ -52,7 +52,7 @@ void ModbusMaster::Reset() {
   state = sM_RESET;
   lastPrinted = -1;
   timerId = -1;
-  ledCode = ledDelay = 0;
+  led = DelayedLed();
   pollTimer = timeoutTimer = retryCounter = 0;
 }
 
@@ -87,18 +87,13 @@ void* ModbusMaster::WorkerLoop() {
   return nullptr;  // the worker then clears its running flag and suspends
 }
 
-void ModbusMaster::LedControl(int led, int code, int delay) {
-  ledIndex = led;
-  ledCode = code;
-  ledDelay = delay;
-  if (delay == 0) LEDControl(led, code);
-}
+void ModbusMaster::LedControl(int index, int code, int delay) { led.Set(index, code, delay); }
 
 void ModbusMaster::Tick() {
   if (!CheckSystemTimer(timerId)) return;
   if (pollTimer > 0) --pollTimer;
   if (timeoutTimer > 0) --timeoutTimer;
-  if (ledDelay > 0 && --ledDelay == 0) LEDControl(ledIndex, ledCode);
+  led.Tick();
 }
 
 bool ModbusMaster::MustStop() const { return (mgrRestartMask.load() & restartBit) || !worker.Running(); }
@@ -185,10 +180,10 @@ void ModbusMaster::Step() {
         threadErrno = kErrorNoAnswer;
         SetState(write ? sM_WriteRetry : sM_ReadRetry);
       } else if (rxRegCount > 0) {
-        LedControl(ledIndex, 0x22, 0);
+        LedControl(led.index, 0x22, 0);
         SetState(write ? sM_WriteExtract : sM_ReadExtract);
       } else {
-        LedControl(ledIndex, 0x33, 0);
+        LedControl(led.index, 0x33, 0);
         SetState(write ? sM_WriteRetry : sM_ReadRetry);
       }
       break;
@@ -292,7 +287,7 @@ void ModbusMaster::Poll() {
 
 void ModbusMaster::StartRequest(int next) {
   timeoutTimer = timeout;
-  LedControl(ledIndex, 0x11, kRequestLedDelay);
+  LedControl(led.index, 0x11, kRequestLedDelay);
   SelectLink();
   SetState(next);
   Resume();
@@ -307,11 +302,11 @@ void ModbusMaster::PollWaitForRx() {
     RecoverLink();
     SetState(sM_PollRetry);
   } else if (rxRegCount > 0) {
-    LedControl(ledIndex, 0x22, 0);
+    LedControl(led.index, 0x22, 0);
     SetState(sM_PollExtract);
   } else {
     // An exception (or another error) is not retried.
-    LedControl(ledIndex, 0x33, 0);
+    LedControl(led.index, 0x33, 0);
     SetExceptionResponse(pollBlk * kPointsPerBlock, BlockPointCount(pollBlk), threadErrno);
     SetState(sM_Loop);
   }
@@ -428,5 +423,5 @@ void ModbusMaster::Terminate() {
   CloseTransport();
   SetState(sM_RESET);
   PrintShutdown();
-  LedControl(ledIndex, 0, 0);
+  LedControl(led.index, 0, 0);
 }

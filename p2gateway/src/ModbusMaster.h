@@ -10,6 +10,7 @@
 #include <modbus/modbus.h>
 
 #include "p2gateway/src/Worker.h"
+#include "p2gateway/src/leds.h"
 
 // States; the printable names carry the master's prefix (sRTUm_, sTCPm_).
 enum ModbusMasterState {
@@ -85,7 +86,7 @@ class ModbusMaster {
   bool resetMasterReg = false, writeMasterRegs = false, controlWrite = false, controlRead = false;
   int pollTimer = 0, timeoutTimer = 0, retryCounter = 0;
   int pollTime = 0, retryLimit = 0, timeout = 0;  // 10 ms ticks
-  int ledIndex = 0;
+  DelayedLed led;
 
   // Hand-over to the worker, written only while it is suspended.
   int masterMessage = 0, masterMessageAddr = 0, masterMessageLength = 0;
@@ -140,7 +141,6 @@ class ModbusMaster {
   void Terminate();
 
   int timerId = -1;
-  int ledCode = 0, ledDelay = 0;
   int lastWrite = kWroteControl;
   int lastPrinted = -1;
 };

@@ -41,7 +41,7 @@ class RtuMaster : public ModbusMaster {
     printf("# # # RTU MASTER STARTING UP\n");
     int port = generalDbase.port[0].protocol == protocol::RtuMaster ? 0 : 1;
     RM_serialPort = generalDbase.port[port];
-    ledIndex = port == 0 ? 5 : 6;
+    led.index = port == 0 ? 5 : 6;
     pollTime = RM_serialPort.pollTime;
     retryLimit = RM_serialPort.retryLimit;
     timeout = RM_serialPort.timeout;

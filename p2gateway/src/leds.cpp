@@ -98,3 +98,14 @@ int LEDCommandHandler(int command) {
   }
   return kTakenNoReply;
 }
+
+void DelayedLed::Set(int led, int code, int delayTicks) {
+  index = led;
+  code_ = code;
+  delay_ = delayTicks;
+  if (delayTicks == 0) LEDControl(led, code);
+}
+
+void DelayedLed::Tick() {
+  if (delay_ > 0 && --delay_ == 0) LEDControl(index, code_);
+}

@@ -20,3 +20,17 @@ void LEDManagerInitialize();
 void LEDControl(int index, int code);
 void LEDManager();
 int LEDCommandHandler(int command);
+
+// A request LED of the protocol managers: a code shown at once, or once a
+// delay of 10 ms ticks has counted down; a later call replaces a pending
+// code. The manager that owns it calls Tick on each tick of its timer.
+class DelayedLed {
+ public:
+  void Set(int led, int code, int delayTicks);
+  void Tick();
+  bool Pending() const { return delay_ > 0; }
+  int index = 0;  // the LED last set
+
+ private:
+  int code_ = 0, delay_ = 0;
+};

@@ -7,7 +7,9 @@
 #include "p2gateway/src/GlobalData.h"
 #include "p2gateway/src/MainLoop.h"
 #include "p2gateway/src/ModbusRtuMaster.h"
+#include "p2gateway/src/ModbusRtuSlave.h"
 #include "p2gateway/src/ModbusTcpMaster.h"
+#include "p2gateway/src/ModbusTcpSlave.h"
 #include "p2gateway/src/ModuleMode.h"
 #include "p2gateway/src/Serial.h"
 #include "p2gateway/src/Snoop.h"
@@ -41,7 +43,9 @@ int main(int argc, char** argv) {
   DatabaseManagerInit();
   ModuleModeManagerInit();
   IOManagerInit();
+  ModbusRtuSlaveManagerInit();
   ModbusRtuMasterManagerInit();
+  ModbusTcpSlaveManagerInit();
   ModbusTcpMasterManagerInit();
   SnoopManagerInit();
   UpdateManagerInit();
@@ -69,7 +73,9 @@ int main(int argc, char** argv) {
     SerialManager();
     ModuleModeManager();
     IOManager();
+    ModbusRtuSlaveManager();
     ModbusRtuMasterManager();
+    ModbusTcpSlaveManager();
     ModbusTcpMasterManager();
     SnoopManager();
     MainLoopWait();

@@ -1,11 +1,13 @@
-// The real program as a Modbus master: the simulated main module programs it
-// and puts it in RUN, the program polls test PLCs on a pseudo-terminal and on
-// a loopback port, and the main module reads the values with register block
-// requests and sends controls.
+// The real program as a Modbus master and slave: the simulated main module
+// programs it and puts it in RUN, the program polls test PLCs on a
+// pseudo-terminal and on a loopback port and serves Modbus clients on a field
+// port and on the PLC network's address, and the main module reads the
+// values with register block requests, sends controls and fetches requests.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <map>
+#include <modbus/modbus.h>
 #include <optional>
 #include <string>
 #include <thread>
@@ -140,6 +142,68 @@ TEST(ModbusGateway, TcpMasterPollsALoopbackPlcAndCountsItsAbsence) {
   ASSERT_TRUE(watch);
   EXPECT_EQ(watch->state, 0x11) << "more failed polls than its limit";
   EXPECT_GT(watch->value, 2);
+  EXPECT_EQ(mm.BadReplies(), 0);
+}
+
+TEST(ModbusGateway, SlavesServeAFieldPortAndThePlcNetworkAddress) {
+  plcbench::PtyLink link;
+  ASSERT_TRUE(link.ok());
+  int port = plcbench::FreeLoopbackPort();
+  auto settings = kFakeNet;
+  settings["net.eth0.ip"] = "127.0.0.1";
+  GatewayBench bench(settings);
+  bench.extraArgs = {"--field1", link.PathA()};
+  ASSERT_TRUE(bench.Start(P2GATEWAY_BIN)) << bench.process.Output();
+  auto& mm = *bench.master;
+
+  VeskDatabase db = BaseDatabase();
+  db.SetAlarmBlock(2, {.protocol = 0, .kind = 1, .owner = kAddr});  // RTU slave: registers 32-47
+  db.SetPoint(32, {.name = "Setpoint", .type = 160, .highLimit = 500});
+  db.SetAlarmBlock(3, {.protocol = 129, .kind = 0, .owner = kAddr});  // TCP slave: coils 48-63
+  db.SetPoint(48, {.name = "Valve", .type = 144});
+  db.SetAlarmBlock(4, {.protocol = 129, .kind = 1, .owner = 5});  // another module's registers 64-79
+  db.SetSerialPort(1, {.protocol = 0, .baudIndex = 5, .station = 9});
+  db.SetDirByte(682, 1);  // TCP slave enabled
+  db.SetDirByte(684, 1);  // its unit id
+  Put16(db, 610, port);
+  ASSERT_TRUE(mm.Program(kAddr, db.Blocks()));
+  ASSERT_NE(bench.process.WaitFor("# # # RTU SLAVE STARTING UP", 10000), npos) << bench.process.Output();
+  ASSERT_NE(bench.process.WaitFor("TCP slave listening on 127.0.0.1 port " + std::to_string(port), 5000), npos)
+      << bench.process.Output();
+
+  modbus_t* rtu = modbus_new_rtu(link.PathB().c_str(), 19200, 'N', 8, 1);
+  modbus_set_slave(rtu, 9);
+  ASSERT_EQ(modbus_connect(rtu), 0);
+  EXPECT_EQ(modbus_write_register(rtu, 32, 600), 1) << modbus_strerror(errno);
+  ASSERT_TRUE(WaitForPoint(mm, 2, 0, 600, 0, 5000));
+  EXPECT_EQ(ReadPoint(mm, 2, 0)->state, 0x11) << "evaluated as it was written";
+  uint16_t reg = 0;
+  EXPECT_EQ(modbus_read_registers(rtu, 48, 1, &reg), -1) << "a TCP slave block is not on the field port";
+  modbus_close(rtu);
+  modbus_free(rtu);
+
+  modbus_t* tcp = modbus_new_tcp("127.0.0.1", port);
+  ASSERT_EQ(modbus_connect(tcp), 0);
+  EXPECT_EQ(modbus_write_bit(tcp, 48, 1), 1) << modbus_strerror(errno);
+  ASSERT_TRUE(WaitForPoint(mm, 3, 0, 1, 0, 5000));
+  EXPECT_EQ(modbus_write_register(tcp, 64, 0x0105), 1) << modbus_strerror(errno);
+  std::optional<mainmodule::Frame> request;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < deadline) {
+    request = mm.Request(kAddr, 0x20, 0, 0);
+    if (request && request->arg2 != 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(request);
+  EXPECT_EQ(request->command, 0xA0);
+  EXPECT_EQ(request->arg1, 5) << "the value's low byte";
+  EXPECT_EQ(request->arg2, 64) << "the point";
+  modbus_close(tcp);
+  modbus_free(tcp);
+
+  ASSERT_TRUE(mm.SetMode(kAddr, 2));
+  EXPECT_NE(bench.process.WaitFor("# # # RTU slave shutting down", 5000), npos);
+  EXPECT_NE(bench.process.WaitFor("# # # TCP slave shutting down", 5000), npos);
   EXPECT_EQ(mm.BadReplies(), 0);
 }
 

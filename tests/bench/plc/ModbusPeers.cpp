@@ -21,6 +21,21 @@ namespace plcbench {
 
 using Clock = std::chrono::steady_clock;
 
+int FreeLoopbackPort() {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return 0;
+  sockaddr_in sa = {};
+  sa.sin_family = AF_INET;
+  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof sa;
+  int port = 0;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) == 0)
+    port = ntohs(sa.sin_port);
+  close(fd);
+  return port;
+}
+
 // ---------------------------------------------------------------- PtyLink
 
 PtyLink::PtyLink(int bytesPerSecond) : rate_(bytesPerSecond) {
@@ -283,23 +298,32 @@ void TcpServer::Stop() {
 
 // ------------------------------------------------------- NodeModbusServer
 
-bool NodeModbusServer::Available(const std::string& folder) {
+namespace {
+bool HasNodeScript(const std::string& folder, const char* script) {
   struct stat st;
   return stat((folder + "/node_modules/modbus-serial/package.json").c_str(), &st) == 0 &&
-         stat((folder + "/server.js").c_str(), &st) == 0;
+         stat((folder + "/" + script).c_str(), &st) == 0;
 }
 
-bool NodeModbusServer::Start(int timeoutMs) {
-  std::string node;
+// The node program on the PATH, or "" when there is none.
+std::string FindNode() {
   const char* path = getenv("PATH");
   std::string dirs = path ? path : "/usr/bin:/bin";
-  for (size_t at = 0; node.empty() && at <= dirs.size();) {
+  for (size_t at = 0; at <= dirs.size();) {
     size_t end = dirs.find(':', at);
     if (end == std::string::npos) end = dirs.size();
     std::string candidate = dirs.substr(at, end - at) + "/node";
-    if (access(candidate.c_str(), X_OK) == 0) node = candidate;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
     at = end + 1;
   }
+  return "";
+}
+}  // namespace
+
+bool NodeModbusServer::Available(const std::string& folder) { return HasNodeScript(folder, "server.js"); }
+
+bool NodeModbusServer::Start(int timeoutMs) {
+  std::string node = FindNode();
   if (node.empty() || !process_.Start(node, {folder_ + "/server.js"})) return false;
   size_t after = process_.WaitFor("LISTENING ", timeoutMs);
   if (after == std::string::npos || process_.WaitFor("\n", timeoutMs, after) == std::string::npos) return false;
@@ -309,6 +333,31 @@ bool NodeModbusServer::Start(int timeoutMs) {
 
 bool NodeModbusServer::WaitForLine(const std::string& line, int timeoutMs) {
   return process_.WaitFor(line + "\n", timeoutMs) != std::string::npos;
+}
+
+// ------------------------------------------------------- NodeModbusClient
+
+bool NodeModbusClient::Available(const std::string& folder) { return HasNodeScript(folder, "client.js"); }
+
+std::vector<std::string> NodeModbusClient::Run(const std::string& host, int port, int unit,
+                                               const std::vector<std::string>& requests, int timeoutMs) {
+  std::string node = FindNode();
+  std::vector<std::string> args = {folder_ + "/client.js", host, std::to_string(port), std::to_string(unit)};
+  args.insert(args.end(), requests.begin(), requests.end());
+  mainmodule::GatewayProcess process;  // killed when this ends
+  if (node.empty() || !process.Start(node, args)) return {};
+  if (process.WaitFor("DONE\n", timeoutMs) == std::string::npos) return {};
+  std::vector<std::string> lines;
+  std::string out = process.Output();
+  for (size_t at = 0; at < out.size();) {
+    size_t end = out.find('\n', at);
+    if (end == std::string::npos) break;
+    std::string line = out.substr(at, end - at);
+    if (line == "DONE") break;
+    lines.push_back(line);
+    at = end + 1;
+  }
+  return lines;
 }
 
 }  // namespace plcbench

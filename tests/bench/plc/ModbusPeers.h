@@ -21,6 +21,10 @@ typedef struct _modbus_mapping_t modbus_mapping_t;
 
 namespace plcbench {
 
+// A TCP port of 127.0.0.1 that nobody listens on at the moment, for a server
+// under test that is told its port.
+int FreeLoopbackPort();
+
 // Two pseudo-terminals whose master sides a relay thread joins. With a
 // rate, each direction carries at most bytesPerSecond bytes a second
 // (baud / 10 for 8N1).
@@ -153,6 +157,23 @@ class NodeModbusServer {
   std::string folder_;
   mainmodule::GatewayProcess process_;  // killed when this ends
   int port_ = 0;
+};
+
+// modbus-serial's TCP client under node, from a folder holding node_modules
+// and the client script: the requests of one run go in order on one
+// connection (client.js names the request texts).
+class NodeModbusClient {
+ public:
+  explicit NodeModbusClient(const std::string& folder) : folder_(folder) {}
+  static bool Available(const std::string& folder);
+  // The script's lines, one per request ("rh:64:2 = 640 650", "wc:3:1 ! 2"),
+  // once it has made them all; empty when it could not connect or did not
+  // finish within timeoutMs.
+  std::vector<std::string> Run(const std::string& host, int port, int unit, const std::vector<std::string>& requests,
+                               int timeoutMs = 20000);
+
+ private:
+  std::string folder_;
 };
 
 }  // namespace plcbench
