@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tests/fuzz/FuzzSupport.h"
-#include "vesk/unitcomm/EventLog.h"
+#include "vesk/unitcomm/engine/EventLog.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Input in(data, size);

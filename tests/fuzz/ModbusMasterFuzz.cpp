@@ -49,7 +49,7 @@ class FedMaster : public ModbusMaster {
   bool ConfigCallsForMaster() override { return true; }
   void PrintNotUsed() override {}
   void OpenTransport() override {
-    ledIndex = 5;
+    led.index = 5;
     pollTime = settings[0] % 4;
     retryLimit = settings[1] % 4;
     timeout = settings[2] % 8;
