@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "p2gateway/src/CipManager.h"
 #include "p2gateway/src/DbaseMgr.h"
 #include "p2gateway/src/GlobalData.h"
 #include "p2gateway/src/MainLoop.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
   IOManagerInit();
   ModbusRtuMasterManagerInit();
   ModbusTcpMasterManagerInit();
+  CipManagerInit();
   SnoopManagerInit();
   UpdateManagerInit();
 
@@ -71,6 +73,7 @@ int main(int argc, char** argv) {
     IOManager();
     ModbusRtuMasterManager();
     ModbusTcpMasterManager();
+    CipManager();
     SnoopManager();
     MainLoopWait();
   }
