@@ -611,6 +611,25 @@ void ListIdentityItem(Writer& w) {
   w.PatchU16(lengthAt, uint16_t(w.Size() - start));
 }
 
+// The start of a SendRRData or SendUnitData reply: the header, interface
+// handle and timeout, two items: the address item (with the connection id
+// when there is one) and the header of the data item. Returns where the data
+// item's length goes.
+size_t BeginDataReply(Writer& w, const EncapHeader& h, uint16_t addressType, const uint32_t* connectionId,
+                      uint16_t dataType) {
+  PutEncapHeader(w, ReplyHeader(h, encap::StatusSuccess));
+  w.U32(0);
+  w.U16(0);
+  w.U16(2);
+  w.U16(addressType);
+  w.U16(connectionId ? 4 : 0);
+  if (connectionId) w.U32(*connectionId);
+  w.U16(dataType);
+  size_t lengthAt = w.Size();
+  w.U16(0);
+  return lengthAt;
+}
+
 void SendRRData(Session& s, const EncapHeader& h, Reader body, std::vector<uint8_t>& reply) {
   size_t start = reply.size();
   Writer w(reply);
@@ -623,15 +642,7 @@ void SendRRData(Session& s, const EncapHeader& h, Reader body, std::vector<uint8
     PutEncapHeader(w, ReplyHeader(h, encap::StatusIncorrectData));
     return;
   }
-  PutEncapHeader(w, ReplyHeader(h, encap::StatusSuccess));
-  w.U32(0);
-  w.U16(0);
-  w.U16(2);
-  w.U16(cpf::NullAddress);
-  w.U16(0);
-  w.U16(cpf::UnconnectedData);
-  size_t lengthAt = w.Size();
-  w.U16(0);
+  size_t lengthAt = BeginDataReply(w, h, cpf::NullAddress, nullptr, cpf::UnconnectedData);
   size_t dataStart = w.Size();
   RequestContext ctx{s.peerIp, s.id, true, false};
   Execute(data->data, data->length, ctx, w);
@@ -659,16 +670,7 @@ void SendUnitData(Session& s, const EncapHeader& h, Reader body, std::vector<uin
   uint16_t count = d.U16();
   size_t start = reply.size();
   Writer w(reply);
-  PutEncapHeader(w, ReplyHeader(h, encap::StatusSuccess));
-  w.U32(0);
-  w.U16(0);
-  w.U16(2);
-  w.U16(cpf::ConnectedAddress);
-  w.U16(4);
-  w.U32(conn->toId);
-  w.U16(cpf::ConnectedData);
-  size_t lengthAt = w.Size();
-  w.U16(0);
+  size_t lengthAt = BeginDataReply(w, h, cpf::ConnectedAddress, &conn->toId, cpf::ConnectedData);
   size_t dataStart = w.Size();
   w.U16(count);
   RequestContext ctx{s.peerIp, s.id, false, false};

@@ -101,11 +101,7 @@ TEST(CipGateway, ScannerExchangesPointsAndRequestsWithTheProgram) {
   EXPECT_EQ(std::string(name->data.begin() + 1, name->data.end()), "M7340-P2");
   ASSERT_TRUE(scanner.OpenIo());
 
-  cipbench::ForwardOpenParams bits;
-  bits.consumed = 305;
-  bits.produced = 101;
-  bits.otSize = 4 + 6;
-  bits.toSize = 32 + 2;
+  cipbench::ForwardOpenParams bits = cipbench::ExclusiveOwner(305, 4);
   bits.viaUnconnectedSend = true;
   auto fo = scanner.ForwardOpen(bits);
   ASSERT_EQ(fo.generalStatus, 0);
@@ -115,11 +111,7 @@ TEST(CipGateway, ScannerExchangesPointsAndRequestsWithTheProgram) {
 
   // Two more connections, written once each (their time-out is long).
   auto once = [&](unsigned instance, unsigned size, uint16_t serial, const Bytes& data) {
-    cipbench::ForwardOpenParams p;
-    p.consumed = instance;
-    p.produced = 101;
-    p.otSize = size + 6;
-    p.toSize = 34;
+    cipbench::ForwardOpenParams p = cipbench::ExclusiveOwner(instance, size);
     p.serial = serial;
     p.toConnectionId = 0x71000000u + serial;
     p.multiplier = 7;

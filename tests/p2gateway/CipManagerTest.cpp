@@ -505,11 +505,7 @@ TEST_F(CipTest, AdapterExchangesPointsAndStopsForProgram) {
   EXPECT_EQ(mac->data, (Bytes{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}));
 
   ASSERT_TRUE(scanner.OpenIo());
-  ForwardOpenParams p;
-  p.consumed = 305;
-  p.produced = 101;
-  p.otSize = 4 + 6;
-  p.toSize = 32 + 2;
+  ForwardOpenParams p = cipbench::ExclusiveOwner(305, 4);
   auto fo = scanner.ForwardOpen(p);
   ASSERT_EQ(fo.generalStatus, 0);
   gwtest::SetEntry(3, 0x0102, 0);
@@ -555,11 +551,7 @@ TEST_F(CipTest, RepeatedSequenceCountsKeepTheCommWatchFromCounting) {
   ASSERT_TRUE(RunUntil([] { return cipManagerState == sCIP_Loop; }, 5000));
   cipbench::Scanner scanner(pair.scanner, pair.adapter);
   ASSERT_TRUE(scanner.Connect() && scanner.RegisterSession() && scanner.OpenIo());
-  ForwardOpenParams p;
-  p.consumed = 301;
-  p.produced = 101;
-  p.otSize = 2 + 6;
-  p.toSize = 32 + 2;
+  ForwardOpenParams p = cipbench::ExclusiveOwner(301, 2);
   auto fo = scanner.ForwardOpen(p);
   ASSERT_EQ(fo.generalStatus, 0);
   cipbench::CyclicExchange io(scanner, fo.otId, fo.toId, 10);
@@ -669,13 +661,13 @@ TEST_F(CipTest, ConnectionPointsNameTheInputAssemblyOfTheSetting) {
   CipBlock(2, 0, 301);
   struct Case {
     int setting;
-    unsigned produced, toSize;
+    unsigned produced;
     bool accepted;
   } cases[] = {
-      {150, 101, 34, false},  // the points name 150
-      {150, 150, 34, false},  // which does not exist
-      {250, 101, 34, true},
-      {105, 105, 34, true},   // the explicit-data instance, 32 bytes
+      {150, 101, false},  // the points name 150
+      {150, 150, false},  // which does not exist
+      {250, 101, true},
+      {105, 105, true},   // the explicit-data instance, 32 bytes
   };
   for (const Case& c : cases) {
     generalDbase.cipInputAssembly = c.setting;
@@ -683,11 +675,7 @@ TEST_F(CipTest, ConnectionPointsNameTheInputAssemblyOfTheSetting) {
     ASSERT_TRUE(RunUntil([] { return cipManagerState == sCIP_Loop; }, 5000)) << c.setting;
     cipbench::Scanner scanner(pair.scanner, pair.adapter);
     ASSERT_TRUE(scanner.Connect() && scanner.RegisterSession());
-    ForwardOpenParams p;
-    p.consumed = 301;
-    p.produced = c.produced;
-    p.otSize = 2 + 6;
-    p.toSize = c.toSize;
+    ForwardOpenParams p = cipbench::ExclusiveOwner(301, 2, c.produced, 32);
     auto fo = scanner.ForwardOpen(p);
     ASSERT_TRUE(fo.replied);
     if (c.accepted) {

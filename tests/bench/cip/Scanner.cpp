@@ -127,6 +127,15 @@ Bytes UnconnectedSend(const Bytes& mrRequest, const Bytes& route) {
   return WithPath(cip::service::UnconnectedSend, ClassInstance(cip::cls::ConnectionManager, 1), data);
 }
 
+ForwardOpenParams ExclusiveOwner(unsigned consumed, unsigned consumedBytes, unsigned produced, unsigned producedBytes) {
+  ForwardOpenParams p;
+  p.consumed = consumed;
+  p.produced = produced;
+  p.otSize = consumedBytes + 6;
+  p.toSize = producedBytes + 2;
+  return p;
+}
+
 Bytes ForwardOpenRequest(const ForwardOpenParams& p) {
   Bytes path;
   if (p.withKey) {

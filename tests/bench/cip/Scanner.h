@@ -59,6 +59,11 @@ struct ForwardOpenParams {
   Bytes configData;          // a data segment when not empty
   bool viaUnconnectedSend = false;
 };
+// A class-1 exclusive owner of consumed (O->T, consumedBytes of data) and
+// produced (T->O, producedBytes): the connection sizes add the sequence
+// count and, O->T, the run/idle header.
+ForwardOpenParams ExclusiveOwner(unsigned consumed, unsigned consumedBytes, unsigned produced = 101,
+                                 unsigned producedBytes = 32);
 // The Forward Open request (in an Unconnected Send when asked).
 Bytes ForwardOpenRequest(const ForwardOpenParams& p);
 Bytes ForwardCloseRequest(const ForwardOpenParams& p);

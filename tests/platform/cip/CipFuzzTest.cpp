@@ -85,11 +85,7 @@ class CipFuzz : public ::testing::Test {
 };
 
 TEST_F(CipFuzz, MutatedRequestsAreHandledWithinTheirBytes) {
-  cipbench::ForwardOpenParams io;
-  io.consumed = 150;
-  io.produced = 100;
-  io.otSize = 14;
-  io.toSize = 6;
+  cipbench::ForwardOpenParams io = cipbench::ExclusiveOwner(150, 8, 100, 4);
   cipbench::ForwardOpenParams routed = io;
   routed.viaUnconnectedSend = true;
   routed.serial = 0x0707;
@@ -177,11 +173,7 @@ TEST_F(CipFuzz, MutatedRequestsAreHandledWithinTheirBytes) {
 }
 
 TEST_F(CipFuzz, MutatedIoDatagramsAreHandledWithinTheirBytes) {
-  cipbench::ForwardOpenParams p;
-  p.consumed = 150;
-  p.produced = 100;
-  p.otSize = 14;
-  p.toSize = 6;
+  cipbench::ForwardOpenParams p = cipbench::ExclusiveOwner(150, 8, 100, 4);
   std::vector<uint8_t> reply = Process(RR(cipbench::ForwardOpenRequest(p)));
   // The reply: header, handle, timeout, item count, null item, data item
   // header, then the Message Router reply whose data opens with the O->T id.

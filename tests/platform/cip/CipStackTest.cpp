@@ -51,14 +51,7 @@ struct Bench {
 };
 
 // The connection of point 0: O->T 150 (8 bytes), T->O 100 (4 bytes).
-ForwardOpenParams Point0() {
-  ForwardOpenParams p;
-  p.consumed = 150;
-  p.produced = 100;
-  p.otSize = 8 + 6;
-  p.toSize = 4 + 2;
-  return p;
-}
+ForwardOpenParams Point0() { return cipbench::ExclusiveOwner(150, 8, 100, 4); }
 
 uint32_t Le32At(const Bytes& b, size_t at) {
   return uint32_t(b[at]) | (uint32_t(b[at + 1]) << 8) | (uint32_t(b[at + 2]) << 16) | (uint32_t(b[at + 3]) << 24);
