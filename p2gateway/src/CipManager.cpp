@@ -172,6 +172,7 @@ void Startup() {
   pingPid = -1;
   startupPhase = kStartupBegin;
   if (!StartNetwork()) return;  // again once the hold-off has passed
+  startupHoldoff = 0;           // only a failed start-up waits before the next
   SetState(cipWorker.Start(CipThread, nullptr) ? sCIP_Loop : sCIP_Terminate);
 }
 

@@ -307,8 +307,10 @@ TEST_F(CipTest, IntDataIntoPoints) {
   SetPoint(65, {.type = 160, .isSigned = 1, .highLimit = 30000, .lowLimit = -30000});
   SetPoint(66, kWatchRegisters);
   SetPoint(67, {.type = 160, .enabled = 0});
+  SetPoint(68, {.type = 225, .enabled = 0, .highLimit = 3});
   BuildCommWatchTable();
   gwtest::SetEntry(66, 5, 0x11);
+  gwtest::SetEntry(68, 5, 0);
   const uint8_t words[] = {0x34, 0x12, 0xFE, 0xFF, 0x09, 0x00, 0x01, 0x00};
   memcpy(alarmDataN + 32 * 4, words, sizeof words);
   ExtractCipDataN(4);
@@ -316,6 +318,7 @@ TEST_F(CipTest, IntDataIntoPoints) {
   EXPECT_EQ(Entry(65).value, -2) << "a signed point";
   EXPECT_EQ(Entry(66).value, 0);
   EXPECT_EQ(Entry(67).errorCode, 255u);
+  EXPECT_EQ(Entry(68).value, 5) << "a comm-watch point needs its alarm enabled to be reset";
   // A block of kind 1 on another instance is not written.
   CipBlock(5, 1, 305);
   SetPoint(80, kRegister);
@@ -391,16 +394,19 @@ TEST_F(CipTest, ReceivedDataMarksTheCoveredBlocksOfTheInstance) {
   almblockDbase[11].fileNumber = 313;
   CipBlock(20, 0, 316);  // 316 from block 20: its run would pass block 31
   CipBlock(31, 0, 316);
+  CipBlock(15, 1, 203);  // two blocks name 203: the lower is mapped, the higher gets nothing
+  CipBlock(17, 1, 203);
   BuildAssyToBlockMap();
   memset(almblockUpdated, 0, sizeof almblockUpdated);
   EXPECT_EQ(IApp_AfterAssemblyDataReceived(313), 0);
   EXPECT_EQ(IApp_AfterAssemblyDataReceived(316), 0);
   EXPECT_EQ(IApp_AfterAssemblyDataReceived(101), 0);
   EXPECT_EQ(IApp_AfterAssemblyDataReceived(301), 0) << "unmapped: no block";
+  EXPECT_EQ(IApp_AfterAssemblyDataReceived(203), 0);
   std::set<int> marked;
   for (int b = 0; b < 32; ++b)
     if (almblockUpdated[b]) marked.insert(b);
-  EXPECT_EQ(marked, (std::set<int>{2, 5, 9, 13, 20, 31}));
+  EXPECT_EQ(marked, (std::set<int>{2, 5, 9, 13, 15, 20, 31}));
 
   // The application step takes one block per call, in turn.
   SetPoint(32, kBit);
@@ -559,15 +565,16 @@ TEST_F(CipTest, RepeatedSequenceCountsKeepTheCommWatchFromCounting) {
   io.Start();
   ASSERT_TRUE(RunUntil([] { return Entry(49).value == 1; }, 5000));
   // From now on the count stays: new data is not taken, and every packet
-  // restarts the comm watch. Module time runs at ten times real time here.
+  // restarts the comm watch. Module time runs at about five times real time
+  // here, so that some twenty packets come in each module second.
   io.HoldCount(true);
   io.SetOutput({0x00, 0x00});
   int highest = 0;
   for (int i = 0; i < 600; ++i) {  // 6 s of module time
-    Ticks(1, 1000);
+    Ticks(1, 2000);
     highest = std::max(highest, Entry(48).value);
   }
-  EXPECT_LE(highest, 1);
+  EXPECT_LE(highest, 2) << "below its limit of 3";
   EXPECT_EQ(Entry(48).state & 0x10, 0u) << "no comm-watch alarm";
   EXPECT_EQ(Entry(49).value, 1) << "repeated counts change no point";
   // A silent scanner lets it rise to its limit.

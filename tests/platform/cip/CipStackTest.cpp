@@ -7,6 +7,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -569,6 +570,34 @@ TEST(CipStack, NetworkStartFailsCleanlyAndObjectsAreReleased) {
   ciptest::SetInit([] { return -1; });
   EXPECT_EQ(CIP_Init(3), -1);
   EXPECT_EQ(ciptest::LiveAllocations(), 0) << "a failed IApp_Init leaves nothing";
+}
+
+TEST(CipStack, TcpConnectionsAreBoundedInNumberAndIdleTime) {
+  Bench b(23, true);
+  ASSERT_TRUE(b.started);
+  std::vector<std::unique_ptr<Scanner>> scanners;
+  for (int i = 0; i < 16; ++i) {
+    scanners.push_back(std::make_unique<Scanner>(b.pair.scanner, b.pair.adapter));
+    ASSERT_TRUE(scanners.back()->Connect() && scanners.back()->RegisterSession()) << i;
+  }
+  Scanner extra(b.pair.scanner, b.pair.adapter);
+  ASSERT_TRUE(extra.Connect());
+  EXPECT_TRUE(extra.WaitClosed(3000)) << "a 17th connection is closed at once";
+
+  // Two minutes without traffic close a connection, unless its peer holds a
+  // connection of the adapter.
+  FakeClock::Advance(121000000);
+  for (auto& s : scanners) EXPECT_TRUE(s->WaitClosed(3000));
+  Scanner owner(b.pair.scanner, b.pair.adapter);
+  ASSERT_TRUE(owner.Connect() && owner.RegisterSession());
+  ForwardOpenParams p = Point0();
+  p.otRpiUs = p.toRpiUs = 10000000;
+  p.multiplier = 7;  // a time-out of more than an hour
+  ASSERT_EQ(owner.ForwardOpen(p).generalStatus, 0);
+  FakeClock::Advance(121000000);
+  EXPECT_FALSE(owner.WaitClosed(200));
+  auto name = owner.GetAttributeSingle(cls::Identity, 1, 7);
+  EXPECT_TRUE(name && name->generalStatus == 0) << "still served";
 }
 
 TEST(CipStack, ASocketErrorEndsTheNetworkHandler) {
