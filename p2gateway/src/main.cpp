@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "p2gateway/src/CipManager.h"
 #include "p2gateway/src/DbaseMgr.h"
 #include "p2gateway/src/GlobalData.h"
 #include "p2gateway/src/MainLoop.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
   ModbusRtuMasterManagerInit();
   ModbusTcpSlaveManagerInit();
   ModbusTcpMasterManagerInit();
+  CipManagerInit();
   SnoopManagerInit();
   UpdateManagerInit();
 
@@ -77,6 +79,7 @@ int main(int argc, char** argv) {
     ModbusRtuMasterManager();
     ModbusTcpSlaveManager();
     ModbusTcpMasterManager();
+    CipManager();
     SnoopManager();
     MainLoopWait();
   }

@@ -17,6 +17,7 @@ namespace {
 std::string BoardProgram(const std::string& name) {
   if (name == "ifup" || name == "ifdown" || name == "ifconfig") return "/sbin/" + name;
   if (name == "date") return "/bin/date";
+  if (name == "ping") return "/bin/ping";
   return "";
 }
 

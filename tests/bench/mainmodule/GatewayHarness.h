@@ -31,6 +31,8 @@ void WriteStub(const std::string& path, const std::string& logFile, int exitCode
 std::string ReadFileText(const std::string& path);
 std::vector<std::string> ReadLines(const std::string& path);
 bool WriteFileText(const std::string& path, const std::string& text);
+// The program's path in a folder of PATH, or "" when none has it.
+std::string FindInPath(const std::string& program);
 
 class GatewayProcess {
  public:

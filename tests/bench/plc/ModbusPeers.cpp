@@ -305,25 +305,12 @@ bool HasNodeScript(const std::string& folder, const char* script) {
          stat((folder + "/" + script).c_str(), &st) == 0;
 }
 
-// The node program on the PATH, or "" when there is none.
-std::string FindNode() {
-  const char* path = getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  for (size_t at = 0; at <= dirs.size();) {
-    size_t end = dirs.find(':', at);
-    if (end == std::string::npos) end = dirs.size();
-    std::string candidate = dirs.substr(at, end - at) + "/node";
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    at = end + 1;
-  }
-  return "";
-}
 }  // namespace
 
 bool NodeModbusServer::Available(const std::string& folder) { return HasNodeScript(folder, "server.js"); }
 
 bool NodeModbusServer::Start(int timeoutMs) {
-  std::string node = FindNode();
+  std::string node = mainmodule::FindInPath("node");
   if (node.empty() || !process_.Start(node, {folder_ + "/server.js"})) return false;
   size_t after = process_.WaitFor("LISTENING ", timeoutMs);
   if (after == std::string::npos || process_.WaitFor("\n", timeoutMs, after) == std::string::npos) return false;
@@ -341,7 +328,7 @@ bool NodeModbusClient::Available(const std::string& folder) { return HasNodeScri
 
 std::vector<std::string> NodeModbusClient::Run(const std::string& host, int port, int unit,
                                                const std::vector<std::string>& requests, int timeoutMs) {
-  std::string node = FindNode();
+  std::string node = mainmodule::FindInPath("node");
   std::vector<std::string> args = {folder_ + "/client.js", host, std::to_string(port), std::to_string(unit)};
   args.insert(args.end(), requests.begin(), requests.end());
   mainmodule::GatewayProcess process;  // killed when this ends
