@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "p2gateway/src/DbaseMgr.h"
+#include "p2gateway/src/Df1Master.h"
 #include "p2gateway/src/GlobalData.h"
 #include "p2gateway/src/MainLoop.h"
 #include "p2gateway/src/ModbusRtuMaster.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
   IOManagerInit();
   ModbusRtuMasterManagerInit();
   ModbusTcpMasterManagerInit();
+  Df1MasterManagerInit();
   SnoopManagerInit();
   UpdateManagerInit();
 
@@ -69,6 +71,7 @@ int main(int argc, char** argv) {
     SerialManager();
     ModuleModeManager();
     IOManager();
+    Df1MasterManager();
     ModbusRtuMasterManager();
     ModbusTcpMasterManager();
     SnoopManager();

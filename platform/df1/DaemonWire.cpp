@@ -1,5 +1,7 @@
 #include "platform/df1/DaemonWire.h"
 
+#include <ctime>
+
 namespace df1 {
 
 std::vector<uint8_t> WireFrame(uint8_t kind, const uint8_t* payload, size_t n) {
@@ -10,6 +12,12 @@ std::vector<uint8_t> WireFrame(uint8_t kind, const uint8_t* payload, size_t n) {
   out[2] = kind;
   for (size_t i = 0; i < n; ++i) out[3 + i] = payload[i];
   return out;
+}
+
+long long MonotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
 }
 
 bool WireReader::Next(uint8_t* kind, std::vector<uint8_t>* payload) {

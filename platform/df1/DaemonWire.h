@@ -21,6 +21,9 @@ constexpr size_t kWireMaxPayload = 512;
 
 std::vector<uint8_t> WireFrame(uint8_t kind, const uint8_t* payload, size_t n);
 
+// Milliseconds of the monotonic clock, for the deadlines of both sides.
+long long MonotonicMs();
+
 // Collects the frames of a byte stream.
 class WireReader {
  public:

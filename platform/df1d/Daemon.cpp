@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -23,12 +22,6 @@ constexpr int kCodeNoResponse = 0xFF;
 constexpr size_t kMinMessage = 7;    // DST, SRC, CMD, STS, TNS, FNC
 constexpr uint8_t kReplyBit = 0x40;
 constexpr int kLineWriteMs = 2000;
-
-long long NowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
-}
 
 std::string Errno(const std::string& what) { return what + ": " + strerror(errno); }
 
@@ -97,7 +90,7 @@ int Daemon::Run() {
     std::vector<pollfd> fds{{stopPipe_[0], POLLIN, 0}, {lineFd_, POLLIN, 0}, {listenFd_, POLLIN, 0}};
     for (auto& c : clients_) fds.push_back({c.fd, POLLIN, 0});
     int wait = -1;
-    if (state_ != kIdle) wait = int(std::max(0LL, deadline_ - NowMs()));
+    if (state_ != kIdle) wait = int(std::max(0LL, deadline_ - MonotonicMs()));
     int rc = poll(fds.data(), nfds_t(fds.size()), wait);
     if (rc < 0 && errno != EINTR) return 1;
     if (rc > 0) {
@@ -120,7 +113,7 @@ int Daemon::Run() {
     }
     SweepClients();
     if (lineFailed_) return 1;
-    if (state_ != kIdle && NowMs() >= deadline_) OnTimeout();
+    if (state_ != kIdle && MonotonicMs() >= deadline_) OnTimeout();
     if (state_ == kIdle && !queue_.empty()) StartNext();
     if (lineFailed_) return 1;
   }
@@ -185,7 +178,7 @@ void Daemon::SendToClient(int id, uint8_t kind, const std::vector<uint8_t>& payl
 
 void Daemon::WriteLine(const std::vector<uint8_t>& bytes) {
   size_t done = 0;
-  const long long deadline = NowMs() + kLineWriteMs;
+  const long long deadline = MonotonicMs() + kLineWriteMs;
   while (done < bytes.size()) {
     ssize_t n = write(lineFd_, bytes.data() + done, bytes.size() - done);
     if (n > 0) {
@@ -196,7 +189,7 @@ void Daemon::WriteLine(const std::vector<uint8_t>& bytes) {
       lineFailed_ = true;
       return;
     }
-    long long left = deadline - NowMs();
+    long long left = deadline - MonotonicMs();
     if (left <= 0) return;  // the line does not take bytes: the message goes unanswered
     pollfd p = {lineFd_, POLLOUT, 0};
     poll(&p, 1, int(left));
@@ -209,7 +202,7 @@ bool Daemon::ReadLine() {
   if (n < 0 && (errno == EAGAIN || errno == EINTR)) return true;
   if (n <= 0) return false;
   // A reply that is still arriving keeps its wait open.
-  if (state_ == kWaitReply) deadline_ = NowMs() + config_.timeoutMs;
+  if (state_ == kWaitReply) deadline_ = MonotonicMs() + config_.timeoutMs;
   std::vector<Event> events;
   receiver_.Feed(buf, size_t(n), events);
   for (const Event& e : events) OnLinkEvent(e);
@@ -221,7 +214,7 @@ void Daemon::OnLinkEvent(const Event& e) {
     case Event::Ack:
       if (state_ == kWaitAck) {
         state_ = kWaitReply;
-        deadline_ = NowMs() + config_.timeoutMs;
+        deadline_ = MonotonicMs() + config_.timeoutMs;
       }
       break;
     case Event::Nak:
@@ -229,7 +222,7 @@ void Daemon::OnLinkEvent(const Event& e) {
       if (naks_ < config_.nakRetries) {
         ++naks_;
         WriteLine(frame_);
-        deadline_ = NowMs() + config_.timeoutMs;
+        deadline_ = MonotonicMs() + config_.timeoutMs;
       } else {
         Fail(kCodeChecksum);
       }
@@ -270,7 +263,7 @@ void Daemon::StartNext() {
   naks_ = enqs_ = 0;
   sawBadFrame_ = false;
   state_ = kWaitAck;
-  deadline_ = NowMs() + config_.timeoutMs;
+  deadline_ = MonotonicMs() + config_.timeoutMs;
   WriteLine(frame_);
 }
 
@@ -278,7 +271,7 @@ void Daemon::OnTimeout() {
   if (state_ == kWaitAck && enqs_ < config_.enqRetries) {
     ++enqs_;
     WriteLine(Response(kEnq));
-    deadline_ = NowMs() + config_.timeoutMs;
+    deadline_ = MonotonicMs() + config_.timeoutMs;
     return;
   }
   Fail(sawBadFrame_ ? kCodeChecksum : kCodeNoResponse);

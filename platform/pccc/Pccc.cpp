@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -22,12 +21,6 @@ constexpr uint8_t kFncReadModifyWrite = 0x26;
 constexpr uint8_t kFncTypedLogicalRead3 = 0xA2;
 constexpr uint8_t kFncTypedLogicalWrite3 = 0xAA;
 constexpr uint8_t kStsExtended = 0xF0;
-
-long long NowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
-}
 
 void CloseSocket(pccc_conn* c) {
   if (c->fd >= 0) close(c->fd);
@@ -133,7 +126,7 @@ int Transact(pccc_conn* c, int route, int station, uint8_t fnc, const std::vecto
     CloseSocket(c);
     return PCCC_ERR_DISCONNECTED;
   }
-  const long long deadline = NowMs() + c->timeoutSeconds * 1000LL;
+  const long long deadline = df1::MonotonicMs() + c->timeoutSeconds * 1000LL;
   for (;;) {
     uint8_t kind = 0;
     std::vector<uint8_t> payload;
@@ -157,7 +150,7 @@ int Transact(pccc_conn* c, int route, int station, uint8_t fnc, const std::vecto
       CloseSocket(c);
       return PCCC_ERR_DISCONNECTED;
     }
-    long long left = deadline - NowMs();
+    long long left = deadline - df1::MonotonicMs();
     if (left <= 0) {
       if (c->unansweredLimit > 0 && ++c->unanswered >= c->unansweredLimit) CloseSocket(c);
       return PCCC_ERR_NO_RESPONSE;
@@ -186,6 +179,22 @@ int CopyWords(const std::vector<uint8_t>& data, uint16_t* words, int count) {
   if (data.size() < size_t(count) * 2) return PCCC_ERR_SHORT;
   for (int i = 0; i < count; ++i) words[i] = uint16_t(data[size_t(2 * i)] | data[size_t(2 * i + 1)] << 8);
   return PCCC_OK;
+}
+
+// A read command: its reply's data into count words.
+int ReadWords(pccc_conn* c, int route, int station, uint8_t fnc, const std::vector<uint8_t>& body, uint16_t* words,
+              int count) {
+  std::vector<uint8_t> data;
+  int rc = Transact(c, route, station, fnc, body, &data);
+  return rc != PCCC_OK ? rc : CopyWords(data, words, count);
+}
+
+// A write command: count words after its address.
+int WriteWords(pccc_conn* c, int route, int station, uint8_t fnc, std::vector<uint8_t> body, const uint16_t* words,
+               int count) {
+  for (int i = 0; i < count; ++i) PutWord(body, words[i]);
+  std::vector<uint8_t> data;
+  return Transact(c, route, station, fnc, body, &data);
 }
 
 const char* LocalText(int nibble) {
@@ -331,9 +340,7 @@ int pccc_cmd_WordRangeRead(pccc_conn* c, int route, int station, uint16_t* words
   PutWord(body, count);  // total transaction, in words
   if (!PutDataTableAddress(body, fileType, file, element, subElement)) return PCCC_ERR_ARGUMENT;
   body.push_back(uint8_t(count * 2));  // size in bytes
-  std::vector<uint8_t> data;
-  int rc = Transact(c, route, station, kFncWordRangeRead, body, &data);
-  return rc != PCCC_OK ? rc : CopyWords(data, words, count);
+  return ReadWords(c, route, station, kFncWordRangeRead, body, words, count);
 }
 
 int pccc_cmd_WordRangeWrite(pccc_conn* c, int route, int station, const uint16_t* words, int fileType, int file,
@@ -343,9 +350,7 @@ int pccc_cmd_WordRangeWrite(pccc_conn* c, int route, int station, const uint16_t
   PutWord(body, 0);
   PutWord(body, count);
   if (!PutDataTableAddress(body, fileType, file, element, subElement)) return PCCC_ERR_ARGUMENT;
-  for (int i = 0; i < count; ++i) PutWord(body, words[i]);
-  std::vector<uint8_t> data;
-  return Transact(c, route, station, kFncWordRangeWrite, body, &data);
+  return WriteWords(c, route, station, kFncWordRangeWrite, body, words, count);
 }
 
 int pccc_cmd_ProtectedTypedLogicalRead3AddressFields(pccc_conn* c, int route, int station, uint16_t* words,
@@ -353,9 +358,7 @@ int pccc_cmd_ProtectedTypedLogicalRead3AddressFields(pccc_conn* c, int route, in
   std::vector<uint8_t> body;
   if (!WordCountOk(words, count) || !KnownFileType(fileType)) return PCCC_ERR_ARGUMENT;
   if (!PutSlcAddress(body, count * 2, fileType, file, element, subElement)) return PCCC_ERR_ARGUMENT;
-  std::vector<uint8_t> data;
-  int rc = Transact(c, route, station, kFncTypedLogicalRead3, body, &data);
-  return rc != PCCC_OK ? rc : CopyWords(data, words, count);
+  return ReadWords(c, route, station, kFncTypedLogicalRead3, body, words, count);
 }
 
 int pccc_cmd_ProtectedTypedLogicalWrite3AddressFields(pccc_conn* c, int route, int station, const uint16_t* words,
@@ -363,9 +366,7 @@ int pccc_cmd_ProtectedTypedLogicalWrite3AddressFields(pccc_conn* c, int route, i
   std::vector<uint8_t> body;
   if (!WordCountOk(words, count) || !KnownFileType(fileType)) return PCCC_ERR_ARGUMENT;
   if (!PutSlcAddress(body, count * 2, fileType, file, element, subElement)) return PCCC_ERR_ARGUMENT;
-  for (int i = 0; i < count; ++i) PutWord(body, words[i]);
-  std::vector<uint8_t> data;
-  return Transact(c, route, station, kFncTypedLogicalWrite3, body, &data);
+  return WriteWords(c, route, station, kFncTypedLogicalWrite3, body, words, count);
 }
 
 int pccc_cmd_ReadModifyWrite(pccc_conn* c, int route, int station, const pccc_plc5_address* addresses,
