@@ -15,6 +15,7 @@
 #include "tests/bench/mainmodule/VeskDatabase.h"
 #include "tests/bench/plc/Df1Peers.h"
 #include "tests/bench/plc/ModbusPeers.h"
+#include "tests/p2gateway/GatewayPoints.h"
 
 namespace {
 
@@ -23,25 +24,14 @@ using mainmodule::VeskDatabase;
 constexpr uint8_t kAddr = 3;
 constexpr size_t npos = std::string::npos;
 
-struct PointRecord {
-  int value, state, error;
-};
+using gwtest::PointRecord;
 
 std::optional<PointRecord> ReadPoint(mainmodule::MainModule& mm, int block, int offset) {
-  auto r = mm.Request(kAddr, 0x30, uint8_t(block), 0);
-  if (!r || r->command != 0xB0 || r->data.size() < 128) return std::nullopt;
-  const uint8_t* p = r->data.data() + 8 * offset;
-  return PointRecord{int16_t((p[0] << 8) | p[1]), p[2], p[4]};
+  return gwtest::ReadPoint(mm, kAddr, block, offset);
 }
 
 bool WaitForPoint(mainmodule::MainModule& mm, int block, int offset, int value, int error, int timeoutMs) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (std::chrono::steady_clock::now() < deadline) {
-    auto p = ReadPoint(mm, block, offset);
-    if (p && p->value == value && p->error == error) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
+  return gwtest::WaitForPoint(mm, kAddr, block, offset, value, error, timeoutMs);
 }
 
 TEST(Df1Gateway, PollsAPlcThroughTheDaemonAndWritesAControl) {

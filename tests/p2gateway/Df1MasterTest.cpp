@@ -80,6 +80,9 @@ class Df1MasterTest : public ::testing::Test {
   void TearDown() override {
     Stop();
     if (plc) plc->Stop();
+    hostOptions.field1.clear();
+    hostOptions.field2.clear();
+    for (const char* key : {"cmd.killall", "cmd.df1d", "df1d.port"}) HostSetSetting(key, "");
   }
   void Stop() {
     mgrRestartMask = kRestartAll;
@@ -319,7 +322,7 @@ TEST_F(Df1MasterTest, AControlReadsTheWordThenWritesTheBit) {
   }
 }
 
-TEST_F(Df1MasterTest, AControlWhoseReadFailsIsTriedUpToTheRetryLimitAndDropped) {
+TEST_F(Df1MasterTest, AFailedControlReadIsRetriedAndAFailedWriteMarksTheControlsPoint) {
   StartPlc(Df1Plc::kPlc5);
   Port(0, {.protocol = 14, .baudIndex = 5, .modeBits = 0, .stationId = 1, .retryLimit = 2, .pollTime = 2,
            .timeout = 20});
@@ -338,6 +341,16 @@ TEST_F(Df1MasterTest, AControlWhoseReadFailsIsTriedUpToTheRetryLimitAndDropped) 
   EXPECT_EQ(CommandsAt(3, 11).size(), 3u) << "the read and two retries, then no write";
   EXPECT_EQ(Entry(37).errorCode, 0u) << "the control marks no point";
   EXPECT_EQ(plc->Word(3, 11), 0);
+  // A write that fails marks the control's own point (until the next poll),
+  // not the first point of its block, and is not repeated.
+  plc->SetStatus(0x50, 0, [](const Df1Command& c) { return c.fnc == 0x26; });
+  PlcAddControl2Q(0x8000 | 37);
+  ASSERT_TRUE(RunUntil([] { return Entry(37).errorCode == 0x50; }, 10000));
+  EXPECT_EQ(Entry(32).errorCode, 0u);
+  ASSERT_TRUE(Polled(37));
+  int writes = 0;
+  for (auto& c : plc->Commands()) writes += c.fnc == 0x26;
+  EXPECT_EQ(writes, 1);
 }
 
 TEST_F(Df1MasterTest, BlockZeroRequestThenMasterRegistersAfterAPollWithoutRequest) {
