@@ -4,11 +4,14 @@
 // only this test's daemon.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -560,6 +563,43 @@ TEST_F(Df1MasterTest, TheDaemonsStartDoesNotBlockTheMainLoop) {
   pid_t pid = std::stoi(mainmodule::ReadFileText(pidFile));
   EXPECT_NE(kill(pid, 0), 0) << "the program was stopped and reaped";
   EXPECT_FALSE(df1DaemonRunning);
+}
+
+// The client introduces itself to the daemon's port on loopback as "P2_DF1",
+// and the first command follows 5 s after the start.
+TEST_F(Df1MasterTest, TheClientConnectsToTheDaemonsPortAsP2Df1) {
+  int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in sa = {};
+  sa.sin_family = AF_INET;
+  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  sa.sin_port = htons(uint16_t(port));
+  ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+  ASSERT_EQ(listen(server, 2), 0);
+  HostSetSetting("cmd.df1d", "/bin/true");  // a start that succeeds, with this test serving the port
+  Block(1, kPlc5, 'N', 7, 0, 1);
+  SetPoint(16, kReg);
+  EnterRun();
+  ASSERT_TRUE(RunUntil([] { return df1DaemonRunning; }, 5000));
+  int peer = accept4(server, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+  ASSERT_GE(peer, 0) << "connected once the start ended";
+  std::vector<uint8_t> got;
+  int ticks = 0;
+  // The command frame follows the hello after the 500 ticks of the start.
+  RunUntil([&] {
+    ++ticks;
+    uint8_t buf[256];
+    ssize_t n = recv(peer, buf, sizeof buf, 0);
+    if (n > 0) got.insert(got.end(), buf, buf + n);
+    return got.size() > 9;
+  }, 10000);
+  ASSERT_GT(got.size(), 9u);
+  EXPECT_EQ(std::vector<uint8_t>(got.begin(), got.begin() + 9),
+            (std::vector<uint8_t>{0, 7, df1::kWireHello, 'P', '2', '_', 'D', 'F', '1'}));
+  EXPECT_EQ(got[11], df1::kWireMessage);
+  EXPECT_GE(ticks, 495);
+  EXPECT_LE(ticks, 510);
+  close(peer);
+  close(server);
 }
 
 TEST_F(Df1MasterTest, NotUsedWithoutTheProtocolOnAPortOrWithoutBlocks) {
