@@ -404,14 +404,7 @@ int ModbusMaster::BlockPointCount(int block) const {
 // A request that finally failed: the block's points carry the error code,
 // and its comm-watch points count one more failed poll.
 void ModbusMaster::FailBlockPoints(int count, int errorCode) {
-  int first = pollBlk * kPointsPerBlock;
-  for (int p = first; p < first + count && p < kPointCount; ++p) {
-    {
-      AlarmDataLock lock;
-      alarmData[p].errorCode = uint32_t(errorCode);
-    }
-    if (commWatchLocation[p] != 0) IncrementRegisterValue(p);
-  }
+  MarkFailedPoints(pollBlk * kPointsPerBlock, count, errorCode);
 }
 
 void ModbusMaster::Terminate() {

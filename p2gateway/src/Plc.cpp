@@ -195,3 +195,14 @@ void SetExceptionResponse(int first, int count, int errorCode) {
     alarmData[p].errorCode = commWatchLocation[p] != 0 ? 0 : uint32_t(errorCode);
   }
 }
+
+void MarkFailedPoints(int first, int count, int errorCode) {
+  for (int p = first; p < first + count; ++p) {
+    if (p < 0 || p >= kPointCount) continue;
+    {
+      AlarmDataLock lock;
+      alarmData[p].errorCode = uint32_t(errorCode);
+    }
+    if (commWatchLocation[p] != 0) IncrementRegisterValue(p);
+  }
+}

@@ -56,3 +56,7 @@ void ExtractDigitalValues8(int first, const uint8_t* bytes, int count);
 void ExtractDigitalValues16(int first, const uint16_t* words, int count, int bitOffset);
 int ValueOfBitInWord(int word, int bit);
 void SetExceptionResponse(int first, int count, int errorCode);
+// A request that finally failed: the points first to first + count - 1
+// carry its error code, and their comm-watch points count one more failed
+// request (and are evaluated).
+void MarkFailedPoints(int first, int count, int errorCode);

@@ -5,6 +5,7 @@
 
 #include "p2gateway/src/CipManager.h"
 #include "p2gateway/src/DbaseMgr.h"
+#include "p2gateway/src/Df1Master.h"
 #include "p2gateway/src/GlobalData.h"
 #include "p2gateway/src/MainLoop.h"
 #include "p2gateway/src/ModbusRtuMaster.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
   ModbusRtuMasterManagerInit();
   ModbusTcpSlaveManagerInit();
   ModbusTcpMasterManagerInit();
+  Df1MasterManagerInit();
   CipManagerInit();
   SnoopManagerInit();
   UpdateManagerInit();
@@ -75,6 +77,7 @@ int main(int argc, char** argv) {
     SerialManager();
     ModuleModeManager();
     IOManager();
+    Df1MasterManager();
     ModbusRtuSlaveManager();
     ModbusRtuMasterManager();
     ModbusTcpSlaveManager();

@@ -39,6 +39,7 @@ TEST_F(HostSettingsTest, ALineThatIsNotASettingRefusesTheWholeFile) {
       {"a blank in the name", "cmd if up=/bin/true"},
       {"time scale that is no number", "time_scale=fast"},
       {"address that is no whole number", "address=3.5"},
+      {"DF1 daemon port that is no whole number", "df1d.port=10505/tcp"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

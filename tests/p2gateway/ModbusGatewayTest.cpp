@@ -16,6 +16,7 @@
 #include "tests/bench/mainmodule/MainModule.h"
 #include "tests/bench/mainmodule/VeskDatabase.h"
 #include "tests/bench/plc/ModbusPeers.h"
+#include "tests/p2gateway/GatewayPoints.h"
 
 namespace {
 
@@ -29,28 +30,14 @@ const std::map<std::string, std::string> kFakeNet = {{"net.fake", "1"},
                                                      {"net.eth0.ip", "10.0.0.5"},
                                                      {"net.eth0.running", "1"}};
 
-struct PointRecord {
-  int value;
-  int state, error;
-};
+using gwtest::PointRecord;
 
-// Point offset's record of a ReadRegisterBlock answer.
 std::optional<PointRecord> ReadPoint(mainmodule::MainModule& mm, int block, int offset) {
-  auto r = mm.Request(kAddr, 0x30, uint8_t(block), 0);
-  if (!r || r->command != 0xB0 || r->data.size() < 128) return std::nullopt;
-  const uint8_t* p = r->data.data() + 8 * offset;
-  return PointRecord{int16_t((p[0] << 8) | p[1]), p[2], p[4]};
+  return gwtest::ReadPoint(mm, kAddr, block, offset);
 }
 
-// Polls the main module's way until the point's record matches, within timeoutMs.
 bool WaitForPoint(mainmodule::MainModule& mm, int block, int offset, int value, int error, int timeoutMs) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (std::chrono::steady_clock::now() < deadline) {
-    auto p = ReadPoint(mm, block, offset);
-    if (p && p->value == value && p->error == error) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
+  return gwtest::WaitForPoint(mm, kAddr, block, offset, value, error, timeoutMs);
 }
 
 VeskDatabase BaseDatabase() {

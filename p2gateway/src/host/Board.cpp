@@ -22,6 +22,8 @@ constexpr int kLedWriteTries = 5;
 std::atomic<void (*)(const uint8_t*, size_t)> ledRecorder{nullptr};
 
 const int kBaudRates[] = {300, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
+const speed_t kBaudSpeeds[] = {B300, B1200, B2400, B4800, B9600, B19200, B38400, B57600, B115200};
+static_assert(sizeof kBaudSpeeds / sizeof kBaudSpeeds[0] == sizeof kBaudRates / sizeof kBaudRates[0]);
 const char kParities[] = {'N', 'O', 'E'};
 
 // One 4 KiB page of the board's memory map through "/dev/mem". Any failure
@@ -243,6 +245,10 @@ BoardDevices& Board() {
 
 int FieldPortBaudRate(int baudIndex) {
   return baudIndex >= 0 && baudIndex < int(sizeof kBaudRates / sizeof kBaudRates[0]) ? kBaudRates[baudIndex] : 0;
+}
+
+int FieldPortSpeed(int baudIndex) {
+  return FieldPortBaudRate(baudIndex) != 0 ? int(kBaudSpeeds[baudIndex]) : 0;
 }
 
 char FieldPortParity(int parityIndex) {

@@ -54,6 +54,9 @@ BoardDevices& Board();
 // outside the table.
 int FieldPortBaudRate(int baudIndex);
 char FieldPortParity(int parityIndex);
+// The termios speed constant (B300 ... B115200) of a baud index 0-8; 0 for
+// an index outside the table.
+int FieldPortSpeed(int baudIndex);
 
 // Tests: every LED image written is also handed to recorder (nullptr: none).
 void BoardSetLedRecorder(void (*recorder)(const uint8_t* bytes, size_t n));

@@ -18,6 +18,8 @@ std::string BoardProgram(const std::string& name) {
   if (name == "ifup" || name == "ifdown" || name == "ifconfig") return "/sbin/" + name;
   if (name == "date") return "/bin/date";
   if (name == "ping") return "/bin/ping";
+  if (name == "killall") return "/usr/bin/killall";
+  if (name == "df1d") return "/home/Vesk/Df1/df1d";
   return "";
 }
 

@@ -81,6 +81,7 @@ const char* LineProblem(const std::string& key, const std::string& value) {
   if (key.find_first_of(" \t") != std::string::npos) return "a setting name holds a blank";
   if (key == "time_scale" && !IsNumber(value, false)) return "time_scale takes a number";
   if (key == "address" && !IsNumber(value, true)) return "address takes a whole number";
+  if (key == "df1d.port" && !IsNumber(value, true)) return "df1d.port takes a whole number";
   return nullptr;
 }
 }  // namespace
