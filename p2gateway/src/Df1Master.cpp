@@ -14,7 +14,7 @@
 #include "p2gateway/src/host/Board.h"
 #include "p2gateway/src/host/CommandRunner.h"
 #include "p2gateway/src/host/HostSettings.h"
-#include "p2gateway/src/host/SafeWrite.h"
+#include "platform/core/SafeFile.h"
 #include "p2gateway/src/io.h"
 #include "p2gateway/src/leds.h"
 #include "platform/df1/Df1dConfig.h"
@@ -62,7 +62,7 @@ int df1TimerId = -1;
 int df1PrevState = -1;
 int df1PollTimer = 0, df1TimeoutTimer = 0, df1RetryCounter = 0;
 int df1PollTime = 0, df1RetryLimit = 0, df1Timeout = 0;
-int df1LedIndex = 5, df1LedCode = 0, df1LedDelay = 0;
+DelayedLed df1Led;  // the request LED of the port in use (5 or 6)
 int df1Port = df1::kDefaultDaemonPort;
 pid_t df1dStartPid = -1;
 int df1dStartTicks = 0;
@@ -93,7 +93,7 @@ void Df1Tick() {
   if (df1PollTimer > 0) --df1PollTimer;
   if (df1TimeoutTimer > 0) --df1TimeoutTimer;
   if (df1dStartTicks > 0) --df1dStartTicks;
-  if (df1LedDelay > 0 && --df1LedDelay == 0) LEDControl(df1LedIndex, df1LedCode);
+  df1Led.Tick();
 }
 
 bool MustStop() { return (mgrRestartMask.load() & kRestartDf1Master) || !df1Worker.Running(); }
@@ -169,7 +169,7 @@ int Df1Command() {
 
 void StartRequest(int next) {
   df1TimeoutTimer = df1Timeout;
-  Df1LEDControl(df1LedIndex, 0x11, kRequestLedDelay);
+  Df1LEDControl(df1Led.index, 0x11, kRequestLedDelay);
   SetDf1State(next);
   Df1ResumeThread();
 }
@@ -181,10 +181,10 @@ void WaitForRx(int extract, int retry) {
     df1ThreadErrno = kErrorNoAnswer;
     SetDf1State(retry);
   } else if (df1ThreadErrno == 0) {
-    Df1LEDControl(df1LedIndex, 0x22, 0);
+    Df1LEDControl(df1Led.index, 0x22, 0);
     SetDf1State(extract);
   } else {
-    Df1LEDControl(df1LedIndex, 0x33, 0);
+    Df1LEDControl(df1Led.index, 0x33, 0);
     SetDf1State(retry);
   }
 }
@@ -196,7 +196,7 @@ void Startup() {
   df1ControlReg = 0;
   df1ControlBlk = 0;
   int port = PortIsDf1(0) ? 0 : 1;
-  df1LedIndex = port == 0 ? 5 : 6;
+  df1Led.index = port == 0 ? 5 : 6;
   const SerialPortConfig& cfg = generalDbase.port[port];
   df1PollTime = cfg.pollTime;
   df1RetryLimit = cfg.retryLimit;
@@ -420,7 +420,7 @@ void Terminate() {
   StopProcess_df1d();
   df1DaemonRunning = false;
   SetDf1State(sDF1_RESET);
-  Df1LEDControl(df1LedIndex, 0, 0);
+  Df1LEDControl(df1Led.index, 0, 0);
   printf("# # # Df1 shutting down\n");
 }
 
@@ -431,7 +431,8 @@ void ResetDf1Master() {
   df1TimerId = -1;
   df1MasterPollBlk = 31;
   df1PollTimer = df1TimeoutTimer = df1RetryCounter = 0;
-  df1LedCode = df1LedDelay = 0;
+  df1Led = DelayedLed{};
+  df1Led.index = 5;
   df1ResetMasterReg = df1WriteMasterRegs = df1ControlWrite = df1ControlRead = false;
   df1DaemonRunning = false;
   df1dStartPid = -1;
@@ -453,10 +454,7 @@ int PCCC_FileType(int letter) {
 }
 
 void Df1LEDControl(int led, int code, int delay) {
-  df1LedIndex = led;
-  df1LedCode = code;
-  df1LedDelay = delay;
-  if (delay == 0) LEDControl(led, code);
+  df1Led.Set(led, code, delay);
 }
 
 int WriteDf1dConfigFile(int speed, int checksumCrc, int port, int enqRetries, int nakRetries, int duplicateDetect,
@@ -472,7 +470,7 @@ int WriteDf1dConfigFile(int speed, int checksumCrc, int port, int enqRetries, in
   c.device = device;
   std::string text = df1::FormatDaemonConfig(c);
   std::string path = HostPath(std::string(kDaemonFolder) + "df1d_init.cfg");
-  return WriteFileReplacing(path, text.data(), text.size(), 0644) ? 0 : -1;
+  return platform::WriteFileAtomically(path, text.data(), text.size(), 0644) ? 0 : -1;
 }
 
 int StartProcess_df1d() {

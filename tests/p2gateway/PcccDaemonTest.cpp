@@ -193,6 +193,12 @@ TEST_F(PcccDaemonTest, ThePlcsStatusAndTheLinesFailuresBecomeErrorCodes) {
 }
 
 TEST_F(PcccDaemonTest, FramesRefusedOrSpoiledWithinTheRetriesStillSucceed) {
+  // Margins around the late reply that hold on a loaded machine: the daemon
+  // gives up on the command 300 ms after its acknowledge; the late reply
+  // comes at 750 ms, in the middle of the next command's three waits of
+  // 300 ms for its acknowledge (the simulated PLC reads the next command
+  // only after it has sent the late reply).
+  config.timeoutMs = 300;
   StartAll(Df1Plc::kPlc5);
   plc->SetWord(7, 3, 42);
   uint16_t w = 0;
@@ -206,7 +212,7 @@ TEST_F(PcccDaemonTest, FramesRefusedOrSpoiledWithinTheRetriesStillSucceed) {
   EXPECT_EQ(w, 42) << "a spoiled reply is refused and comes again";
   // A late reply is not taken for the next command's.
   plc->SetWord(7, 4, 43);
-  plc->SetReplyDelayMs(400);
+  plc->SetReplyDelayMs(750);
   EXPECT_EQ(pccc_cmd_WordRangeRead(client, 0, kStation, &w, PCCC_FILE_INTEGER, 7, 3, 0, 1), PCCC_ERR_NO_RESPONSE);
   plc->SetReplyDelayMs(0);
   ASSERT_EQ(pccc_cmd_WordRangeRead(client, 0, kStation, &w, PCCC_FILE_INTEGER, 7, 4, 0, 1), 0);

@@ -318,20 +318,6 @@ void Df1Plc::HandleMessage(const std::vector<uint8_t>& m) {
 
 // ------------------------------------------------------------- helpers
 
-int FreeLoopbackPort() {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in sa = {};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof sa;
-  int port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) == 0)
-    port = ntohs(sa.sin_port);
-  close(fd);
-  return port;
-}
-
 void WriteKillallStub(const std::string& path, const std::string& logFile, const std::string& pidFile,
                       const std::string& marker) {
   mainmodule::WriteFileText(path, "#!/bin/sh\n"

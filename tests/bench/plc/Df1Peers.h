@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/df1/Df1dConfig.h"
+#include "tests/bench/plc/ModbusPeers.h"  // FreeLoopbackPort
 
 namespace plcbench {
 
@@ -89,9 +90,6 @@ class Df1Plc {
   uint8_t lastResponse_ = 0x15;
   int resends_ = 0;
 };
-
-// A free TCP port of 127.0.0.1 (free when asked).
-int FreeLoopbackPort();
 
 // Writes the "killall" stub: it appends its arguments to logFile and ends
 // the process whose id pidFile holds, only when that process's command line
