@@ -316,6 +316,7 @@ void TMainForm::RefreshViews() {
   RefreshModuleButtons();
   SelectModule(0);
   ModuleBtn[0]->SetDown(true);
+  WizardStep->SetItemIndex(0);
   WizardStepChange(this);
 }
 
