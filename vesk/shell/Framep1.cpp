@@ -20,23 +20,6 @@ namespace P = BlockProtocols;
 
 constexpr int kHelpContext = 83;
 constexpr int kMaxPollMs = 65530;
-constexpr const char* kAddressMask = "999.999.999.999;1; ";
-
-bool IsTcp(int code) { return (code & 0x80) != 0; }
-bool IsDf1(int code) { return (code & 0x04) != 0; }
-bool IsMaster(int code) { return (code & 0x08) != 0; }
-
-vcl::TLabel* Label(QWidget* parent, const std::string& name, const std::string& caption, vcl::TControl* buddy) {
-  auto* l = new vcl::TLabel(parent, name, caption);
-  if (buddy) l->SetFocusControl(buddy);
-  return l;
-}
-
-vcl::TComboBox* List(QWidget* parent, const std::string& name, std::initializer_list<const char*> items) {
-  auto* box = new vcl::TComboBox(parent, name, vcl::csDropDownList);
-  for (const char* item : items) box->Items().Add(item);
-  return box;
-}
 
 }  // namespace
 
@@ -61,7 +44,7 @@ TFrameP1::TFrameP1(QWidget* parent) : TPlcModuleFrame(parent, "FrameP1", kHelpCo
   auto* addresses = new QGridLayout;
   auto addressEdit = [&](const char* name, const char* caption, int row, TLabel** label) {
     auto* e = new TMaskEdit(EthernetTabSheet, name);
-    e->SetEditMask(kAddressMask);
+    e->SetEditMask(AddressMask);
     e->setMinimumWidth(130);
     *label = Label(EthernetTabSheet, std::string(name) + "Label", caption, e);
     addresses->addWidget(*label, row, 0);
@@ -263,7 +246,7 @@ void TFrameP1::ProtocolBtnClick(vcl::TObject*) {
   const int n = P1ProtocolCode(CheckedButton(), PortComboBox->ItemIndex() == 1);
   const int current = MainForm->PlcProtocol;
   bool apply = true;
-  if (IsMaster(current) && !IsMaster(n)) {
+  if (IsMasterProtocol(current) && !IsMasterProtocol(n)) {
     const int answer = platform::MessageBox(
         "Protocol Change",
         "Switching to a Slave protocol may overwrite the Unit Id or IP Address of some blocks.  Continue?",
@@ -280,7 +263,7 @@ void TFrameP1::ProtocolBtnClick(vcl::TObject*) {
     ApplyP1ProtocolToBlocks(current, n);
     MainForm->PlcProtocol = n;
     ExpandDbaseObject& m = Module();
-    if (!IsDf1(n)) m.Byte11 = 0;
+    if (!IsDf1Protocol(n)) m.Byte11 = 0;
     m.Byte9 = n;
     m.Encode(&MainForm->Changed);
     GeneralDbaseObject& g = table::General();
@@ -298,7 +281,7 @@ void TFrameP1::IpEnableClick(vcl::TObject*) {
   ExpandDbaseObject& m = Module();
   GeneralDbaseObject& g = table::General();
   bool on = IpEnable->Checked();
-  if (!on && IsTcp(MainForm->PlcProtocol)) {
+  if (!on && IsTcpProtocol(MainForm->PlcProtocol)) {
     IpEnable->SetChecked(true);  // runs this handler for the checked box
     platform::MessageBox("Enable Ethernet Port",
                          "The selected Modbus TCP/IP protocol requires the use of the ethernet port.\n"
@@ -399,8 +382,8 @@ void TFrameP1::EmailCheckBoxMinorClick(vcl::TObject*) { MinorClicked(email_); }
 void TFrameP1::ModuleTabsChange(vcl::TObject*) { ShowBlockRows(); }
 
 void TFrameP1::ShowBlockRows() {
-  const bool tcp = IsTcp(PlcProtocolCode);
-  const bool df1 = IsDf1(PlcProtocolCode) && !tcp;
+  const bool tcp = IsTcpProtocol(PlcProtocolCode);
+  const bool df1 = IsDf1Protocol(PlcProtocolCode) && !tcp;
   AddressGrid->SetColCount(tcp ? 6 : 5);
   const int widths[6] = {32, 64, 64, 64, 96, 100};
   const char* headers[6] = {"Block", "Module", "Type", df1 ? "Station Id" : "Unit Id", "Start", "IP Address"};
@@ -421,7 +404,7 @@ void TFrameP1::ShowBlockRows() {
 void TFrameP1::ShowBlockRow(int b) {
   AlmBlockDbaseObject& block = table::Block(b);
   const int r = b + 1;
-  const bool tcp = IsTcp(PlcProtocolCode);
+  const bool tcp = IsTcpProtocol(PlcProtocolCode);
   if (block.RegisterType == 255) {
     AddressGrid->SetCells(2, r, block.ModuleSlot == PageSlot ? "unused" : "-");
     AddressGrid->SetCells(3, r, "-");
@@ -461,7 +444,7 @@ void TFrameP1::AddressGridDblClick(vcl::TObject*) {
       GeneralDbaseObject& g = table::General();
       g.Rs232UnitId = g.Rs485UnitId = g.TcpSlaveUnitId = editor.UnitId;
       g.Encode(&MainForm->Changed);
-      if (!IsMaster(PlcProtocolCode)) {
+      if (!IsMasterProtocol(PlcProtocolCode)) {
         // A slave answers under one unit ID and address for every block.
         for (int k = 1; k < table::BlockCount; ++k) {
           AlmBlockDbaseObject& block = table::Block(k);

@@ -25,19 +25,6 @@ namespace P = BlockProtocols;
 
 constexpr int kMaxPollMs = 65530;
 constexpr int kGridFixedWidth = 430;  // the six columns before "Start"
-constexpr const char* kAddressMask = "999.999.999.999;1; ";
-
-vcl::TLabel* Label(QWidget* parent, const std::string& name, const std::string& caption, vcl::TControl* buddy) {
-  auto* l = new vcl::TLabel(parent, name, caption);
-  if (buddy) l->SetFocusControl(buddy);
-  return l;
-}
-
-vcl::TComboBox* List(QWidget* parent, const std::string& name, std::initializer_list<const char*> items) {
-  auto* box = new vcl::TComboBox(parent, name, vcl::csDropDownList);
-  for (const char* item : items) box->Items().Add(item);
-  return box;
-}
 
 vcl::TEdit* ReadOnlyEdit(QWidget* parent, const std::string& name, int width) {
   auto* e = new vcl::TEdit(parent, name);
@@ -49,7 +36,7 @@ vcl::TEdit* ReadOnlyEdit(QWidget* parent, const std::string& name, int width) {
 // A read-only address edit that opens the network dialog when clicked.
 vcl::TMaskEdit* AddressEdit(QWidget* parent, const std::string& name) {
   auto* e = new vcl::TMaskEdit(parent, name);
-  e->SetEditMask(kAddressMask);
+  e->SetEditMask(TPlcModuleFrame::AddressMask);
   e->SetReadOnly(true);
   e->setFixedWidth(130);
   return e;

@@ -7,6 +7,7 @@
 
 #include "platform/core/Prompt.h"
 #include "platform/vcl/Placement.h"
+#include "vesk/shell/DialogButtons.h"
 #include "vesk/database/EditorState.h"
 #include "vesk/database/TableAccess.h"
 #include "vesk/database/Utilities.h"
@@ -113,16 +114,7 @@ TP2NetworkForm::TP2NetworkForm(QWidget* owner) : TForm(owner, "P2NetworkForm") {
   groups->addWidget(NetworkConnectionMemo, 0, Qt::AlignTop);
   layout->addLayout(groups);
 
-  auto* buttons = new QHBoxLayout;
-  OkBtn = new TButton(this, "OkBtn", "OK");
-  OkBtn->SetModalResult(mrOk);
-  CancelBtn = new TButton(this, "CancelBtn", "Cancel");
-  CancelBtn->SetCancel(true);
-  CancelBtn->SetModalResult(mrCancel);
-  buttons->addStretch(1);
-  buttons->addWidget(OkBtn);
-  buttons->addWidget(CancelBtn);
-  layout->addLayout(buttons);
+  AddOkCancelButtons(this, layout, OkBtn, CancelBtn);
 
   SetKeyPreview(true);
   OnKeyPress = Bind(this, &TP2NetworkForm::anyKeyPress);

@@ -6,6 +6,7 @@
 
 #include "platform/core/Formatting.h"
 #include "platform/vcl/Placement.h"
+#include "vesk/shell/DialogButtons.h"
 #include "vesk/database/EditorState.h"
 #include "vesk/database/TableAccess.h"
 #include "vesk/database/Utilities.h"
@@ -42,16 +43,7 @@ TP2WebserverForm::TP2WebserverForm(QWidget* owner) : TForm(owner, "P2WebserverFo
   }
   layout->addWidget(UserAccountGroupBox);
 
-  auto* buttons = new QHBoxLayout;
-  OkBtn = new TButton(this, "OkBtn", "OK");
-  OkBtn->SetModalResult(mrOk);
-  CancelBtn = new TButton(this, "CancelBtn", "Cancel");
-  CancelBtn->SetCancel(true);
-  CancelBtn->SetModalResult(mrCancel);
-  buttons->addStretch(1);
-  buttons->addWidget(OkBtn);
-  buttons->addWidget(CancelBtn);
-  layout->addLayout(buttons);
+  AddOkCancelButtons(this, layout, OkBtn, CancelBtn);
 
   SetKeyPreview(true);
   OnKeyPress = Bind(this, &TP2WebserverForm::anyKeyPress);

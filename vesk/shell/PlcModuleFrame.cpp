@@ -14,6 +14,20 @@
 TPlcModuleFrame::TPlcModuleFrame(QWidget* parent, const std::string& name, int helpContext)
     : TModuleFrame(parent, name, helpContext) {}
 
+vcl::TLabel* TPlcModuleFrame::Label(QWidget* parent, const std::string& name, const std::string& caption,
+                                    vcl::TControl* buddy) {
+  auto* l = new vcl::TLabel(parent, name, caption);
+  if (buddy) l->SetFocusControl(buddy);
+  return l;
+}
+
+vcl::TComboBox* TPlcModuleFrame::List(QWidget* parent, const std::string& name,
+                                      std::initializer_list<const char*> items) {
+  auto* box = new vcl::TComboBox(parent, name, vcl::csDropDownList);
+  for (const char* item : items) box->Items().Add(item);
+  return box;
+}
+
 vcl::TStringGrid* TPlcModuleFrame::AddBlockGrid(QWidget* tab, const std::string& name, int columns) {
   auto* grid = new vcl::TStringGrid(tab, name);
   grid->SetColCount(columns);

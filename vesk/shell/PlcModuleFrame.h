@@ -3,6 +3,7 @@
 // grid to that block, new-module block defaults, and opening and committing
 // an edit of a block in the PLC block address editor.
 #pragma once
+#include <initializer_list>
 #include <string>
 
 #include "platform/vcl/Grids.h"
@@ -17,7 +18,16 @@ class TPlcModuleFrame : public TModuleFrame {
   int PageSlot = 0;       // the slot whose page is shown
   int SelectedBlock = 0;  // block of the block grid's current row (0-31)
 
+  // The mask of the pages' IPv4 address edits: four groups of up to three
+  // digits, unfilled places blank.
+  static constexpr const char* AddressMask = "999.999.999.999;1; ";
+
  protected:
+  // A label naming its control (its buddy), and a drop-down list.
+  static vcl::TLabel* Label(QWidget* parent, const std::string& name, const std::string& caption,
+                            vcl::TControl* buddy);
+  static vcl::TComboBox* List(QWidget* parent, const std::string& name, std::initializer_list<const char*> items);
+
   // The block grid of the "Block Addresses" tab: 33 rows (row 0 the header,
   // row b + 1 block b), rows of 16 pixels, row selection.
   vcl::TStringGrid* AddBlockGrid(QWidget* tab, const std::string& name, int columns);

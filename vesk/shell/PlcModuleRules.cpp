@@ -9,10 +9,6 @@ namespace {
 namespace P = BlockProtocols;
 namespace K = BlockKinds;
 
-bool IsTcp(int code) { return (code & 0x80) != 0; }
-bool IsDf1(int code) { return (code & 0x04) != 0; }
-bool IsMaster(int code) { return (code & 0x08) != 0; }
-
 bool IsBitKind(int kind) { return kind == K::Bit || kind == K::BitArray; }
 
 }  // namespace
@@ -96,17 +92,17 @@ int P1ProtocolCode(P1Button button, bool rs485) {
 }
 
 P1Button P1ButtonOf(int code) {
-  if (IsDf1(code)) return (code & 3) == 2 ? P1Button::Plc5 : P1Button::Slc500;
-  if (IsMaster(code)) return IsTcp(code) ? P1Button::TcpMaster : P1Button::RtuMaster;
-  return IsTcp(code) ? P1Button::TcpSlave : P1Button::RtuSlave;
+  if (IsDf1Protocol(code)) return (code & 3) == 2 ? P1Button::Plc5 : P1Button::Slc500;
+  if (IsMasterProtocol(code)) return IsTcpProtocol(code) ? P1Button::TcpMaster : P1Button::RtuMaster;
+  return IsTcpProtocol(code) ? P1Button::TcpSlave : P1Button::RtuSlave;
 }
 
 P1PortView P1PortViewOf(int code) {
   P1PortView v;
-  v.Serial = !IsTcp(code);
+  v.Serial = !IsTcpProtocol(code);
   v.Rs485 = v.Serial && (code & P::Rs485) != 0;
-  v.Checksum = IsDf1(code);
-  v.Timers = IsMaster(code);
+  v.Checksum = IsDf1Protocol(code);
+  v.Timers = IsMasterProtocol(code);
   v.Retries = v.Timers && v.Serial;
   return v;
 }
@@ -122,14 +118,14 @@ void GiveBlocksSlaveAddress() {
 }
 
 void ApplyP1ProtocolToBlocks(int current, int code) {
-  if (!IsMaster(current) && IsMaster(code)) {
+  if (!IsMasterProtocol(current) && IsMasterProtocol(code)) {
     table::Block(0).RegisterType = 255;
     table::Block(0).Kind = K::Unused;
   }
   for (int b = 0; b < table::BlockCount; ++b) {
     AlmBlockDbaseObject& block = table::Block(b);
     const int t = OwnerModuleType(block);
-    if (IsMaster(code)) {
+    if (IsMasterProtocol(code)) {
       if (t != ModuleTypes::M1 && t != ModuleTypes::P1 && t != ModuleTypes::P2) {
         block.RegisterType = 255;
         block.Kind = K::Unused;
@@ -146,7 +142,7 @@ void ApplyP1ProtocolToBlocks(int current, int code) {
       }
     }
     // DF1 addresses name files, Modbus addresses register types.
-    if (IsDf1(code)) {
+    if (IsDf1Protocol(code)) {
       if (block.RegisterType == 3 || block.RegisterType == 4) {
         block.RegisterType = 'N';
       } else if (block.RegisterType == 0 || block.RegisterType == 1) {
@@ -224,7 +220,7 @@ bool IsContinuation(int b, int pageSlot) {
 }
 
 int ContinuationAdvance(int protocol, int kind, int fileNumber) {
-  if (IsMaster(protocol)) {
+  if (IsMasterProtocol(protocol)) {
     if (kind == K::BitArray) return 1;
     if (kind == K::Analog) return 16;
     return protocol == P::Df1Plc5 || protocol == P::Df1Slc500 ? 1 : 16;

@@ -9,6 +9,15 @@
 
 class AlmBlockDbaseObject;
 
+// ---- Protocol codes ----------------------------------------------------------
+
+// An Ethernet protocol (bit 0x80: Modbus TCP slave and master, EtherNet/IP).
+inline bool IsTcpProtocol(int code) { return (code & 0x80) != 0; }
+// DF1 (bit 0x04), whose low two bits tell a PLC-5 (2) from an SLC 500 (3).
+inline bool IsDf1Protocol(int code) { return (code & 0x04) != 0; }
+// A master protocol (bit 0x08): the module polls the PLC.
+inline bool IsMasterProtocol(int code) { return (code & 0x08) != 0; }
+
 // ---- Blocks and their points ---------------------------------------------
 
 // The module type of the slot that owns the block; 0 when its ModuleSlot is

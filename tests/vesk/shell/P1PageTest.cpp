@@ -6,13 +6,7 @@
 
 namespace {
 
-namespace P = BlockProtocols;
-namespace K = BlockKinds;
-using vcl::testing::Choose;
-using vcl::testing::Click;
-using vcl::testing::Retype;
-
-constexpr int Slot = 3;
+using namespace plcpages;
 
 class P1PageTest : public PlcPageTest {
  protected:
@@ -75,7 +69,9 @@ TEST_F(P1PageTest, TheCommunicationsTabShowsTheModulesProtocolAndPort) {
     EXPECT_EQ(page->PortComboBox->Visible(), c.serial);
     EXPECT_EQ(page->BaudComboBox->Visible(), c.serial);
     EXPECT_EQ(page->ParityComboBox->Visible(), c.serial);
-    if (c.connector) EXPECT_EQ(page->PortComboBox->Text(), c.connector);
+    if (c.connector) {
+      EXPECT_EQ(page->PortComboBox->Text(), c.connector);
+    }
     EXPECT_EQ(page->BaudComboBox->Text(), "19200");
     EXPECT_EQ(page->ParityComboBox->Text(), "Even");
     EXPECT_EQ(page->CsumComboBox->Visible(), c.checksum);

@@ -7,12 +7,7 @@
 
 namespace {
 
-namespace P = BlockProtocols;
-namespace K = BlockKinds;
-using vcl::testing::Choose;
-using vcl::testing::Click;
-
-constexpr int Slot = 3;
+using namespace plcpages;
 
 class P2BlockGridTest : public PlcPageTest {
  protected:
@@ -80,7 +75,9 @@ TEST_F(P2BlockGridTest, EachRowShowsHowTheModuleServesOrPollsTheBlock) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.block);
     for (int c = 0; c < 7; ++c)
-      if (r.cells[c]) EXPECT_EQ(Cell(c, r.block), r.cells[c]) << c;
+      if (r.cells[c]) {
+        EXPECT_EQ(Cell(c, r.block), r.cells[c]) << c;
+      }
   }
   EXPECT_EQ(Cell(6, 6), table::Block(6).BlockAddressText(96));
   EXPECT_EQ(Cell(6, 7), table::Block(7).BlockAddressText(112) + " (and 40520)");

@@ -12,13 +12,7 @@
 
 namespace {
 
-namespace P = BlockProtocols;
-namespace K = BlockKinds;
-using vcl::testing::Choose;
-using vcl::testing::Click;
-using vcl::testing::Retype;
-
-constexpr int Slot = 3;
+using namespace plcpages;
 
 class P2PageTest : public PlcPageTest {
  protected:
@@ -250,7 +244,9 @@ TEST_F(P2PageTest, AProtocolButtonStoresThePortsProtocolAndShowsItsSettings) {
     EXPECT_EQ(page->Protocol232_TimersBox->Visible(), c.timers);
     EXPECT_EQ(page->Protocol232_SlaveIdEdit->Visible(), c.slaveId);
     EXPECT_EQ(page->Protocol232_CsumList->Visible(), c.csum);
-    if (c.caption) EXPECT_EQ(page->Protocol232_SlaveIdLabel->Caption(), c.caption);
+    if (c.caption) {
+      EXPECT_EQ(page->Protocol232_SlaveIdLabel->Caption(), c.caption);
+    }
     EXPECT_EQ(g.Rs485Protocol, 255);
   }
   EXPECT_EQ(form->Changed, 1);

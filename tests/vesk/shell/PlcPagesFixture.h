@@ -10,6 +10,17 @@
 #include "vesk/editors/Plcaddr.h"
 #include "vesk/shell/Framepointgrid.h"
 
+// Names the PLC page tests share.
+namespace plcpages {
+namespace P = BlockProtocols;
+namespace K = BlockKinds;
+using vcl::testing::Choose;
+using vcl::testing::Click;
+using vcl::testing::Retype;
+// The PLC module's slot in these tests.
+constexpr int Slot = 3;
+}  // namespace plcpages
+
 class PlcPageTest : public ShellTest {
  protected:
   void SetUp() override {
