@@ -132,8 +132,9 @@ TEST_F(P2BlockGridTest, OnlyTheLastBlockOfAnAssemblyCanBeEdited) {
   Block(5, P::EtherNetIp, K::Bit).FileNumber = 301;
   Block(6, P::EtherNetIp, K::Bit).FileNumber = 301;
   Show();
-  for (auto [b, editable] : {std::pair{5, false}, {6, true}}) {
+  for (const auto& [b, lastOfAssembly] : {std::pair{5, false}, {6, true}}) {
     SCOPED_TRACE(b);
+    const bool editable = lastOfAssembly;
     QueueEditor([editable](TPlcAddrForm& e) {
       EXPECT_EQ(e.Editable, editable);
       EXPECT_EQ(e.EditingLockedLabel->Visible(), !editable);
