@@ -165,6 +165,9 @@ class Dispatcher : public QObject, public platform::PromptObserver {
 
   void FocusWindowChanged(QWindow* w) {
     if (!w) return;
+    // A list's drop-down or a menu belongs to the window it opened from and
+    // does not take the activation from it.
+    if (w->type() == Qt::Popup || w->type() == Qt::ToolTip) return;
     for (QWidget* top : QApplication::topLevelWidgets())
       if (top->windowHandle() == w && top->isVisible()) {
         Activated(top);

@@ -125,8 +125,14 @@ void TForm::SetModalResult(int result) {
   }
 }
 
+void TForm::ButtonClickEnded() {
+  if (--buttonClicks_ > 0) return;
+  // The check the button's result asked for, now that its click is over.
+  if (modal_ && modalResult_ != mrNone) SetModalResult(modalResult_);
+}
+
 void TForm::CheckModalEnd() {
-  if (!modal_ || !loop_ || modalResult_ == mrNone) return;
+  if (!modal_ || !loop_ || modalResult_ == mrNone || buttonClicks_ > 0) return;
   if (!CloseAllowed()) {
     modalResult_ = mrNone;
     return;

@@ -87,6 +87,11 @@ class TForm : public QWidget, public TControl {
   void DeactivatedByDispatcher();
   // Ends the modal loop when a result is set and closing is allowed.
   void CheckModalEnd();
+  // A button's OnClick runs: the result it set is checked only after the
+  // click, so that a handler that shows a message box (whose loop runs the
+  // pending events) can still set it back to none.
+  void ButtonClickStarted() { ++buttonClicks_; }
+  void ButtonClickEnded();
 
  protected:
   bool event(QEvent* e) override;
@@ -110,6 +115,7 @@ class TForm : public QWidget, public TControl {
   // takes it off entered_ without raising its exit a second time.
   QPointer<QWidget> exiting_;
   unsigned focusGeneration_ = 0;
+  int buttonClicks_ = 0;
 };
 
 // A frame: a reusable panel of controls placed on a form or another frame.

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QValidator>
 
 #include "platform/core/CodePage.h"
@@ -155,6 +156,17 @@ void TButton::SetDefault(bool on) {
 void TButton::Click() {
   TForm* form = ParentForm();
   if (form && modalResult_ != mrNone) form->SetModalResult(modalResult_);
+  if (!form) {
+    Fire(OnClick, this);
+    return;
+  }
+  struct ClickScope {
+    QPointer<TForm> form;
+    ~ClickScope() {
+      if (form) form->ButtonClickEnded();
+    }
+  } scope{form};
+  form->ButtonClickStarted();
   Fire(OnClick, this);
 }
 

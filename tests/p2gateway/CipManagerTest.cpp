@@ -565,13 +565,17 @@ TEST_F(CipTest, RepeatedSequenceCountsKeepTheCommWatchFromCounting) {
   io.Start();
   ASSERT_TRUE(RunUntil([] { return Entry(49).value == 1; }, 5000));
   // From now on the count stays: new data is not taken, and every packet
-  // restarts the comm watch. Module time runs at about five times real time
-  // here, so that some twenty packets come in each module second.
+  // restarts the comm watch. Module time moves four ticks (40 ms) for each
+  // packet the scanner sends, however loaded the machine is, so that some
+  // twenty-five packets come in each module second.
   io.HoldCount(true);
   io.SetOutput({0x00, 0x00});
   int highest = 0;
-  for (int i = 0; i < 600; ++i) {  // 6 s of module time
-    Ticks(1, 2000);
+  for (int i = 0; i < 150; ++i) {  // 6 s of module time
+    const uint32_t sent = io.Sent();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (io.Sent() == sent && std::chrono::steady_clock::now() < deadline) usleep(200);
+    Ticks(4);
     highest = std::max(highest, Entry(48).value);
   }
   EXPECT_LE(highest, 2) << "below its limit of 3";

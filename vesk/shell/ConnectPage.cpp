@@ -422,7 +422,8 @@ void TMainForm::ConnectionStateChanged(int state) {
 void TMainForm::EnableToolControls(bool on) {
   for (vcl::TControl* c : std::initializer_list<vcl::TControl*>{
            OpenToolButton, SaveToolButton, SummaryToolButton, HardwareToolButton, GeneralToolButton,
-           ShiftsToolButton, GroupToolButton, ConnectToolButton, PortSelectBox, OperationPageBtn, HardwarePageBtn})
+           ShiftsToolButton, GroupToolButton, ConnectToolButton, PortSelectBox, OperationPageBtn, HardwarePageBtn,
+           WizardStep, WizardBtn})
     c->SetEnabled(on);
 }
 

@@ -208,7 +208,6 @@ void TMainForm::BuildMenus() {
   MenuHelpAbout = item(MenuHelp, "MenuHelpAbout", "&About...");
   MenuHelpContents->OnClick = Bind(this, &TMainForm::MenuHelpContentsClick);
   MenuHelpContext->OnClick = Bind(this, &TMainForm::MenuHelpContextClick);
-  MenuHelpWizard->OnClick = Bind(this, &TMainForm::MenuHelpWizardClick);
   PLCErrorCodeMenu->OnClick = Bind(this, &TMainForm::PLCErrorCodeMenuClick);
   CipRefMenu->OnClick = Bind(this, &TMainForm::CipRefMenuClick);
   CipMapMenu->OnClick = Bind(this, &TMainForm::CipMapMenuClick);
@@ -247,6 +246,7 @@ void TMainForm::BuildToolBar() {
   GroupToolButton->SetTag(1);
   GroupToolButton->OnClick = Bind(this, &TMainForm::MenuGroupClick);
   ConnectToolButton->OnClick = Bind(this, &TMainForm::MenuDatabaseClick);
+  BuildCheckList();
 }
 
 QWidget* TMainForm::BuildLeftSide() {
@@ -352,6 +352,9 @@ QWidget* TMainForm::BuildHardwarePage() {
   FrameP2 = new TFrameP2(area);
   for (TModuleFrame* f : ModulePages()) frames->addWidget(f);
   layout->addWidget(ModulePropertiesGroupBox);
+  FrameP2->TcpSlaveIdEdit->OnChange = Bind(this, &TMainForm::FrameP2TcpSlaveIdEditChange);
+  FrameP2->Protocol232_SlaveIdEdit->OnChange = Bind(this, &TMainForm::FrameP2Protocol232_SlaveIdEditChange);
+  FrameP2->Protocol485_SlaveIdEdit->OnChange = Bind(this, &TMainForm::FrameP2Protocol485_SlaveIdEditChange);
   FramePointGrid = new TFramePointGrid(HardwarePanel);
   FramePointGrid->HelpPoint->OnClick = vcl::Bind(this, &TMainForm::FramePointGridHelpPointClick);
   layout->addWidget(FramePointGrid, 1);

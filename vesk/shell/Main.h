@@ -120,6 +120,10 @@ class TMainForm : public vcl::TForm, public EditorState, public PgmMainWindow, p
   void FrameDirectorydir_list_boxClick(vcl::TObject* Sender);
   // The reports page's activity summary e-mail box, passed on to the page.
   void FrameReportsActivitySummaryEmailCheckBoxClick(vcl::TObject* Sender);
+  // The P2 page's three slave ID edits, passed on to the page.
+  void FrameP2TcpSlaveIdEditChange(vcl::TObject* Sender);
+  void FrameP2Protocol232_SlaveIdEditChange(vcl::TObject* Sender);
+  void FrameP2Protocol485_SlaveIdEditChange(vcl::TObject* Sender);
 
   // ---- file commands ----
   void MenuFileClick(vcl::TObject* Sender);
@@ -207,12 +211,14 @@ class TMainForm : public vcl::TForm, public EditorState, public PgmMainWindow, p
 
   // The voice message editor (FileMenu.cpp).
   void MenuFileVoiceEditClick(vcl::TObject* Sender);
-  // ---- commands whose windows come with the firmware updater and the
-  // check list; each does nothing until then ----
+  // ---- the command whose window comes with the firmware updater; it does
+  // nothing until then ----
   void MenuFileUpdateClick(vcl::TObject*) {}
-  void MenuHelpWizardClick(vcl::TObject*) {}
-  void WizardStepChange(vcl::TObject*) {}
-  void WizardBtnClick(vcl::TObject*) {}
+  // ---- setup check list (CheckList.cpp) ----
+  void BuildCheckList();
+  void MenuHelpWizardClick(vcl::TObject* Sender);
+  void WizardStepChange(vcl::TObject* Sender);
+  void WizardBtnClick(vcl::TObject* Sender);
   // The PLC error codes and the two assembly views (HelpMenu.cpp).
   void PLCErrorCodeMenuClick(vcl::TObject* Sender);
   void CipRefMenuClick(vcl::TObject* Sender);
@@ -234,6 +240,8 @@ class TMainForm : public vcl::TForm, public EditorState, public PgmMainWindow, p
   vcl::TToolBar* ToolBar1;
   vcl::TToolButton *OpenToolButton, *SaveToolButton, *SummaryToolButton, *HardwareToolButton, *GeneralToolButton,
       *ShiftsToolButton, *GroupToolButton, *ConnectToolButton;
+  vcl::TComboBox* WizardStep;  // the check list
+  vcl::TButton* WizardBtn;     // "START" / "NEXT"
 
   // ---- left side: page buttons and one button panel per page ----
   vcl::TPanel* LeftPanel;

@@ -227,6 +227,14 @@ void TMainForm::FrameReportsActivitySummaryEmailCheckBoxClick(vcl::TObject* Send
   FrameReports->ActivitySummaryEmailCheckBoxClick(Sender);
 }
 
+void TMainForm::FrameP2TcpSlaveIdEditChange(vcl::TObject* Sender) { FrameP2->TcpSlaveIdEditChange(Sender); }
+void TMainForm::FrameP2Protocol232_SlaveIdEditChange(vcl::TObject* Sender) {
+  FrameP2->Protocol232_SlaveIdEditChange(Sender);
+}
+void TMainForm::FrameP2Protocol485_SlaveIdEditChange(vcl::TObject* Sender) {
+  FrameP2->Protocol485_SlaveIdEditChange(Sender);
+}
+
 std::vector<TModuleFrame*> TMainForm::ModulePages() const {
   return {FrameA1, FrameB1, FrameD1, FrameM1, FrameP1, FrameP2, FrameT1, FrameW1, FrameW2, FrameW3, FrameW4};
 }
@@ -308,6 +316,7 @@ void TMainForm::RefreshViews() {
   RefreshModuleButtons();
   SelectModule(0);
   ModuleBtn[0]->SetDown(true);
+  WizardStep->SetItemIndex(0);
   WizardStepChange(this);
 }
 

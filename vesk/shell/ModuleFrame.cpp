@@ -117,9 +117,12 @@ void TModuleFrame::ShowAlarmPair(const AlarmPair& pair) {
 void TModuleFrame::SetNewBlockDefaults(int slot, int block, int protocol, int kind, int poll1, int poll2) {
   // A PLC module that polls as a master (codes with bit value 8) does not
   // reach the local points of the other modules.
-  const int p = (protocol & 0x08) ? 255 : protocol;
+  StoreNewBlock(slot, block, (protocol & 0x08) ? 255 : protocol, kind, poll1, poll2);
+}
+
+void TModuleFrame::StoreNewBlock(int slot, int block, int protocol, int kind, int poll1, int poll2) {
   AlmBlockDbaseObject& b = table::Block(slot);
-  b.SetDefaults(block, slot, kind, p);
+  b.SetDefaults(block, slot, kind, protocol);
   b.UnitId = table::Block(0).UnitId;
   b.PollByte1 = poll1;
   b.PollByte2 = poll2;

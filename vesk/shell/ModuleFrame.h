@@ -72,6 +72,8 @@ class TModuleFrame : public vcl::TFrame {
   // polls as a master), block 0's unit id and the page's poll bytes, and is
   // encoded with the changed flag.
   static void SetNewBlockDefaults(int slot, int block, int protocol, int kind, int poll1 = 240, int poll2 = 0);
+  // The same with the protocol as given (the PLC module's own block).
+  static void StoreNewBlock(int slot, int block, int protocol, int kind, int poll1, int poll2);
 
  private:
   int alarmRows_ = 0;

@@ -448,6 +448,11 @@ int CyclicExchange::Received() {
   return received_;
 }
 
+uint32_t CyclicExchange::Sent() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return sequence_;
+}
+
 uint16_t CyclicExchange::Count() {
   std::lock_guard<std::mutex> lock(mutex_);
   return count_;

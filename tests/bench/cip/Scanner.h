@@ -162,6 +162,8 @@ class CyclicExchange {
   Bytes LastInput();
   int Received();
   uint16_t Count();
+  // How many datagrams it has sent.
+  uint32_t Sent();
 
  private:
   void Run();

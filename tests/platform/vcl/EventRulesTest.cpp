@@ -236,6 +236,22 @@ TEST_F(Fixture, AnotherWindowTakingTheActivationRaisesNoExit) {
   EXPECT_FALSE(other.Check->Focused());
 }
 
+TEST_F(Fixture, AListsDropDownKeepsItsFormActive) {
+  form->OnActivate = form->Log("Form.Activate");
+  form->OnDeactivate = form->Log("Form.Deactivate");
+  FocusControl(form->List);
+  log.clear();
+  // The user opens the list: its choice is made while it is down.
+  form->List->showPopup();
+  ProcessEvents();
+  EXPECT_EQ(Application().ActiveForm(), form.get());
+  EXPECT_TRUE(form->List->Focused());
+  form->List->hidePopup();
+  ProcessEvents();
+  EXPECT_TRUE(form->List->Focused());
+  EXPECT_EQ(log, Strings{});
+}
+
 TEST_F(Fixture, AnExitThatKeepsTheFocusCancelsTheButtonClick) {
   form->Edit->OnExit = [&](TObject*) {
     log.push_back("Edit.Exit");

@@ -126,6 +126,43 @@ const ModalCase kModalCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, ModalRuns, ::testing::ValuesIn(kModalCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Forms, ARefusalAfterAMessageBoxKeepsTheDialogOpen) {
+  // The OK handler tells the user why in a message box, whose own loop runs
+  // the window's pending events, and only then keeps the dialog open.
+  Dialog dlg(nullptr, log);
+  dlg.OkBtn->OnClick = [&](TObject*) {
+    log.push_back("OkBtn.Click");
+    ProcessEvents();  // the message box's loop
+    if (dlg.refuse) dlg.SetModalResult(mrNone);
+  };
+  modal.Queue([&](TForm&) {
+    dlg.refuse = true;
+    Click(dlg.OkBtn);
+    ProcessEvents();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.ModalResult(), mrNone);
+    dlg.refuse = false;
+    Click(dlg.OkBtn);
+  });
+  EXPECT_EQ(dlg.ShowModal(), mrOk);
+  EXPECT_EQ(modal.Unanswered(), 0);
+  EXPECT_EQ(log, (Strings{"Dialog.Show", "Dialog.Activate", "OkBtn.Click", "OkBtn.Click", "Dialog.Close"}));
+}
+
+TEST_F(Forms, ABackToNoneInTheClickOfAButtonByCodeKeepsTheDialogOpen) {
+  Dialog dlg(nullptr, log);
+  dlg.refuse = true;
+  modal.Queue([&](TForm&) {
+    dlg.OkBtn->Click();
+    ProcessEvents();
+    EXPECT_TRUE(dlg.isVisible());
+    dlg.refuse = false;
+    dlg.OkBtn->Click();  // ends the run once its click is over
+  });
+  EXPECT_EQ(dlg.ShowModal(), mrOk);
+  EXPECT_EQ(modal.Unanswered(), 0);
+}
+
 TEST_F(Forms, CloseQueryCanKeepAModalFormOpen) {
   Dialog dlg(nullptr, log);
   int asked = 0;

@@ -36,16 +36,6 @@ class CalloutPagesTest : public ShellTest {
     form->SelectModule(slot);
     form->Changed = 0;
   }
-  // The user picks module types in Add / Remove and presses OK.
-  void ChooseModules(std::vector<std::pair<int, const char*>> picks) {
-    modal.Queue([picks](vcl::TForm& dialog) {
-      for (auto [slot, text] : picks)
-        Choose(Find<vcl::TComboBox>(&dialog, "ComboBox" + std::to_string(slot)), text);
-      Click(Find<vcl::TButton>(&dialog, "OkBtn"));
-    });
-    form->ChangeModuleBtnClick(form->ChangeModuleBtn);
-    ASSERT_EQ(modal.Unanswered(), 0);
-  }
 };
 
 // ---------------------------------------------------------------------------

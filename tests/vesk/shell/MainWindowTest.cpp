@@ -21,13 +21,7 @@ using vcl::testing::Find;
 
 class MainWindowTest : public ShellTest {
  protected:
-  void PlaceModule(int slot, const char* text) {
-    modal.Queue([slot, text](vcl::TForm& dialog) {
-      vcl::testing::Choose(Find<vcl::TComboBox>(&dialog, "ComboBox" + std::to_string(slot)), text);
-      vcl::testing::Click(Find<vcl::TButton>(&dialog, "OkBtn"));
-    });
-    form->ChangeModuleBtnClick(form->ChangeModuleBtn);
-  }
+  void PlaceModule(int slot, const char* text) { ChooseModules({{slot, text}}); }
 };
 
 TEST_F(MainWindowTest, ANewUserPlacesAnA1SavesQuitsAndFindsItAgain) {

@@ -31,15 +31,7 @@ class ModuleSlotsTest : public ShellTest {
   }
 
   // The user opens Add / Remove, picks the texts for the slots and presses OK.
-  void Choose(std::vector<std::pair<int, const char*>> picks) {
-    modal.Queue([picks](vcl::TForm& dialog) {
-      for (auto [slot, text] : picks)
-        vcl::testing::Choose(Find<vcl::TComboBox>(&dialog, "ComboBox" + std::to_string(slot)), text);
-      vcl::testing::Click(Find<vcl::TButton>(&dialog, "OkBtn"));
-    });
-    form->ChangeModuleBtnClick(form->ChangeModuleBtn);
-    ASSERT_EQ(modal.Unanswered(), 0);
-  }
+  void Choose(std::vector<std::pair<int, const char*>> picks) { ChooseModules(std::move(picks)); }
 
   static int RecordByte(const AlmBlockDbaseObject& b, int i) { return b.Record[i]; }
 };

@@ -13,6 +13,8 @@
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Prompt.h"
 #include "platform/vcl/testing/VclTesting.h"
@@ -61,6 +63,17 @@ class ShellTest : public ::testing::Test {
     table::Module(slot).Encode(&local);
     table::General().ModuleList[slot] = type;
     table::General().Encode(&local);
+  }
+  // The user picks module types in Add / Remove (slot and item text) and
+  // presses OK.
+  void ChooseModules(std::vector<std::pair<int, const char*>> picks) {
+    modal.Queue([picks](vcl::TForm& dialog) {
+      for (auto [slot, text] : picks)
+        vcl::testing::Choose(vcl::testing::Find<vcl::TComboBox>(&dialog, "ComboBox" + std::to_string(slot)), text);
+      vcl::testing::Click(vcl::testing::Find<vcl::TButton>(&dialog, "OkBtn"));
+    });
+    form->ChangeModuleBtnClick(form->ChangeModuleBtn);
+    ASSERT_EQ(modal.Unanswered(), 0);
   }
   // Encodes the general settings the way a loaded file has them.
   static void StoreGeneral() {
