@@ -136,13 +136,17 @@ void SerialProcessMajorMinor(int codes, bool set) {
   if ((minor_error_flags &= ~codes) == 0) systemErrorFlags[kErrorMinorModule] = 0;
 }
 
-int SerialSendResponse(int command, int arg1, int arg2, int dataUnits) {
-  backplaneTx[0] = 0;
-  backplaneTx[1] = uint8_t(command);
-  backplaneTx[2] = uint8_t(arg1);
-  backplaneTx[3] = uint8_t(arg2);
-  backplaneTx[4] = uint8_t(dataUnits);
+int FillResponse(uint8_t* reply, int command, int arg1, int arg2, int dataUnits) {
+  reply[0] = 0;
+  reply[1] = uint8_t(command);
+  reply[2] = uint8_t(arg1);
+  reply[3] = uint8_t(arg2);
+  reply[4] = uint8_t(dataUnits);
   return kReplied;
+}
+
+int SerialSendResponse(int command, int arg1, int arg2, int dataUnits) {
+  return FillResponse(backplaneTx, command, arg1, arg2, dataUnits);
 }
 
 int SystemErrorConditonPacked() {

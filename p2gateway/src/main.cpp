@@ -3,12 +3,15 @@
 #include <csignal>
 #include <cstdio>
 
+#include "p2gateway/src/Autonomous.h"
 #include "p2gateway/src/DbaseMgr.h"
 #include "p2gateway/src/GlobalData.h"
 #include "p2gateway/src/MainLoop.h"
 #include "p2gateway/src/ModbusRtuMaster.h"
 #include "p2gateway/src/ModbusTcpMaster.h"
 #include "p2gateway/src/ModuleMode.h"
+#include "p2gateway/src/Port.h"
+#include "p2gateway/src/RemotePc.h"
 #include "p2gateway/src/Serial.h"
 #include "p2gateway/src/Snoop.h"
 #include "p2gateway/src/SysTimer.h"
@@ -38,11 +41,14 @@ int main(int argc, char** argv) {
 
   SerialManagerInit();
   LEDManagerInitialize();
+  AutonomousManagerInit();
   DatabaseManagerInit();
+  PortManagerInit();
   ModuleModeManagerInit();
   IOManagerInit();
   ModbusRtuMasterManagerInit();
   ModbusTcpMasterManagerInit();
+  RemotePcManagerInit();
   SnoopManagerInit();
   UpdateManagerInit();
 
@@ -68,9 +74,12 @@ int main(int argc, char** argv) {
     LEDManager();
     SerialManager();
     ModuleModeManager();
+    PortManager();
+    AutonomousManager();
     IOManager();
     ModbusRtuMasterManager();
     ModbusTcpMasterManager();
+    RemotePcManager();
     SnoopManager();
     MainLoopWait();
   }

@@ -79,7 +79,8 @@ size_t Read(char* buffer, size_t size, size_t count, void* user) {
   size_t n = std::min(size * count, t->payload.size() - t->sent);
   memcpy(buffer, t->payload.data() + t->sent, n);
   t->sent += n;
-  if (n == 0) t->phase = Phase::End;
+  // The whole message is out: what follows is the server's verdict on it.
+  if (t->sent == t->payload.size()) t->phase = Phase::End;
   return n;
 }
 

@@ -169,6 +169,27 @@ void GatewayProcess::Kill() {
   }
 }
 
+std::string FindProgram(const std::string& name) {
+  const char* path = getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  for (size_t at = 0; at <= dirs.size();) {
+    size_t end = dirs.find(':', at);
+    if (end == std::string::npos) end = dirs.size();
+    std::string candidate = dirs.substr(at, end - at) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    at = end + 1;
+  }
+  return "";
+}
+
+int StartListeningPeer(GatewayProcess& process, const std::string& program, const std::vector<std::string>& args,
+                       int timeoutMs) {
+  if (program.empty() || !process.Start(program, args)) return 0;
+  size_t after = process.WaitFor("LISTENING ", timeoutMs);
+  if (after == std::string::npos || process.WaitFor("\n", timeoutMs, after) == std::string::npos) return 0;
+  return atoi(process.Output().c_str() + after);
+}
+
 GatewayBench::GatewayBench(const std::map<std::string, std::string>& extra, int addr) : address(addr) {
   master = std::make_unique<MainModule>();
   mkdir((dir.path() + "/root").c_str(), 0755);

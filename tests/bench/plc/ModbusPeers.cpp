@@ -290,20 +290,7 @@ bool NodeModbusServer::Available(const std::string& folder) {
 }
 
 bool NodeModbusServer::Start(int timeoutMs) {
-  std::string node;
-  const char* path = getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  for (size_t at = 0; node.empty() && at <= dirs.size();) {
-    size_t end = dirs.find(':', at);
-    if (end == std::string::npos) end = dirs.size();
-    std::string candidate = dirs.substr(at, end - at) + "/node";
-    if (access(candidate.c_str(), X_OK) == 0) node = candidate;
-    at = end + 1;
-  }
-  if (node.empty() || !process_.Start(node, {folder_ + "/server.js"})) return false;
-  size_t after = process_.WaitFor("LISTENING ", timeoutMs);
-  if (after == std::string::npos || process_.WaitFor("\n", timeoutMs, after) == std::string::npos) return false;
-  port_ = atoi(process_.Output().c_str() + after);
+  port_ = mainmodule::StartListeningPeer(process_, mainmodule::FindProgram("node"), {folder_ + "/server.js"}, timeoutMs);
   return port_ > 0;
 }
 
