@@ -202,13 +202,15 @@ void CloseClient(int* client, int* index) {
 // Takes a complete frame from the bytes collected; false while it is not
 // complete yet.
 bool TakeFrame(uint8_t* frame, int* index, int client) {
-  // A header announcing more than 8 data units starts no frame: the bytes
-  // are dropped one at a time until one could.
-  while (*index >= 5 && frame[4] > 8) {
-    memmove(frame, frame + 1, size_t(*index - 1));
-    --*index;
-  }
   if (*index < 5) return false;
+  // A header announcing more than 8 data units starts no frame: what was
+  // collected is dropped at once, and the next bytes begin a frame again
+  // (instead of 1031 bytes of the requests that follow being swallowed).
+  if (frame[4] > 8) {
+    memset(frame, 0, kPcBufferSize);
+    *index = 0;
+    return false;
+  }
   int length = 7 + 128 * frame[4];
   if (*index < length) return false;
   // Bytes after the frame in the same read are dropped with it.

@@ -148,7 +148,7 @@ TEST_F(MailSenderTest, EachFailureEndsWithItsCode) {
       ASSERT_TRUE(sink.Start(c.sinkOptions));
       job.port = sink.Port();
     } else {
-      job.port = mailtest::UnusedPort();
+      job.port = mainmodule::FreeLoopbackPort();
     }
     if (c.change) c.change(job);
     std::vector<std::string> options = c.trust ? Trusting() : std::vector<std::string>{};

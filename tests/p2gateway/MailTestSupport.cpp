@@ -115,13 +115,6 @@ int SilentListener::Accepted() {
   return int(held_.size());
 }
 
-int UnusedPort() {
-  int port = 0;
-  int fd = Listener(1, &port);
-  if (fd >= 0) close(fd);
-  return port;
-}
-
 std::string WriteStubSender(const std::string& folder, const std::string& body) {
   std::string path = folder + "/stub-sender";
   std::string script =

@@ -61,9 +61,6 @@ class SilentListener {
   bool fill_;
 };
 
-// A loopback port nothing listens on (a listener opened and closed).
-int UnusedPort();
-
 // A stub sender in folder: each run copies the job file it is given (the
 // "--job" argument) to job<n>.txt, its mode to mode<n>.txt and its
 // arguments to args<n>.txt in folder, then runs body (default "exit 0").

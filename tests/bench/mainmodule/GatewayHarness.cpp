@@ -5,7 +5,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <fstream>
 #include <poll.h>
 #include <sstream>
@@ -169,6 +172,20 @@ void GatewayProcess::Kill() {
   }
 }
 
+int FreeLoopbackPort() {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  int port = 0;
+  socklen_t length = sizeof a;
+  if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) == 0)
+    port = ntohs(a.sin_port);
+  if (fd >= 0) close(fd);
+  return port;
+}
+
 std::string FindProgram(const std::string& name) {
   const char* path = getenv("PATH");
   std::string dirs = path ? path : "/usr/bin:/bin";
@@ -200,11 +217,17 @@ GatewayBench::GatewayBench(const std::map<std::string, std::string>& extra, int 
     WriteStub(stub, dir.path() + "/" + helper + ".log");
     settings[std::string("cmd.") + helper] = stub;
   }
+  // The tunnel listens on a port of its own, never on the board's 60000.
+  settings["remotepc.port"] = std::to_string(FreeLoopbackPort());
   for (auto& [k, v] : extra) settings[k] = v;
   ledsFile = dir.File("leds.bin");
 }
 
-GatewayBench::~GatewayBench() { process.Kill(); }
+GatewayBench::~GatewayBench() {
+  // A poll in flight would wait for its reply from a program that is gone.
+  if (master) master->StopPolling();
+  process.Kill();
+}
 
 bool GatewayBench::Start(const std::string& binary) {
   std::string text;

@@ -58,6 +58,8 @@ class GatewayProcess {
   bool eof_ = false;
 };
 
+// A loopback port nothing uses at the moment.
+int FreeLoopbackPort();
 // The path of a program found on PATH, or "" (node for the npm peers).
 std::string FindProgram(const std::string& name);
 // Starts a peer script that prints "LISTENING <port>" once it listens (the
