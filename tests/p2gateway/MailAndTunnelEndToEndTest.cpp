@@ -21,6 +21,7 @@
 #include "tests/bench/mainmodule/VeskDatabase.h"
 #include "tests/bench/vesk_unit/SimulatedVeskUnit.h"
 #include "tests/p2gateway/MailTestSupport.h"
+#include "tests/p2gateway/TunnelClient.h"
 
 namespace {
 
@@ -141,41 +142,6 @@ TEST_F(MailEndToEnd, AModuleInAutoSendsItsFailureEmail) {
 
 // ---------------------------------------------------------------------------
 
-int Connect(int port) {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(uint16_t(port));
-  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-std::optional<Bytes> ReadFrame(int fd, int timeoutMs) {
-  Bytes got;
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (got.size() < 5 || got.size() < size_t(unitproto::FrameLengthFor(got[4]))) {
-    int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
-    pollfd p = {fd, POLLIN, 0};
-    if (left <= 0 || poll(&p, 1, left) != 1) return std::nullopt;
-    uint8_t buf[2048];
-    size_t want = got.size() < 5 ? 5 - got.size() : size_t(unitproto::FrameLengthFor(got[4])) - got.size();
-    ssize_t n = recv(fd, buf, std::min(want, sizeof buf), 0);
-    if (n <= 0) return std::nullopt;
-    got.insert(got.end(), buf, buf + n);
-  }
-  return got;
-}
-
-Bytes Request(uint8_t command) {
-  Bytes frame(7);
-  unitproto::BuildFrame(frame.data(), 0, command, 0, 0, 0, nullptr);
-  return frame;
-}
-
 class TunnelEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -190,7 +156,7 @@ class TunnelEndToEnd : public ::testing::Test {
     ASSERT_NE(bench_->process.WaitFor("RemotePcManager state = { sREMOTEPC_Loop }", 10000), npos)
         << bench_->process.Output();
     mm.StartPolling(kAddr, 20);
-    client_ = Connect(port_);
+    client_ = tunneltest::ConnectLoopback(port_);
     ASSERT_GE(client_, 0);
   }
   void TearDown() override {
@@ -207,9 +173,9 @@ class TunnelEndToEnd : public ::testing::Test {
 
 TEST_F(TunnelEndToEnd, TheMainModuleAnswersTheEditorThroughTheTunnel) {
   auto& mm = *bench_->master;
-  Bytes request = Request(0x35);  // the unit's hardware records
+  Bytes request = tunneltest::RequestFrame(0x35);  // the unit's hardware records
   Send(request);
-  auto answer = ReadFrame(client_, 5000);
+  auto answer = tunneltest::ReadUnitFrame(client_);
   ASSERT_TRUE(answer) << bench_->process.Output();
   ASSERT_EQ(mm.TunnelRequests(mainmodule::kRemotePcTunnel).size(), 1u);
   EXPECT_EQ(mm.TunnelRequests(mainmodule::kRemotePcTunnel)[0], request);
@@ -231,14 +197,15 @@ TEST_F(TunnelEndToEnd, ALateOrMissingAnswerLeavesTheNextRequestItsOwn) {
   for (const auto& timing : timings) {
     SCOPED_TRACE(timing.kind == mainmodule::TunnelTiming::Late ? "late" : "never");
     mm.QueueTunnelTiming(mainmodule::kRemotePcTunnel, timing);
-    Send(Request(0x35));
+    Send(tunneltest::RequestFrame(0x35));
     ASSERT_TRUE(mm.WaitForTunnelRequests(mainmodule::kRemotePcTunnel, ++fetched, 5000));
-    if (timing.kind == mainmodule::TunnelTiming::Late)
+    if (timing.kind == mainmodule::TunnelTiming::Late) {
       ASSERT_TRUE(mm.WaitForTunnelAnswers(mainmodule::kRemotePcTunnel, ++sent, 5000));
+    }
     // The editor asks again (here for something else); the first frame it
     // gets is the answer to this request.
-    Send(Request(0x36));
-    auto answer = ReadFrame(client_, 5000);
+    Send(tunneltest::RequestFrame(0x36));
+    auto answer = tunneltest::ReadUnitFrame(client_);
     ASSERT_TRUE(answer) << bench_->process.Output();
     EXPECT_EQ((*answer)[1], 0xB6);
     fetched = mm.TunnelRequests(mainmodule::kRemotePcTunnel).size();

@@ -30,17 +30,14 @@
 #include "p2gateway/src/host/HostSettings.h"
 #include "tests/p2gateway/MailTestSupport.h"
 #include "tests/p2gateway/TestEnvironment.h"
+#include "tests/p2gateway/TunnelClient.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes Request(uint8_t command, uint8_t arg1 = 0, uint8_t arg2 = 0, uint8_t units = 0, uint8_t fill = 0) {
-  Bytes data(128 * size_t(units), fill);
-  Bytes frame(size_t(unitproto::FrameLengthFor(units)));
-  unitproto::BuildFrame(frame.data(), 0, command, arg1, arg2, units, units ? data.data() : nullptr);
-  return frame;
-}
+using tunneltest::ConnectLoopback;
+using tunneltest::ReadUnitFrame;
+using tunneltest::RequestFrame;
 
 bool Until(const std::function<bool()>& cond, int boundMs = 5000) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
@@ -51,38 +48,7 @@ bool Until(const std::function<bool()>& cond, int boundMs = 5000) {
   return cond();
 }
 
-// Connects to the tunnel; -1 when refused.
-int Connect(int port) {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(uint16_t(port));
-  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 void SendBytes(int fd, const Bytes& bytes) { ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size())); }
-
-// The next whole frame from the tunnel, within timeoutMs.
-std::optional<Bytes> ReadFrame(int fd, int timeoutMs = 5000) {
-  Bytes got;
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    if (got.size() >= 5 && got.size() >= size_t(unitproto::FrameLengthFor(got[4]))) return got;
-    int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
-    pollfd p = {fd, POLLIN, 0};
-    if (left <= 0 || poll(&p, 1, left) != 1) return std::nullopt;
-    uint8_t buf[2048];
-    size_t want = got.size() < 5 ? 5 - got.size() : size_t(unitproto::FrameLengthFor(got[4])) - got.size();
-    ssize_t n = recv(fd, buf, std::min(want, sizeof buf), 0);
-    if (n <= 0) return std::nullopt;
-    got.insert(got.end(), buf, buf + n);
-  }
-}
 
 // A frame of the main module to the module's remote-PC address, through the
 // backplane handler; the reply frame as it goes on the backplane.
@@ -97,11 +63,11 @@ Bytes FromMainModule(const Bytes& frame, uint8_t address = 0xE3) {
   return Bytes(backplaneTx, backplaneTx + unitproto::FrameLengthFor(backplaneTx[4]));
 }
 
-Bytes Fetch() { return FromMainModule(Request(UnitCommand::FetchTunnelFrame)); }
+Bytes Fetch() { return FromMainModule(RequestFrame(UnitCommand::FetchTunnelFrame)); }
 
 // The unit's answer as the main module sends it: to the remote-PC address.
 Bytes AnswerFrame(uint8_t command, uint8_t fill) {
-  Bytes frame = Request(command, 7, 9, 1, fill);
+  Bytes frame = RequestFrame(command, 7, 9, 1, fill);
   frame[0] = 0xE3;
   unitproto::AppendCrc(frame.data(), frame.size() - 2);
   return frame;
@@ -137,7 +103,7 @@ class RemotePcTest : public ::testing::Test {
     }
   }
   int Client() {
-    int fd = Connect(port_);
+    int fd = ConnectLoopback(port_);
     if (fd >= 0) clients_.push_back(fd);
     return fd;
   }
@@ -164,7 +130,7 @@ class RemotePcTest : public ::testing::Test {
 TEST_F(RemotePcTest, ARequestInPiecesReachesTheMainModuleAndItsAnswerTheEditor) {
   int c = Client();
   ASSERT_GE(c, 0);
-  Bytes request = Request(UnitCommand::WriteDatabaseBlock, 0, 5, 8, 0x33);
+  Bytes request = RequestFrame(UnitCommand::WriteDatabaseBlock, 0, 5, 8, 0x33);
   SendBytes(c, Bytes(request.begin(), request.begin() + 3));
   ASSERT_TRUE(Until([] { return bufIndex.load() == 3; }));
   SendBytes(c, Bytes(request.begin() + 3, request.begin() + 600));
@@ -182,7 +148,7 @@ TEST_F(RemotePcTest, ARequestInPiecesReachesTheMainModuleAndItsAnswerTheEditor) 
   EXPECT_EQ(ack[2], 1);
   ASSERT_TRUE(StepUntil([] { return remotePcState == sREMOTEPC_Loop; }));
   // The editor gets the answer unchanged, the remote-PC address included.
-  EXPECT_EQ(ReadFrame(c), answer);
+  EXPECT_EQ(ReadUnitFrame(c), answer);
 }
 
 TEST_F(RemotePcTest, FetchingWithNothingWaitingGivesAnEmptyFrame) {
@@ -191,33 +157,33 @@ TEST_F(RemotePcTest, FetchingWithNothingWaitingGivesAnEmptyFrame) {
   EXPECT_EQ(Bytes(empty.begin(), empty.begin() + 5), Bytes(5, 0));
   EXPECT_TRUE(unitproto::CheckFrameCrc(empty.data(), empty.size()));
   // Only the module's own remote-PC address is served.
-  EXPECT_TRUE(FromMainModule(Request(UnitCommand::FetchTunnelFrame), 0xE4).empty());
-  EXPECT_TRUE(FromMainModule(Request(UnitCommand::FetchTunnelFrame), 0x03).empty());
+  EXPECT_TRUE(FromMainModule(RequestFrame(UnitCommand::FetchTunnelFrame), 0xE4).empty());
+  EXPECT_TRUE(FromMainModule(RequestFrame(UnitCommand::FetchTunnelFrame), 0x03).empty());
 }
 
 TEST_F(RemotePcTest, AFrameArrivingWithTheStartOfAnotherIsTakenAndTheRestDropped) {
   int c = Client();
   ASSERT_GE(c, 0);
-  Bytes first = Request(UnitCommand::ReadHardwareConfig);
+  Bytes first = RequestFrame(UnitCommand::ReadHardwareConfig);
   Bytes both = first;
-  Bytes second = Request(UnitCommand::ReadFirmwareConfig);
+  Bytes second = RequestFrame(UnitCommand::ReadFirmwareConfig);
   both.insert(both.end(), second.begin(), second.begin() + 4);
   SendBytes(c, both);
   ASSERT_TRUE(RequestWaiting());
   EXPECT_EQ(Fetch(), first);
   FromMainModule(AnswerFrame(0xB5, 1));
   ASSERT_TRUE(StepUntil([] { return remotePcState == sREMOTEPC_Loop; }));
-  ASSERT_TRUE(ReadFrame(c));
+  ASSERT_TRUE(ReadUnitFrame(c));
   // The four bytes went with the first frame: the next frame is assembled
   // from its own first byte.
-  Bytes third = Request(UnitCommand::ReadMode);
+  Bytes third = RequestFrame(UnitCommand::ReadMode);
   SendBytes(c, third);
   ASSERT_TRUE(RequestWaiting());
   EXPECT_EQ(Fetch(), third);
 }
 
 TEST_F(RemotePcTest, BytesThatAreNoRequestAreDroppedAndTheNextRequestIsTaken) {
-  Bytes badCrc = Request(UnitCommand::ReadMode);
+  Bytes badCrc = RequestFrame(UnitCommand::ReadMode);
   badCrc.back() ^= 0xFF;
   Bytes tooLong = {0, UnitCommand::ReadMode, 0, 0, 9, 1, 2, 3};
   for (const auto& [name, bytes] : {std::pair<const char*, Bytes>{"wrong CRC", badCrc}, {"nine data units", tooLong}}) {
@@ -231,12 +197,12 @@ TEST_F(RemotePcTest, BytesThatAreNoRequestAreDroppedAndTheNextRequestIsTaken) {
     ASSERT_TRUE(Until([] { return bufIndex.load() == 4; }));
     SendBytes(c, Bytes(bytes.begin() + 4, bytes.end()));
     ASSERT_TRUE(Until([] { return bufIndex.load() == 0; }));
-    Bytes good = Request(UnitCommand::ReadModuleStatus, 3);
+    Bytes good = RequestFrame(UnitCommand::ReadModuleStatus, 3);
     SendBytes(c, good);
     ASSERT_TRUE(RequestWaiting());
     EXPECT_EQ(Fetch(), good);
     Serve(AnswerFrame(0xBA, 2));
-    ASSERT_TRUE(ReadFrame(c));
+    ASSERT_TRUE(ReadUnitFrame(c));
     Drop(c);
     ASSERT_TRUE(Until([] { return remotePcAcceptSd.load() < 0; }));
   }
@@ -245,7 +211,7 @@ TEST_F(RemotePcTest, BytesThatAreNoRequestAreDroppedAndTheNextRequestIsTaken) {
 TEST_F(RemotePcTest, AClientClosingMidFrameLeavesNothingBehind) {
   int a = Client();
   ASSERT_GE(a, 0);
-  Bytes request = Request(UnitCommand::ReadMode);
+  Bytes request = RequestFrame(UnitCommand::ReadMode);
   SendBytes(a, Bytes(request.begin(), request.begin() + 5));
   ASSERT_TRUE(Until([] { return bufIndex.load() == 5; }));
   Drop(a);
@@ -256,7 +222,7 @@ TEST_F(RemotePcTest, AClientClosingMidFrameLeavesNothingBehind) {
   ASSERT_TRUE(RequestWaiting());
   EXPECT_EQ(Fetch(), request);
   Serve(AnswerFrame(0xB4, 3));
-  EXPECT_TRUE(ReadFrame(b));
+  EXPECT_TRUE(ReadUnitFrame(b));
 }
 
 TEST_F(RemotePcTest, ASecondClientIsServedOnceTheFirstHasGone) {
@@ -266,22 +232,22 @@ TEST_F(RemotePcTest, ASecondClientIsServedOnceTheFirstHasGone) {
   int acceptedA = remotePcAcceptSd.load();
   int b = Client();  // waits in the backlog
   ASSERT_GE(b, 0);
-  Bytes fromB = Request(UnitCommand::ReadFirmwareConfig);
+  Bytes fromB = RequestFrame(UnitCommand::ReadFirmwareConfig);
   SendBytes(b, fromB);
   // The first client is the one being served.
-  Bytes fromA = Request(UnitCommand::ReadHardwareConfig);
+  Bytes fromA = RequestFrame(UnitCommand::ReadHardwareConfig);
   SendBytes(a, fromA);
   ASSERT_TRUE(RequestWaiting());
   EXPECT_EQ(Fetch(), fromA);
   Serve(AnswerFrame(0xB5, 4));
-  ASSERT_TRUE(ReadFrame(a));
+  ASSERT_TRUE(ReadUnitFrame(a));
   EXPECT_EQ(remotePcAcceptSd.load(), acceptedA);
   Drop(a);
   ASSERT_TRUE(RequestWaiting());
   EXPECT_EQ(Fetch(), fromB);
   Bytes answer = AnswerFrame(0xB6, 5);
   Serve(answer);
-  EXPECT_EQ(ReadFrame(b), answer);
+  EXPECT_EQ(ReadUnitFrame(b), answer);
 }
 
 TEST_F(RemotePcTest, ALateAnswerNeverGoesToALaterRequest) {
@@ -291,14 +257,14 @@ TEST_F(RemotePcTest, ALateAnswerNeverGoesToALaterRequest) {
   // the main module fetched it.
   for (bool nextTaken : {false, true}) {
     SCOPED_TRACE(nextTaken ? "the next request already waiting" : "no request waiting");
-    SendBytes(c, Request(UnitCommand::ReadHardwareConfig));
+    SendBytes(c, RequestFrame(UnitCommand::ReadHardwareConfig));
     ASSERT_TRUE(RequestWaiting());
     Fetch();
     Ticks10ms(49);
     EXPECT_EQ(remotePcState, sREMOTEPC_RxedCmd);
     Ticks10ms(1);
     ASSERT_TRUE(StepUntil([] { return remotePcState == sREMOTEPC_Loop; }));
-    Bytes next = Request(UnitCommand::ReadFirmwareConfig);
+    Bytes next = RequestFrame(UnitCommand::ReadFirmwareConfig);
     if (nextTaken) {
       SendBytes(c, next);
       ASSERT_TRUE(RequestWaiting());
@@ -313,14 +279,14 @@ TEST_F(RemotePcTest, ALateAnswerNeverGoesToALaterRequest) {
     EXPECT_EQ(Fetch(), next);
     Bytes answer = AnswerFrame(0xB6, 7);
     Serve(answer);
-    EXPECT_EQ(ReadFrame(c), answer) << "the first frame the editor gets is the answer to its second request";
+    EXPECT_EQ(ReadUnitFrame(c), answer) << "the first frame the editor gets is the answer to its second request";
   }
 }
 
 TEST_F(RemotePcTest, AnAnswerForAClientThatHasGoneRaisesNoSignalAndIsForgotten) {
   int a = Client();
   ASSERT_GE(a, 0);
-  SendBytes(a, Request(UnitCommand::ReadMode));
+  SendBytes(a, RequestFrame(UnitCommand::ReadMode));
   ASSERT_TRUE(RequestWaiting());
   // The client resets the connection while its request is with the main module.
   linger hard{1, 0};
@@ -342,7 +308,7 @@ TEST_F(RemotePcTest, AnAnswerForAClientThatHasGoneRaisesNoSignalAndIsForgotten) 
   EXPECT_EQ(remotePcSendSd.load(), -1);
   int b = Client();
   ASSERT_GE(b, 0);
-  Bytes request = Request(UnitCommand::ReadHardwareConfig);
+  Bytes request = RequestFrame(UnitCommand::ReadHardwareConfig);
   SendBytes(b, request);
   ASSERT_TRUE(RequestWaiting());
   EXPECT_EQ(Fetch(), request);
@@ -359,11 +325,11 @@ TEST_F(RemotePcTest, ProgramAndAutoModeTakeNoRequest) {
     ASSERT_TRUE(StepUntil([] { return !remotePcThread.Running() && remotePcState == sREMOTEPC_WaitForRun; }));
     // The connected client was let go; a new one waits in the backlog with
     // its request, which nobody reads.
-    EXPECT_FALSE(ReadFrame(early, 2000)) << "closed";
+    EXPECT_FALSE(ReadUnitFrame(early, 2000)) << "closed";
     Drop(early);
     int waiting = Client();
     ASSERT_GE(waiting, 0);
-    Bytes request = Request(UnitCommand::ReadMode);
+    Bytes request = RequestFrame(UnitCommand::ReadMode);
     SendBytes(waiting, request);
     Ticks10ms(100);
     EXPECT_EQ(systemStatusFlags[kStatusRemotePcRequest].load(), 0);
@@ -373,7 +339,7 @@ TEST_F(RemotePcTest, ProgramAndAutoModeTakeNoRequest) {
     ASSERT_TRUE(RequestWaiting());
     EXPECT_EQ(Fetch(), request);
     Serve(AnswerFrame(0xB4, 9));
-    ASSERT_TRUE(ReadFrame(waiting));
+    ASSERT_TRUE(ReadUnitFrame(waiting));
     Drop(waiting);
     ASSERT_TRUE(Until([] { return remotePcAcceptSd.load() < 0; }));
   }
@@ -384,10 +350,10 @@ TEST_F(RemotePcTest, AfterTheInterfacesRestartTheTunnelListensNoMore) {
   ASSERT_GE(before, 0);
   Drop(before);
   UpdateTcpConfigFile();  // restarts the interfaces (no helper runs here)
-  EXPECT_EQ(Connect(port_), -1);
+  EXPECT_EQ(ConnectLoopback(port_), -1);
   Ticks10ms(300);
   EXPECT_EQ(remotePcListenSd.load(), -1);
-  EXPECT_EQ(Connect(port_), -1);
+  EXPECT_EQ(ConnectLoopback(port_), -1);
 }
 
 TEST(RemotePcListening, NeverOnEveryAddressAndOnlyOnceTheInterfaceHasOne) {
@@ -397,7 +363,7 @@ TEST(RemotePcListening, NeverOnEveryAddressAndOnlyOnceTheInterfaceHasOne) {
   HostSetSetting("remotepc.port", std::to_string(port));
   RemotePcManagerInit();
   EXPECT_EQ(remotePcListenSd.load(), -1);
-  EXPECT_EQ(Connect(port), -1);
+  EXPECT_EQ(ConnectLoopback(port), -1);
   // Nothing holds the port on every address either.
   int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in any{};
@@ -419,7 +385,7 @@ TEST(RemotePcListening, NeverOnEveryAddressAndOnlyOnceTheInterfaceHasOne) {
   socklen_t length = sizeof bound;
   getsockname(remotePcListenSd.load(), reinterpret_cast<sockaddr*>(&bound), &length);
   EXPECT_EQ(bound.sin_addr.s_addr, htonl(INADDR_LOOPBACK));
-  int c = Connect(port);
+  int c = ConnectLoopback(port);
   EXPECT_GE(c, 0);
   if (c >= 0) close(c);
   gwtest::ResetModule();
