@@ -25,7 +25,7 @@ namespace {
 constexpr uint8_t C(UnitCommand c) { return uint8_t(c); }
 
 std::vector<uint8_t> MakeFrame(uint8_t cmd, uint8_t a1, uint8_t a2, const uint8_t* data, int units) {
-  std::vector<uint8_t> out(size_t(unitproto::FrameLengthFor(uint8_t(units))));
+  std::vector<uint8_t> out(static_cast<size_t>(unitproto::FrameLengthFor(uint8_t(units))));
   unitproto::BuildFrame(out.data(), 0, cmd, a1, a2, uint8_t(units), data);
   return out;
 }

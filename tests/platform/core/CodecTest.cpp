@@ -7,7 +7,7 @@
 namespace {
 
 TEST(Codec, DecodeBase64UndoesTheEncoderAndRefusesWhatItCannotHaveMade) {
-  for (const std::string bytes : {std::string(), std::string("a"), std::string("ab"), std::string("abc"),
+  for (const std::string& bytes : {std::string(), std::string("a"), std::string("ab"), std::string("abc"),
                                   std::string("pass word\xE9", 10), std::string("\0\xFF\x10", 3)}) {
     std::string back = "unchanged";
     ASSERT_TRUE(platform::DecodeBase64(platform::EncodeBase64(bytes), &back)) << bytes;
