@@ -59,6 +59,28 @@ TEST_F(AutonomousTest, AutoModeSendsTheFailureEmailAtOnceAndEveryHalfHour) {
   EXPECT_EQ(mailtest::StubJob(folder_, 2), mailtest::StubJob(folder_, 1));
 }
 
+TEST_F(AutonomousTest, ARecipientListLongerThanOneDataUnitGoesWhole) {
+  std::string first = std::string(100, 'a') + "@example.com", second = std::string(100, 'b') + "@example.com";
+  SetDirectory("Y" + first + "\nY" + second + "\n");
+  ASSERT_TRUE(EmailsSent(1));
+  EXPECT_EQ(Lines(mailtest::StubJob(folder_, 1)).at(6), "To:" + first + ";" + second);
+}
+
+TEST_F(AutonomousTest, ABusyPortIsWaitedFor) {
+  // The main module's callout is in conversation when AUTO comes.
+  SetModuleMode(kModeRun);
+  ASSERT_TRUE(SendPart(0, "Yother@example.com"));
+  SetModuleMode(kModeAuto);
+  ASSERT_TRUE(StepUntil([] { return autonomousManagerState == sAutonomousMgrSendEmail; }));
+  Tick100(50);
+  EXPECT_EQ(constructMailState, 0) << "waits for the idle port";
+  EXPECT_EQ(mailtest::StubRuns(folder_), 0);
+  // The callout is abandoned after its 10 s; the failure e-mail follows.
+  Tick100(60);
+  ASSERT_TRUE(EmailsSent(1));
+  EXPECT_EQ(Lines(mailtest::StubJob(folder_, 1)).at(6), "To:ops@example.com;night.Yard@example.com");
+}
+
 TEST_F(AutonomousTest, PollingAgainStopsTheEmails) {
   ASSERT_TRUE(EmailsSent(1));
   SetModuleMode(kModeRun);
