@@ -102,7 +102,7 @@ class MainModule {
   // Passes a callout e-mail as the main module does: each part once the port
   // reports the state it needs (1 for the recipients, then 9), read with
   // ReadPortState: "Y" and the recipients, the subject, the message lines
-  // (part 2 and on), the end part. False when the port does not get there
+  // (Arg1 2 and on), the end part. False when the port does not get there
   // within timeoutMs.
   bool SendEmailCallout(uint8_t address, const std::string& recipients, const std::string& subject,
                         const std::vector<std::string>& lines, int timeoutMs = 10000);
