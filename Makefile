@@ -34,9 +34,11 @@ run-rb7: build
 
 # The backplane is one end of a pseudo-terminal pair (the other end is
 # $(BUILD)/gateway-root/mainmodule, for a main module or a test master), so
-# the program never opens this machine's serial ports.
+# the program never opens this machine's serial ports. The mail sender built
+# here stands in the module's program folder; the job file goes to media/ram.
 run-gateway: build
-	@mkdir -p $(BUILD)/gateway-root
+	@mkdir -p $(BUILD)/gateway-root/media/ram $(BUILD)/gateway-root/home/Vesk/Email
+	@ln -sf $(abspath $(BUILD))/platform/bmail/bmail $(BUILD)/gateway-root/home/Vesk/Email/bmail.exe
 	@socat pty,raw,echo=0,link=$(BUILD)/gateway-root/backplane pty,raw,echo=0,link=$(BUILD)/gateway-root/mainmodule & \
 	  pid=$$!; trap 'kill $$pid 2>/dev/null' EXIT INT TERM; \
 	  for i in 1 2 3 4 5 6 7 8 9 10; do [ -e $(BUILD)/gateway-root/backplane ] && break; sleep 0.2; done; \

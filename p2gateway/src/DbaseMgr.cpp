@@ -13,6 +13,7 @@
 #include "p2gateway/src/Database.h"
 #include "p2gateway/src/GlobalData.h"
 #include "p2gateway/src/Port.h"
+#include "p2gateway/src/RemotePc.h"
 #include "p2gateway/src/Serial.h"
 #include "p2gateway/src/VeskProtocol.h"
 #include "p2gateway/src/backplane.h"
@@ -403,6 +404,7 @@ void UpdateTcpConfigFile() {
   RunHelper("ifup", {BoardInterfaceName(0)});
   if (!one) RunHelper("ifup", {BoardInterfaceName(1)});
   RunHelper("ifconfig", {});
+  ResetRemotePcListeningSocket();
 }
 
 void GetPlcIpAddress() {
@@ -412,7 +414,7 @@ void GetPlcIpAddress() {
 
 void GetWebIpAddress() {
   const char* name = generalDbase.oneNetwork ? plcNetwork : wwwNetwork;
-  ReadInterfaceAddress(name, wwwInetStr, &wwwNetworkIpAddr, 60000);
+  ReadInterfaceAddress(name, wwwInetStr, &wwwNetworkIpAddr, RemotePcPort());
   printf("RemotePC can connect on %s using IP address: %s\n", name, wwwInetStr);
 }
 

@@ -136,13 +136,17 @@ void SerialProcessMajorMinor(int codes, bool set) {
   if ((minor_error_flags &= ~codes) == 0) systemErrorFlags[kErrorMinorModule] = 0;
 }
 
-int SerialSendResponse(int command, int arg1, int arg2, int dataUnits) {
-  backplaneTx[fbAddress] = 0;
-  backplaneTx[fbCommand] = uint8_t(command);
-  backplaneTx[fbArg1] = uint8_t(arg1);
-  backplaneTx[fbArg2] = uint8_t(arg2);
-  backplaneTx[fbDataUnits] = uint8_t(dataUnits);
+int FillResponse(uint8_t* reply, int command, int arg1, int arg2, int dataUnits) {
+  reply[fbAddress] = 0;
+  reply[fbCommand] = uint8_t(command);
+  reply[fbArg1] = uint8_t(arg1);
+  reply[fbArg2] = uint8_t(arg2);
+  reply[fbDataUnits] = uint8_t(dataUnits);
   return kReplied;
+}
+
+int SerialSendResponse(int command, int arg1, int arg2, int dataUnits) {
+  return FillResponse(backplaneTx, command, arg1, arg2, dataUnits);
 }
 
 int SystemErrorConditonPacked() {

@@ -52,6 +52,9 @@ extern char emailUndeliverableErrorMessage[101];
 
 // Fills the reply header in backplaneTx (address 0); returns 1.
 int SerialSendResponse(int command, int arg1, int arg2, int dataUnits);
+// The same for a reply buffer of the caller's (a frame handed to a handler
+// directly, not from the backplane).
+int FillResponse(uint8_t* reply, int command, int arg1, int arg2, int dataUnits);
 int SystemStatusFlagsPacked();
 int SystemErrorConditonPacked();
 void SerialProcessMajorMinor(int codes, bool set);

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "p2gateway/src/Autonomous.h"
 #include "p2gateway/src/CipManager.h"
 #include "p2gateway/src/DbaseMgr.h"
 #include "p2gateway/src/Df1Master.h"
@@ -13,6 +14,8 @@
 #include "p2gateway/src/ModbusTcpMaster.h"
 #include "p2gateway/src/ModbusTcpSlave.h"
 #include "p2gateway/src/ModuleMode.h"
+#include "p2gateway/src/Port.h"
+#include "p2gateway/src/RemotePc.h"
 #include "p2gateway/src/Serial.h"
 #include "p2gateway/src/Snoop.h"
 #include "p2gateway/src/SysTimer.h"
@@ -42,7 +45,9 @@ int main(int argc, char** argv) {
 
   SerialManagerInit();
   LEDManagerInitialize();
+  AutonomousManagerInit();
   DatabaseManagerInit();
+  PortManagerInit();
   ModuleModeManagerInit();
   IOManagerInit();
   ModbusRtuSlaveManagerInit();
@@ -51,6 +56,7 @@ int main(int argc, char** argv) {
   ModbusTcpMasterManagerInit();
   Df1MasterManagerInit();
   CipManagerInit();
+  RemotePcManagerInit();
   SnoopManagerInit();
   UpdateManagerInit();
 
@@ -76,6 +82,8 @@ int main(int argc, char** argv) {
     LEDManager();
     SerialManager();
     ModuleModeManager();
+    PortManager();
+    AutonomousManager();
     IOManager();
     Df1MasterManager();
     ModbusRtuSlaveManager();
@@ -83,6 +91,7 @@ int main(int argc, char** argv) {
     ModbusTcpSlaveManager();
     ModbusTcpMasterManager();
     CipManager();
+    RemotePcManager();
     SnoopManager();
     MainLoopWait();
   }

@@ -1,5 +1,6 @@
 // Byte codings shared by both editors' databases: Base64 (RFC 4648, used for
-// the stored e-mail passwords) and the two-digit BCD bytes of times.
+// the stored e-mail passwords) and the two-digit BCD bytes of times. No Qt:
+// the module's mail sender decodes the passwords with it too.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -9,6 +10,9 @@ namespace platform {
 // Standard Base64 of the text's bytes: alphabet A-Z a-z 0-9 + /, "=" fill to
 // a multiple of four characters, no line breaks. An empty text gives "".
 std::string EncodeBase64(const std::string& bytes);
+// The bytes of a standard Base64 text (padded to a multiple of four
+// characters); false for any other text, with *bytes unchanged.
+bool DecodeBase64(const std::string& text, std::string* bytes);
 
 // (b >> 4) * 10 + (b & 0x0F); nibbles above 9 are taken as they are.
 int BcdToInt(uint8_t b);

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "p2gateway/src/host/CommandRunner.h"
 #include "p2gateway/src/host/HostSettings.h"
@@ -44,6 +46,19 @@ TEST_F(CommandRunnerTest, ExitStatusOfTheHelper) {
 TEST_F(CommandRunnerTest, AHelperTheSettingsDoNotNameIsNotRunInHostMode) {
   EXPECT_EQ(RunHelper("ifconfig", {}), -1);
   EXPECT_EQ(StartHelper("ifconfig", {}), -1);
+}
+
+TEST_F(CommandRunnerTest, TheMailSenderIsTheModulesOwnProgramBelowTheRoot) {
+  // No setting names it: the board path, taken below the root.
+  std::string folder = gwtest::Root() + "/home/Vesk/Email";
+  std::filesystem::create_directories(folder);
+  mainmodule::WriteStub(folder + "/bmail.exe", dir.File("bmail.log"), 5);
+  EXPECT_EQ(RunHelper("bmail", {"--job", "x"}), 5);
+  EXPECT_EQ(mainmodule::ReadFileText(dir.File("bmail.log")), "--job x\n");
+  unlink((folder + "/bmail.exe").c_str());
+  int error = 0;
+  EXPECT_EQ(StartHelper("bmail", {}, &error), -1);
+  EXPECT_EQ(error, ENOENT);
 }
 
 TEST_F(CommandRunnerTest, AnArgumentWithBlanksAndQuotesStaysOneArgument) {

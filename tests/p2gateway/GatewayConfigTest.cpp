@@ -74,7 +74,8 @@ TEST(GatewayConfig, ProgrammingAFullConfigurationAndReadingBackItsCrcs) {
   ASSERT_NE(bench.process.WaitFor("RemotePC can connect on eth0 using IP address: 10.0.0.5", 5000), npos);
   EXPECT_NE(bench.process.Output().find("PLCs can connect on eth0 using IP address: 10.0.0.5"), npos);
   EXPECT_EQ(mm.ReadErrorCondition(kAddr), 0);
-  EXPECT_EQ(mm.ReadStatus(kAddr), 0);
+  // Bit 1 (port state changed) is the e-mail port's, which reports itself ready.
+  EXPECT_EQ(mm.ReadStatus(kAddr).value_or(-1) & ~0x0002, 0);
   for (auto& [number, bytes] : blocks)
     EXPECT_EQ(mm.ReadBlockCrc(kAddr, uint8_t(number)), unitproto::GetBufferCrc(bytes.data(), 1024)) << number;
 

@@ -58,7 +58,8 @@ TEST(GatewayEndToEnd, StartsInResetAndFollowsProgramThenRun) {
   ASSERT_NE(bench.process.WaitFor("*   ModuleMode set to PROGRAM", 5000), npos);
   ASSERT_NE(bench.process.WaitFor("********** Main WARMGO using address 03", 5000), npos);
   EXPECT_EQ(mm.ReadMode(kAddr), 2);
-  EXPECT_EQ(mm.ReadStatus(kAddr), 0x0040) << "bit 15 clears on PROGRAM";
+  // Bit 1 is the e-mail port's reminder to read its state, set every 5 s.
+  EXPECT_EQ(mm.ReadStatus(kAddr).value_or(-1) & ~0x0002, 0x0040) << "bit 15 clears on PROGRAM";
 
   ASSERT_TRUE(mm.SetMode(kAddr, 1));
   EXPECT_EQ(mm.ReadMode(kAddr), 1);

@@ -23,6 +23,12 @@ std::string BoardProgram(const std::string& name) {
   return "";
 }
 
+// Programs of the module's own folders: below the root in host mode too.
+std::string ModuleProgram(const std::string& name) {
+  if (name == "bmail") return HostPath("/home/Vesk/Email/bmail.exe");
+  return "";
+}
+
 long long NowMs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -33,10 +39,13 @@ int StatusOf(int waitStatus) { return WIFEXITED(waitStatus) ? WEXITSTATUS(waitSt
 
 }  // namespace
 
-pid_t StartHelper(const std::string& name, const std::vector<std::string>& args) {
-  std::string program = HostSetting("cmd." + name, HostMode() ? "" : BoardProgram(name));
+pid_t StartHelper(const std::string& name, const std::vector<std::string>& args, int* error) {
+  std::string fallback = ModuleProgram(name);
+  if (fallback.empty() && !HostMode()) fallback = BoardProgram(name);
+  std::string program = HostSetting("cmd." + name, fallback);
   if (program.empty()) {
     printf("- - - helper %s not configured, not run\n", name.c_str());
+    if (error) *error = ENOENT;
     return -1;
   }
   std::vector<std::string> argvStore;
@@ -62,6 +71,7 @@ pid_t StartHelper(const std::string& name, const std::vector<std::string>& args)
   posix_spawnattr_destroy(&attr);
   if (rc != 0) {
     printf("helper %s (%s) could not be started: %s\n", name.c_str(), program.c_str(), strerror(rc));
+    if (error) *error = rc;
     return -1;
   }
   return pid;

@@ -1,7 +1,9 @@
 // Runs the module's helper programs (ifup, ifdown, ifconfig, date ...) as
 // argument vectors, never through a shell. The program of a helper comes from
 // the setting "cmd.<name>"; on the board it defaults to the system's tool, in
-// host mode a helper that the settings do not name is not run.
+// host mode a helper that the settings do not name is not run. The module's
+// own programs (the mail sender) default to their board path below the root
+// in both modes.
 #pragma once
 #include <sys/types.h>
 
@@ -17,8 +19,10 @@ int RunHelper(const std::string& name, const std::vector<std::string>& args);
 int RunHelperBounded(const std::string& name, const std::vector<std::string>& args, int timeoutMs);
 
 // Starts the helper without waiting: its process id, or -1 when it was not
-// run. The caller reaps it with ReapHelper, WaitHelper or StopHelper.
-pid_t StartHelper(const std::string& name, const std::vector<std::string>& args);
+// run, with the reason as an errno value in *error (ENOENT also for a helper
+// the settings do not name). The caller reaps it with ReapHelper, WaitHelper
+// or StopHelper.
+pid_t StartHelper(const std::string& name, const std::vector<std::string>& args, int* error = nullptr);
 
 // Non-blocking: true once the child has ended (it is then reaped), with its
 // exit status in *status (-1 when it ended on a signal).

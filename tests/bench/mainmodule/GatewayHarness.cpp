@@ -5,7 +5,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <fstream>
 #include <poll.h>
 #include <sstream>
@@ -182,6 +185,28 @@ void GatewayProcess::Kill() {
   }
 }
 
+int FreeLoopbackPort() {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  int port = 0;
+  socklen_t length = sizeof a;
+  if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) == 0)
+    port = ntohs(a.sin_port);
+  if (fd >= 0) close(fd);
+  return port;
+}
+
+int StartListeningPeer(GatewayProcess& process, const std::string& program, const std::vector<std::string>& args,
+                       int timeoutMs) {
+  if (program.empty() || !process.Start(program, args)) return 0;
+  size_t after = process.WaitFor("LISTENING ", timeoutMs);
+  if (after == std::string::npos || process.WaitFor("\n", timeoutMs, after) == std::string::npos) return 0;
+  return atoi(process.Output().c_str() + after);
+}
+
 GatewayBench::GatewayBench(const std::map<std::string, std::string>& extra, int addr) : address(addr) {
   master = std::make_unique<MainModule>();
   mkdir((dir.path() + "/root").c_str(), 0755);
@@ -192,11 +217,17 @@ GatewayBench::GatewayBench(const std::map<std::string, std::string>& extra, int 
     WriteStub(stub, dir.path() + "/" + helper + ".log");
     settings[std::string("cmd.") + helper] = stub;
   }
+  // The tunnel listens on a port of its own, never on the board's 60000.
+  settings["remotepc.port"] = std::to_string(FreeLoopbackPort());
   for (auto& [k, v] : extra) settings[k] = v;
   ledsFile = dir.File("leds.bin");
 }
 
-GatewayBench::~GatewayBench() { process.Kill(); }
+GatewayBench::~GatewayBench() {
+  // A poll in flight would wait for its reply from a program that is gone.
+  if (master) master->StopPolling();
+  process.Kill();
+}
 
 bool GatewayBench::Start(const std::string& binary) {
   std::string text;

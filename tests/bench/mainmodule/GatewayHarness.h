@@ -60,6 +60,13 @@ class GatewayProcess {
   bool eof_ = false;
 };
 
+// A loopback port nothing uses at the moment.
+int FreeLoopbackPort();
+// Starts a peer script that prints "LISTENING <port>" once it listens (the
+// npm peers under node); its port, or 0 when it did not get there.
+int StartListeningPeer(GatewayProcess& process, const std::string& program, const std::vector<std::string>& args,
+                       int timeoutMs);
+
 // A gateway on a temporary root with stubs for ifup, ifdown, ifconfig and
 // date, talking to a simulated main module; killed when destroyed.
 struct GatewayBench {

@@ -1,5 +1,6 @@
 #include "tests/bench/mainmodule/MainModule.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -264,14 +265,190 @@ void MainModule::SendNoise(size_t count) {
   SendRaw(pairs);
 }
 
+void MainModule::RecordPortState(int state) {
+  std::lock_guard<std::mutex> lock(portMutex_);
+  if (portStates_.empty() || portStates_.back() != state) portStates_.push_back(state);
+}
+
+std::vector<int> MainModule::PortStatesSeen() {
+  std::lock_guard<std::mutex> lock(portMutex_);
+  return portStates_;
+}
+
+void MainModule::ClearPortStatesSeen() {
+  std::lock_guard<std::mutex> lock(portMutex_);
+  portStates_.clear();
+}
+
+std::optional<int> MainModule::ReadPortState(uint8_t address, uint8_t arg1) {
+  auto r = Request(address, 0x22, arg1, 0);
+  if (!r || r->command != 0xA2) return std::nullopt;
+  RecordPortState(r->arg2);
+  return r->arg2;
+}
+
+bool MainModule::SetPortState(uint8_t address, uint8_t command) {
+  auto r = Request(address, 0xA2, 0, command);
+  return r && r->command == 0x00 && r->arg1 == 1;
+}
+
+bool MainModule::WriteCalloutText(uint8_t address, uint8_t part, const std::string& text, bool withData) {
+  uint8_t units = !withData ? 0 : text.size() + 1 > 128 ? 8 : 1;
+  std::vector<uint8_t> data(128 * size_t(units), 0);
+  if (units) std::copy(text.begin(), text.begin() + long(std::min(text.size(), data.size() - 1)), data.begin());
+  auto r = Request(address, 0xB1, part, 0, units ? data.data() : nullptr, units);
+  return r && r->command == 0x00 && r->arg1 == 1;
+}
+
+bool MainModule::WaitForPortState(uint8_t address, std::vector<int> states, int timeoutMs) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    auto state = ReadPortState(address);
+    if (state && std::find(states.begin(), states.end(), *state) != states.end()) return true;
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+bool MainModule::SendEmailCallout(uint8_t address, const std::string& recipients, const std::string& subject,
+                                  const std::vector<std::string>& lines, int timeoutMs) {
+  if (!WaitForPortState(address, {1}, timeoutMs) || !WriteCalloutText(address, 0, "Y" + recipients)) return false;
+  std::vector<std::pair<int, std::string>> parts = {{1, subject}};
+  for (size_t i = 0; i < lines.size(); ++i) parts.push_back({int(std::min<size_t>(2 + i, 254)), lines[i]});
+  for (auto& [part, text] : parts)
+    if (!WaitForPortState(address, {9}, timeoutMs) || !WriteCalloutText(address, uint8_t(part), text)) return false;
+  return WaitForPortState(address, {9}, timeoutMs) && WriteCalloutText(address, 255, "", false);
+}
+
+void MainModule::ServeTunnel(TunnelKind kind, TunnelAnswer answer) {
+  std::lock_guard<std::mutex> lock(tunnelMutex_);
+  for (auto& t : tunnels_)
+    if (t.kind.statusBit == kind.statusBit) {
+      t.answer = std::move(answer);
+      return;
+    }
+  tunnels_.push_back({kind, std::move(answer), {}, {}, 0});
+}
+
+void MainModule::QueueTunnelTiming(TunnelKind kind, TunnelTiming timing) {
+  std::lock_guard<std::mutex> lock(tunnelMutex_);
+  for (auto& t : tunnels_)
+    if (t.kind.statusBit == kind.statusBit) t.timings.push_back(timing);
+}
+
+std::vector<std::vector<uint8_t>> MainModule::TunnelRequests(TunnelKind kind) {
+  std::lock_guard<std::mutex> lock(tunnelMutex_);
+  for (auto& t : tunnels_)
+    if (t.kind.statusBit == kind.statusBit) return t.requests;
+  return {};
+}
+
+size_t MainModule::TunnelAnswersSent(TunnelKind kind) {
+  std::lock_guard<std::mutex> lock(tunnelMutex_);
+  for (auto& t : tunnels_)
+    if (t.kind.statusBit == kind.statusBit) return t.answersSent;
+  return 0;
+}
+
+bool MainModule::WaitForTunnelRequests(TunnelKind kind, size_t n, int timeoutMs) {
+  std::unique_lock<std::mutex> lock(tunnelMutex_);
+  return tunnelChanged_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+    for (auto& t : tunnels_)
+      if (t.kind.statusBit == kind.statusBit) return t.requests.size() >= n;
+    return false;
+  });
+}
+
+bool MainModule::WaitForTunnelAnswers(TunnelKind kind, size_t n, int timeoutMs) {
+  std::unique_lock<std::mutex> lock(tunnelMutex_);
+  return tunnelChanged_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+    for (auto& t : tunnels_)
+      if (t.kind.statusBit == kind.statusBit) return t.answersSent >= n;
+    return false;
+  });
+}
+
+// One mechanism for every tunnel: the bit asks for a fetch at base | address,
+// the request goes to the tunnel's answer, the answer is queued with its
+// timing and sent to the same address when due.
+void MainModule::ReactToStatus(uint8_t address, int status) {
+  std::vector<TunnelKind> kinds;
+  {
+    std::lock_guard<std::mutex> lock(tunnelMutex_);
+    for (auto& t : tunnels_)
+      if (status & (1 << t.kind.statusBit)) kinds.push_back(t.kind);
+  }
+  for (TunnelKind kind : kinds) {
+    auto r = Request(uint8_t(kind.addressBase | address), 0x41, 0, 0);
+    if (!r) continue;
+    std::vector<uint8_t> request(7 + r->data.size());
+    request[0] = r->address;
+    request[1] = r->command;
+    request[2] = r->arg1;
+    request[3] = r->arg2;
+    request[4] = r->units;
+    std::copy(r->data.begin(), r->data.end(), request.begin() + 5);
+    unitproto::AppendCrc(request.data(), request.size() - 2);
+    TunnelAnswer answer;
+    TunnelTiming timing;
+    {
+      std::lock_guard<std::mutex> lock(tunnelMutex_);
+      for (auto& t : tunnels_) {
+        if (t.kind.statusBit != kind.statusBit) continue;
+        t.requests.push_back(request);
+        if (!t.timings.empty()) {
+          timing = t.timings.front();
+          t.timings.pop_front();
+        }
+        answer = t.answer;
+      }
+      tunnelChanged_.notify_all();
+    }
+    std::vector<uint8_t> frame = answer ? answer(request) : std::vector<uint8_t>();
+    if (frame.size() < 7 || timing.kind == TunnelTiming::Never) continue;
+    auto due = Clock::now() + std::chrono::milliseconds(timing.kind == TunnelTiming::Late ? timing.delayMs : 0);
+    std::lock_guard<std::mutex> lock(tunnelMutex_);
+    pendingAnswers_.push_back({kind.statusBit, kind.addressBase, std::move(frame), due});
+  }
+  SendDueAnswers(address, false);
+}
+
+void MainModule::SendDueAnswers(uint8_t address, bool all) {
+  std::vector<PendingAnswer> due;
+  {
+    std::lock_guard<std::mutex> lock(tunnelMutex_);
+    auto now = Clock::now();
+    for (auto it = pendingAnswers_.begin(); it != pendingAnswers_.end();) {
+      if (all || it->due <= now) {
+        due.push_back(std::move(*it));
+        it = pendingAnswers_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (auto& a : due) {
+    const std::vector<uint8_t>& f = a.frame;
+    uint8_t units = f[4] <= 8 && f.size() >= 7 + 128 * size_t(f[4]) ? f[4] : 0;
+    Request(uint8_t(a.addressBase | address), f[1], f[2], f[3], units ? f.data() + 5 : nullptr, units);
+    std::lock_guard<std::mutex> lock(tunnelMutex_);
+    for (auto& t : tunnels_)
+      if (t.kind.statusBit == a.statusBit) ++t.answersSent;
+    tunnelChanged_.notify_all();
+  }
+}
+
 void MainModule::StartPolling(uint8_t address, int periodMs) {
   StopPolling();
   polling_ = true;
   poller_ = std::thread([this, address, periodMs] {
     while (polling_) {
-      ReadStatus(address);
-      for (int waited = 0; polling_ && waited < periodMs; waited += 10)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      auto status = ReadStatus(address);
+      if (status) ReactToStatus(address, *status);
+      for (int waited = 0; polling_ && waited < periodMs; waited += 5) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        SendDueAnswers(address, false);
+      }
     }
   });
 }

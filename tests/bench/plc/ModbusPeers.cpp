@@ -21,21 +21,6 @@ namespace plcbench {
 
 using Clock = std::chrono::steady_clock;
 
-int FreeLoopbackPort() {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return 0;
-  sockaddr_in sa = {};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof sa;
-  int port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) == 0)
-    port = ntohs(sa.sin_port);
-  close(fd);
-  return port;
-}
-
 // ---------------------------------------------------------------- PtyLink
 
 PtyLink::PtyLink(int bytesPerSecond) : rate_(bytesPerSecond) {
@@ -310,11 +295,7 @@ bool HasNodeScript(const std::string& folder, const char* script) {
 bool NodeModbusServer::Available(const std::string& folder) { return HasNodeScript(folder, "server.js"); }
 
 bool NodeModbusServer::Start(int timeoutMs) {
-  std::string node = mainmodule::FindInPath("node");
-  if (node.empty() || !process_.Start(node, {folder_ + "/server.js"})) return false;
-  size_t after = process_.WaitFor("LISTENING ", timeoutMs);
-  if (after == std::string::npos || process_.WaitFor("\n", timeoutMs, after) == std::string::npos) return false;
-  port_ = atoi(process_.Output().c_str() + after);
+  port_ = mainmodule::StartListeningPeer(process_, mainmodule::FindInPath("node"), {folder_ + "/server.js"}, timeoutMs);
   return port_ > 0;
 }
 

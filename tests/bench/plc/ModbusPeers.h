@@ -23,7 +23,7 @@ namespace plcbench {
 
 // A TCP port of 127.0.0.1 that nobody listens on at the moment, for a server
 // under test that is told its port.
-int FreeLoopbackPort();
+using mainmodule::FreeLoopbackPort;
 
 // Two pseudo-terminals whose master sides a relay thread joins. With a
 // rate, each direction carries at most bytesPerSecond bytes a second

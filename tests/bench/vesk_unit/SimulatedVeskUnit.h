@@ -108,6 +108,11 @@ class SimulatedVeskUnit {
   size_t RepliesSent() const;
   bool WaitForReplies(size_t n, int boundMs = 5000) const;
 
+  // The unit's answer to one request frame (address 0, CRC included), as it
+  // answers on its lines; empty when it gives none. Other peers (the main
+  // module behind a P2 module's tunnel) answer with it too.
+  std::vector<uint8_t> Answer(const std::vector<uint8_t>& request);
+
   // Faults: applied to the next matching replies, in the order injected.
   void InjectFault(const Fault& fault);
   void ClearFaults();
@@ -132,7 +137,6 @@ class SimulatedVeskUnit {
   void Run();
   void Wake();
   void Feed(Source& src);
-  std::vector<uint8_t> Answer(const std::vector<uint8_t>& request);
   void Deliver(Source& src, uint8_t command, std::vector<uint8_t> reply);
   void WriteAll(int fd, const uint8_t* data, size_t n, bool paced);
   void CloseSource(Source& src);
