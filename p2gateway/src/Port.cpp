@@ -199,7 +199,7 @@ int WriteCalloutText(const uint8_t* frame, uint8_t* reply) {
     emailMsgComplete = true;
   }
   MainLoopWake();
-  return FillResponse(reply, UnitCommand::Acknowledge, 1, 0, 0);
+  return FillResponse(reply, unitproto::kAcknowledge, 1, 0, 0);
 }
 
 // ---- mail job and sender ----------------------------------------------
@@ -492,7 +492,7 @@ int PortManagerHandleFrame(int command, const uint8_t* frame, uint8_t* reply) {
     case UnitCommand::SetPortState:
       port0StateCmdValue = frame[3];
       MainLoopWake();
-      return FillResponse(reply, UnitCommand::Acknowledge, 1, 0, 0);
+      return FillResponse(reply, unitproto::kAcknowledge, 1, 0, 0);
     case UnitCommand::WriteCalloutText:
       return WriteCalloutText(frame, reply);
     default:

@@ -359,7 +359,7 @@ int RemotePcCommandHandler(int command) {
   } else {
     printf("RemotePC: answer with no request waiting, dropped\n");
   }
-  return SerialSendResponse(UnitCommand::Acknowledge, 1, 0, 0);
+  return SerialSendResponse(unitproto::kAcknowledge, 1, 0, 0);
 }
 
 void RemotePcManager() {

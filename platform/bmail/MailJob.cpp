@@ -1,5 +1,7 @@
 #include "platform/bmail/MailJob.h"
 
+#include "platform/core/Text.h"
+
 #include <cstdlib>
 
 namespace bmail {
@@ -18,12 +20,6 @@ bool TakeLine(const std::string& text, size_t* at, const char* key, std::string*
   return true;
 }
 
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return "";
-  size_t e = s.find_last_not_of(" \t");
-  return s.substr(b, e - b + 1);
-}
 }  // namespace
 
 bool ParseMailJob(const std::string& text, MailJob* job, std::string* error) {
@@ -46,13 +42,13 @@ bool ParseMailJob(const std::string& text, MailJob* job, std::string* error) {
   // The writer ends the message with one line feed of its own.
   j.message = text.substr(at);
   if (!j.message.empty() && j.message.back() == '\n') j.message.pop_back();
-  j.serverName = Trim(j.serverName);
+  j.serverName = platform::TrimWhiteSpace(j.serverName);
   if (j.serverName.empty()) return fail("no server name");
   char* end = nullptr;
   long n = std::strtol(port.c_str(), &end, 10);
   if (port.empty() || *end != 0 || n < 1 || n > 65535) return fail("server port not 1-65535");
   j.serverPort = int(n);
-  j.from = Trim(j.from);
+  j.from = platform::TrimWhiteSpace(j.from);
   *job = j;
   return true;
 }
@@ -63,7 +59,7 @@ std::vector<std::string> SplitRecipients(const std::string& to) {
   while (at <= to.size()) {
     size_t end = to.find_first_of(";,", at);
     if (end == std::string::npos) end = to.size();
-    std::string one = Trim(to.substr(at, end - at));
+    std::string one = platform::TrimWhiteSpace(to.substr(at, end - at));
     if (!one.empty()) out.push_back(one);
     at = end + 1;
   }
