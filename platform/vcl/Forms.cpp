@@ -32,8 +32,20 @@ TForm::TForm(QWidget* owner, const std::string& name) : QWidget(owner, Qt::Windo
   setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
+namespace {
+// A window or frame being destroyed has lost its own class already when Qt
+// deletes its controls; a control that reports a change then (a scroll bar
+// shrinking, a list losing its items) must not reach a handler of that
+// class. The controls stay quiet from here on.
+void SilenceControls(QWidget* w) {
+  w->blockSignals(true);
+  for (QObject* child : w->findChildren<QObject*>()) child->blockSignals(true);
+}
+}  // namespace
+
 TForm::~TForm() {
   if (loop_) loop_->quit();
+  SilenceControls(this);
 }
 
 std::string TForm::Caption() const { return platform::ToCp1252(windowTitle()); }
@@ -255,5 +267,7 @@ void TForm::ActivatedByDispatcher() { FireGuarded(OnActivate, this); }
 void TForm::DeactivatedByDispatcher() { FireGuarded(OnDeactivate, this); }
 
 TFrame::TFrame(QWidget* parent, const std::string& name) : QWidget(parent), TControl(this, name) {}
+
+TFrame::~TFrame() { SilenceControls(this); }
 
 }  // namespace vcl

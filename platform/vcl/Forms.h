@@ -122,6 +122,7 @@ class TForm : public QWidget, public TControl {
 class TFrame : public QWidget, public TControl {
  public:
   TFrame(QWidget* parent, const std::string& name);
+  ~TFrame() override;
 };
 
 // Test hook for modal forms: when set, ShowModal hands each shown form to it

@@ -93,7 +93,7 @@ class EmailPortTest : public ::testing::Test {
     memset(backplaneRx, 0, sizeof backplaneRx);
     memset(backplaneTx, 0, sizeof backplaneTx);
     std::vector<uint8_t> bytes(128 * size_t(units), 0);
-    memcpy(bytes.data(), data.data(), std::min(data.size(), bytes.size() - (terminate && units ? 1 : 0)));
+    std::copy_n(data.begin(), std::min(data.size(), bytes.size() - (terminate && units ? 1 : 0)), bytes.begin());
     unitproto::BuildFrame(backplaneRx, myHwAddress.load(), command, arg1, arg2, units, units ? bytes.data() : nullptr);
     return PortManagerCommandHandler(command);
   }
