@@ -79,10 +79,6 @@ std::string ShiftText(const std::string& text, uint8_t p) {
 
 }  // namespace
 
-std::string EventLogText(const EventLogRecord& record) {
-  return std::string(record.Text, strnlen(record.Text, EventLogRecord::kTextSize));
-}
-
 std::string& DecodeEventLogRecord(std::string& result, PgmEngine*, const EventLogRecord& r) {
   if (r.Code == 255) {
     result = "Empty event: 0xFF)";
