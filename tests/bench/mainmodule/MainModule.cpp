@@ -264,14 +264,123 @@ void MainModule::SendNoise(size_t count) {
   SendRaw(pairs);
 }
 
+MainModule::Tunnel* MainModule::FindTunnel(TunnelKind kind) {
+  for (auto& t : tunnels_)
+    if (t.kind.statusBit == kind.statusBit) return &t;
+  return nullptr;
+}
+
+void MainModule::ServeTunnel(TunnelKind kind, TunnelAnswer answer) {
+  std::lock_guard<std::mutex> lock(tunnelMutex_);
+  if (Tunnel* t = FindTunnel(kind)) t->answer = std::move(answer);
+  else tunnels_.push_back({kind, std::move(answer), {}, {}, 0});
+}
+
+void MainModule::QueueTunnelTiming(TunnelKind kind, TunnelTiming timing) {
+  std::lock_guard<std::mutex> lock(tunnelMutex_);
+  if (Tunnel* t = FindTunnel(kind)) t->timings.push_back(timing);
+}
+
+std::vector<std::vector<uint8_t>> MainModule::TunnelRequests(TunnelKind kind) {
+  std::lock_guard<std::mutex> lock(tunnelMutex_);
+  Tunnel* t = FindTunnel(kind);
+  return t ? t->requests : std::vector<std::vector<uint8_t>>{};
+}
+
+size_t MainModule::TunnelAnswersSent(TunnelKind kind) {
+  std::lock_guard<std::mutex> lock(tunnelMutex_);
+  Tunnel* t = FindTunnel(kind);
+  return t ? t->answersSent : 0;
+}
+
+bool MainModule::WaitForTunnelRequests(TunnelKind kind, size_t n, int timeoutMs) {
+  std::unique_lock<std::mutex> lock(tunnelMutex_);
+  return tunnelChanged_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+    Tunnel* t = FindTunnel(kind);
+    return t && t->requests.size() >= n;
+  });
+}
+
+bool MainModule::WaitForTunnelAnswers(TunnelKind kind, size_t n, int timeoutMs) {
+  std::unique_lock<std::mutex> lock(tunnelMutex_);
+  return tunnelChanged_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+    Tunnel* t = FindTunnel(kind);
+    return t && t->answersSent >= n;
+  });
+}
+
+// One mechanism for every tunnel: its status bit asks for a fetch at its
+// base | address; the fetched request goes to the tunnel's answer, which is
+// sent back to the same address when its timing says.
+void MainModule::ReactToStatus(uint8_t address, int status) {
+  std::vector<TunnelKind> waiting;
+  {
+    std::lock_guard<std::mutex> lock(tunnelMutex_);
+    for (auto& t : tunnels_)
+      if (status & (1 << t.kind.statusBit)) waiting.push_back(t.kind);
+  }
+  for (TunnelKind kind : waiting) {
+    auto r = Request(uint8_t(kind.addressBase | address), 0x41, 0, 0);
+    if (!r) continue;
+    std::vector<uint8_t> request(7 + r->data.size(), 0);
+    unitproto::BuildFrame(request.data(), r->address, r->command, r->arg1, r->arg2, r->units,
+                          r->data.empty() ? nullptr : r->data.data());
+    TunnelAnswer answer;
+    TunnelTiming timing;
+    {
+      std::lock_guard<std::mutex> lock(tunnelMutex_);
+      Tunnel* t = FindTunnel(kind);
+      t->requests.push_back(request);
+      if (!t->timings.empty()) {
+        timing = t->timings.front();
+        t->timings.pop_front();
+      }
+      answer = t->answer;
+      tunnelChanged_.notify_all();
+    }
+    std::vector<uint8_t> frame = answer ? answer(request) : std::vector<uint8_t>{};
+    if (frame.size() < 7 || timing.kind == TunnelTiming::Never) continue;
+    auto due = Clock::now() + std::chrono::milliseconds(timing.kind == TunnelTiming::Late ? timing.delayMs : 0);
+    std::lock_guard<std::mutex> lock(tunnelMutex_);
+    pendingAnswers_.push_back({kind, std::move(frame), due});
+  }
+  SendDueAnswers(address);
+}
+
+void MainModule::SendDueAnswers(uint8_t address) {
+  std::vector<PendingAnswer> due;
+  {
+    std::lock_guard<std::mutex> lock(tunnelMutex_);
+    auto now = Clock::now();
+    for (auto it = pendingAnswers_.begin(); it != pendingAnswers_.end();) {
+      if (it->due > now) {
+        ++it;
+        continue;
+      }
+      due.push_back(std::move(*it));
+      it = pendingAnswers_.erase(it);
+    }
+  }
+  for (auto& a : due) {
+    const std::vector<uint8_t>& f = a.frame;
+    uint8_t units = f[4] <= 8 && f.size() >= 7 + 128 * size_t(f[4]) ? f[4] : 0;
+    Request(uint8_t(a.kind.addressBase | address), f[1], f[2], f[3], units ? f.data() + 5 : nullptr, units);
+    std::lock_guard<std::mutex> lock(tunnelMutex_);
+    if (Tunnel* t = FindTunnel(a.kind)) ++t->answersSent;
+    tunnelChanged_.notify_all();
+  }
+}
+
 void MainModule::StartPolling(uint8_t address, int periodMs) {
   StopPolling();
   polling_ = true;
   poller_ = std::thread([this, address, periodMs] {
     while (polling_) {
-      ReadStatus(address);
-      for (int waited = 0; polling_ && waited < periodMs; waited += 10)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (auto status = ReadStatus(address)) ReactToStatus(address, *status);
+      for (int waited = 0; polling_ && waited < periodMs; waited += 5) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        SendDueAnswers(address);
+      }
     }
   });
 }

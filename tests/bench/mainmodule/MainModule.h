@@ -5,7 +5,10 @@
 #pragma once
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -19,6 +22,26 @@ struct Frame {
   uint8_t address = 0, command = 0, arg1 = 0, arg2 = 0, units = 0;
   std::vector<uint8_t> data;  // units * 128 bytes
   std::string Text() const;   // the data as a zero-terminated text
+};
+
+// A tunnel of the module that the main module serves: the status bit that
+// says a request is waiting, and the tunnel's address base (ORed with the
+// module's address) where the request is fetched and the answer goes.
+struct TunnelKind {
+  int statusBit;
+  uint8_t addressBase;
+};
+constexpr TunnelKind kRemotePcTunnel{3, 0xE0};
+constexpr TunnelKind kWebTunnel{11, 0xD0};
+
+// The main module's answer to a fetched request (both whole frames, CRC
+// included); empty for none.
+using TunnelAnswer = std::function<std::vector<uint8_t>(const std::vector<uint8_t>& request)>;
+
+// When the answer to a fetched request goes back.
+struct TunnelTiming {
+  enum Kind { InTime, Late, Never } kind = InTime;
+  int delayMs = 0;  // Late: after this long
 };
 
 struct ReplyRecord {
@@ -70,7 +93,21 @@ class MainModule {
   void SendUnits(uint8_t address, uint8_t command, uint8_t units);  // e.g. 9: over-long
   void SendNoise(size_t pairs);  // data characters outside any frame
 
-  // Polls with ReadStatus every periodMs on a thread of its own.
+  // Tunnels: while polling, a status word with the tunnel's bit makes the
+  // main module fetch the request (FetchTunnelFrame at base | address), hand
+  // it to answer and send the answer to base | address, in time or as the
+  // queued timings say.
+  void ServeTunnel(TunnelKind kind, TunnelAnswer answer);
+  // The timings of the answers to the next fetched requests, in order; a
+  // request with none queued is answered in time.
+  void QueueTunnelTiming(TunnelKind kind, TunnelTiming timing);
+  std::vector<std::vector<uint8_t>> TunnelRequests(TunnelKind kind);  // fetched, in order
+  size_t TunnelAnswersSent(TunnelKind kind);
+  bool WaitForTunnelRequests(TunnelKind kind, size_t n, int timeoutMs);
+  bool WaitForTunnelAnswers(TunnelKind kind, size_t n, int timeoutMs);
+
+  // Polls with ReadStatus every periodMs on a thread of its own, and serves
+  // the tunnels.
   void StartPolling(uint8_t address, int periodMs);
   void StopPolling();
 
@@ -84,6 +121,26 @@ class MainModule {
                   uint8_t units);
   void WriteAll(const uint8_t* bytes, size_t n);
   std::optional<Frame> ReadReplyLocked(int timeoutMs);
+  void ReactToStatus(uint8_t address, int status);
+  void SendDueAnswers(uint8_t address);
+
+  struct Tunnel {
+    TunnelKind kind;
+    TunnelAnswer answer;
+    std::deque<TunnelTiming> timings;
+    std::vector<std::vector<uint8_t>> requests;
+    size_t answersSent = 0;
+  };
+  struct PendingAnswer {
+    TunnelKind kind;
+    std::vector<uint8_t> frame;
+    std::chrono::steady_clock::time_point due;
+  };
+  Tunnel* FindTunnel(TunnelKind kind);  // with tunnelMutex_ held
+  std::mutex tunnelMutex_;
+  std::condition_variable tunnelChanged_;
+  std::vector<Tunnel> tunnels_;
+  std::vector<PendingAnswer> pendingAnswers_;
 
   int master_ = -1;
   int slave_ = -1;
