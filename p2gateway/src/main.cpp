@@ -16,6 +16,7 @@
 #include "p2gateway/src/SysTimer.h"
 #include "p2gateway/src/Update.h"
 #include "p2gateway/src/VeskProtocol.h"
+#include "p2gateway/src/WebServer.h"
 #include "p2gateway/src/backplane.h"
 #include "p2gateway/src/host/HostSettings.h"
 #include "p2gateway/src/io.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
   ModbusTcpMasterManagerInit();
   SnoopManagerInit();
   UpdateManagerInit();
+  WebServerManagerInit();
 
   myHwAddress = uint8_t(ValueOfDipswitch());
   printf("********** Main COLDGO using address %02X\n", myHwAddress.load());
@@ -78,6 +80,7 @@ int main(int argc, char** argv) {
     ModbusTcpSlaveManager();
     ModbusTcpMasterManager();
     SnoopManager();
+    WebServerManager();
     MainLoopWait();
   }
 

@@ -17,6 +17,8 @@ namespace {
 std::string BoardProgram(const std::string& name) {
   if (name == "ifup" || name == "ifdown" || name == "ifconfig") return "/sbin/" + name;
   if (name == "date") return "/bin/date";
+  if (name == "configLighttpd") return "/www/scripts/configLighttpd.sh";
+  if (name == "lighttpdInit") return "/etc/init.d/lighttpd";
   return "";
 }
 
