@@ -32,3 +32,14 @@ static_assert(sizeof(EventLogBlock) == 1024, "the block is 1024 bytes");
 inline std::string EventLogText(const EventLogRecord& record) {
   return std::string(record.Text, strnlen(record.Text, EventLogRecord::kTextSize));
 }
+
+// What the editors' and the module's lines say alike.
+// A BCD byte of the timestamp, nibble by nibble, each nibble as a decimal
+// number (a nibble above 9 gives two digits).
+std::string EventLogBcd(uint8_t b);
+// The text of an event that needs neither the record's text nor its
+// parameter; nullptr for any other code.
+const char* EventLogFixedText(uint8_t code);
+// Codes 1-10 (except 3): what follows the point's name ("High Alarm" ...);
+// nullptr for any other code.
+const char* EventLogPointText(uint8_t code);

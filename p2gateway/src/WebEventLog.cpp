@@ -8,57 +8,6 @@ namespace {
 // Stop walking the records once the text has reached this length.
 constexpr size_t kWalkLimit = 3975;
 
-// A BCD byte nibble by nibble, each nibble as a decimal number (a nibble
-// above 9 gives two digits).
-std::string Bcd(uint8_t b) { return std::to_string(b >> 4) + std::to_string(b & 0x0F); }
-
-const char* FixedText(uint8_t code) {
-  switch (code) {
-    case 130: return "Change to RUN mode";
-    case 131: return "Change to AUTONOMOUS mode";
-    case 132: return "Clock changed";
-    case 133: return "Answer incoming call";
-    case 134: return "Terminated call";
-    case 135: return "Telephone callout error";
-    case 136: return "Telephone callout retry";
-    case 137: return "Telephone callout failure";
-    case 138: return "Change to PC PROGRAM mode";
-    case 139: return "Change to LOCAL PROGRAM mode";
-    case 140: return "Change to REMOTE PROGRAM mode";
-    case 141: return "Modem enabled";
-    case 142: return "Telephone answer error";
-    case 143: return "Log file overflow";
-    case 181: return "  Speak alarm messages";
-    case 182: return "  Send alert tone";
-    case 184: return "  Send alarm DTMF tx codes";
-    case 187: return "  Waiting for call to be answered";
-    case 224: return "Radio callout failure";
-    case 225: return "Email callout failure";
-    case 226: return "Text Message callout failure";
-    case 227: return "Start status report";
-    case 228: return "Start notification report";
-    case 229: return "Start activity summary report";
-    case 255: return "Empty event: 0xFF";
-    default: return nullptr;
-  }
-}
-
-// Codes 1-10: two blanks, the text, then this.
-const char* PointEventText(uint8_t code) {
-  switch (code) {
-    case 1: return " High Alarm";
-    case 2: return " Low Alarm";
-    case 4: return " Normal";
-    case 5: return " Change to ON";
-    case 6: return " Change to OFF";
-    case 7: return " Acknowledged";
-    case 8: return " value = 0";
-    case 9: return " Armed";
-    case 10: return " Disarmed";
-    default: return nullptr;
-  }
-}
-
 // Code 3: the error addresses of the system alarm point, else " Alarm".
 std::string AlarmText(const std::string& text, const std::string& errorPointName, uint8_t p) {
   if (text != errorPointName || p == 0) return " Alarm";
@@ -72,9 +21,10 @@ std::string AlarmText(const std::string& text, const std::string& errorPointName
 
 // The event text after the timestamp.
 std::string EventText(const EventLogRecord& r, const std::string& errorPointName) {
-  if (const char* fixed = FixedText(r.Code)) return fixed;
+  if (r.Code == EventLogBlock::kEmptyCode) return "Empty event: 0xFF";
+  if (const char* fixed = EventLogFixedText(r.Code)) return fixed;
   const std::string t = EventLogText(r);
-  if (const char* pointText = PointEventText(r.Code)) return "  " + t + pointText;
+  if (const char* pointText = EventLogPointText(r.Code)) return "  " + t + pointText;
   const uint8_t p = r.Parameter;
   const bool backup = p != 0;
   const std::string number = std::to_string(p);
@@ -125,8 +75,8 @@ std::string FormatPhoneNumber(const std::string& number) {
 }
 
 void DecodeEventLogRecord(const EventLogRecord& r, const std::string& errorPointName, std::string& out) {
-  out += "20" + Bcd(r.Year) + "." + Bcd(r.Month) + "." + Bcd(r.Day) + "  " + Bcd(r.Hour) + ":" + Bcd(r.Minute) + ":" +
-         Bcd(r.Second) + "  ";
+  out += "20" + EventLogBcd(r.Year) + "." + EventLogBcd(r.Month) + "." + EventLogBcd(r.Day) + "  " + EventLogBcd(r.Hour) +
+         ":" + EventLogBcd(r.Minute) + ":" + EventLogBcd(r.Second) + "  ";
   out += EventText(r, errorPointName);
   out += kLineEnd;
 }

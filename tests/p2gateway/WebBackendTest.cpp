@@ -36,27 +36,6 @@ const std::string F(1, 31), R(1, 30);
 
 std::string Text(const std::string& reply) { return reply.substr(0, reply.find('\0')); }
 
-// A frame as the backplane thread hands it on, with up to 8 data units.
-gwtest::Reply ArriveFrame(uint8_t address, uint8_t command, uint8_t arg1, uint8_t arg2,
-                          const std::vector<uint8_t>& data = {}) {
-  memset(backplaneRx, 0, sizeof backplaneRx);
-  const uint8_t units = data.empty() ? 0 : data.size() > 128 ? 8 : 1;
-  std::vector<uint8_t> padded(128u * units, 0);
-  std::copy(data.begin(), data.begin() + long(std::min(data.size(), padded.size())), padded.begin());
-  unitproto::BuildFrame(backplaneRx, address, command, arg1, arg2, units, padded.empty() ? nullptr : padded.data());
-  backplaneTxReady = false;
-  serialThreadSuspended = true;
-  SerialManager();
-  gwtest::Reply r;
-  r.sent = backplaneTxReady.load();
-  if (!r.sent) return r;
-  r.command = backplaneTx[1];
-  r.arg1 = backplaneTx[2];
-  r.arg2 = backplaneTx[3];
-  r.units = backplaneTx[4];
-  return r;
-}
-
 class WebBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -288,14 +267,14 @@ class WebTunnelTest : public WebBackendTest {
   // fetched frame's command, Arg1 and Arg2, or an empty vector.
   std::vector<int> Fetch() {
     if (!systemStatusFlags[kStatusWebRequest].load()) return {};
-    gwtest::Reply r = ArriveFrame(kWebAddress, 0x41, 0, 0);
+    gwtest::Reply r = gwtest::Arrive(kWebAddress, 0x41, 0, 0);
     EXPECT_TRUE(r.sent);
     fetched.push_back({r.command, r.arg1, r.arg2});
     return fetched.back();
   }
   // Sends an answer; true when acknowledged.
   static bool Answer(uint8_t command, uint8_t arg1, uint8_t arg2, const std::vector<uint8_t>& data) {
-    gwtest::Reply r = ArriveFrame(kWebAddress, command, arg1, arg2, data);
+    gwtest::Reply r = gwtest::Arrive(kWebAddress, command, arg1, arg2, data);
     return r.sent && r.command == 0 && r.arg1 == 1;
   }
   // Serves every request at once with answer(request) (no answer when empty).

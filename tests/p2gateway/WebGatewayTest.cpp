@@ -29,6 +29,7 @@
 #include "tests/bench/mainmodule/SystemAnswers.h"
 #include "tests/bench/mainmodule/VeskDatabase.h"
 #include "tests/bench/plc/ModbusPeers.h"
+#include "tests/p2gateway/TestEnvironment.h"
 
 namespace {
 
@@ -56,14 +57,7 @@ void WriteRecorder(GatewayBench& bench, const std::string& helper, const std::st
   bench.settings["cmd." + helper] = file;
 }
 
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!done()) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
+using gwtest::WaitUntil;
 
 // The pages' side of the back end's socket.
 class PageClient {

@@ -33,24 +33,20 @@ TunnelAnswer SystemDataAnswer(SystemData data) {
     std::vector<uint8_t> unit(128, 0);
     switch (command) {
       case 0x35:
+      case 0x36:
+        // Type, version, and (hardware) the 24-bit serial number.
         for (auto& [slot, s] : data.slots) {
           uint8_t* r = unit.data() + 8 * slot;
+          const bool hardware = command == 0x35;
           r[0] = s.type;
-          r[1] = s.hwMajor;
-          r[2] = s.hwMinor;
+          r[1] = hardware ? s.hwMajor : s.fwMajor;
+          r[2] = hardware ? s.hwMinor : s.fwMinor;
+          if (!hardware) continue;
           r[4] = uint8_t(s.serial >> 16);
           r[5] = uint8_t(s.serial >> 8);
           r[6] = uint8_t(s.serial);
         }
-        return Answer(0xB5, 0, 0, unit);
-      case 0x36:
-        for (auto& [slot, s] : data.slots) {
-          uint8_t* r = unit.data() + 8 * slot;
-          r[0] = s.type;
-          r[1] = s.fwMajor;
-          r[2] = s.fwMinor;
-        }
-        return Answer(0xB6, 0, 0, unit);
+        return Answer(uint8_t(command | 0x80), 0, 0, unit);
       case 0x3A: {
         auto it = data.slots.find(arg1);
         if (it != data.slots.end())
