@@ -34,9 +34,10 @@ inline std::string EventLogText(const EventLogRecord& record) {
 }
 
 // What the editors' and the module's lines say alike.
-// A BCD byte of the timestamp, nibble by nibble, each nibble as a decimal
-// number (a nibble above 9 gives two digits).
-std::string EventLogBcd(uint8_t b);
+// The date and time a line starts with: "20yy.mm.dd  hh:nn:ss  ", each BCD
+// byte nibble by nibble, each nibble as a decimal number (a nibble above 9
+// gives two digits).
+std::string EventLogStamp(const EventLogRecord& record);
 // The text of an event that needs neither the record's text nor its
 // parameter; nullptr for any other code.
 const char* EventLogFixedText(uint8_t code);

@@ -75,8 +75,7 @@ std::string FormatPhoneNumber(const std::string& number) {
 }
 
 void DecodeEventLogRecord(const EventLogRecord& r, const std::string& errorPointName, std::string& out) {
-  out += "20" + EventLogBcd(r.Year) + "." + EventLogBcd(r.Month) + "." + EventLogBcd(r.Day) + "  " + EventLogBcd(r.Hour) +
-         ":" + EventLogBcd(r.Minute) + ":" + EventLogBcd(r.Second) + "  ";
+  out += EventLogStamp(r);
   out += EventText(r, errorPointName);
   out += kLineEnd;
 }

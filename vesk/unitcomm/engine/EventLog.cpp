@@ -36,8 +36,7 @@ std::string& DecodeEventLogRecord(std::string& result, PgmEngine*, const EventLo
   const std::string t = EventLogText(r);
   const uint8_t p = r.Parameter;
   const bool backup = p != 0;
-  result = "20" + EventLogBcd(r.Year) + "." + EventLogBcd(r.Month) + "." + EventLogBcd(r.Day) + "  " + EventLogBcd(r.Hour) + ":" + EventLogBcd(r.Minute) +
-           ":" + EventLogBcd(r.Second) + "  ";
+  result = EventLogStamp(r);
   if (const char* fixed = EventLogFixedText(r.Code)) {
     result += fixed;
   } else if (const char* pointText = EventLogPointText(r.Code)) {
