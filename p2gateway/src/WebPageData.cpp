@@ -69,30 +69,37 @@ const char* OnOff(int value) { return value != 0 ? "ON" : "OFF"; }
 void ValueText(std::string& out, const WebPageConfig& config, int point, int value, uint32_t state) {
   const WebPointConfig& p = config.points[point];
   switch (p.type) {
-    case 16: case 17: case 18: case 32: case 193: case 224: case 225:
-      AddInt2String(out, value);
-      return;
+    case 16:
+    case 17:
+    case 18:
+    case 32:
+    case 193:
+    case 224:
+    case 225: AddInt2String(out, value); return;
     case 144:
       if (p.coilOutput) out += OnOff(value);
       else AddInt2String(out, value);
       return;
-    case 64: case 208:
+    case 64:
+    case 208:
       ScaleValue2String(out, value, p.decimals);
       out += ' ';
       AddUnits2String(out, p.units);
       return;
-    case 48: case 176:
-      switch (p.decimals) {
-        case 1: AddInt2String(out, value); out += " sec"; break;
-        case 2: AddInt2String(out, value); out += " min"; break;
-        case 3: ScaleValue2String(out, value, 1); out += " hr\t"; break;
-        case 4: AddInt2String(out, value); out += " hr\t"; break;
-        default: break;
-      }
+    case 48:
+    case 176: {
+      // By the time unit: seconds, minutes, tenths of hours, hours.
+      static const char* const kUnit[] = {nullptr, " sec", " min", " hr\t", " hr\t"};
+      if (p.decimals < 1 || p.decimals > 4) return;
+      if (p.decimals == 3) ScaleValue2String(out, value, 1);
+      else AddInt2String(out, value);
+      out += kUnit[p.decimals];
       return;
-    case 112: case 113: case 128: case 129:
-      out += OnOff(value);
-      return;
+    }
+    case 112:
+    case 113:
+    case 128:
+    case 129: out += OnOff(value); return;
     case 194: {
       const int group = point - kFirstGroupStatusPoint;
       if (group < 0 || group >= dir::Groups || config.groups[group].enabled != 1) {
@@ -103,8 +110,7 @@ void ValueText(std::string& out, const WebPageConfig& config, int point, int val
       }
       return;
     }
-    case 255:
-      return;
+    case 255: return;
     default:
       if (!IsAnalog(p.type)) {
         out += "--";
@@ -126,26 +132,50 @@ void StateText(std::string& out, const WebPointConfig& p, uint32_t s) {
         return;
       }
       [[fallthrough]];
-    case 16: case 17: case 18: case 32: case 192: case 224: case 225: case 226:
+    case 16:
+    case 17:
+    case 18:
+    case 32:
+    case 192:
+    case 224:
+    case 225:
+    case 226:
       switch (s) {
         case 0: out += "Idle"; break;
-        case 16: case 17: case 80: case 81: out += "Alarming"; break;
-        case 48: case 49: case 112: case 113: out += "Acked"; break;
+        case 16:
+        case 17:
+        case 80:
+        case 81: out += "Alarming"; break;
+        case 48:
+        case 49:
+        case 112:
+        case 113: out += "Acked"; break;
         case 128: out += "Invalid"; break;
         default: break;
       }
       return;
-    case 48: case 64: case 112: case 113: case 128: case 129: case 176: case 193: case 194: case 208:
-      out += '-';
-      return;
+    case 48:
+    case 64:
+    case 112:
+    case 113:
+    case 128:
+    case 129:
+    case 176:
+    case 193:
+    case 194:
+    case 208: out += '-'; return;
     default:
       if (!IsAnalog(p.type)) return;
       switch (s) {
         case 0: out += "Idle"; break;
-        case 16: case 80: out += "Alarming Lo"; break;
-        case 17: case 81: out += "Alarming Hi"; break;
-        case 48: case 112: out += "Acked Lo"; break;
-        case 49: case 113: out += "Acked Hi"; break;
+        case 16:
+        case 80: out += "Alarming Lo"; break;
+        case 17:
+        case 81: out += "Alarming Hi"; break;
+        case 48:
+        case 112: out += "Acked Lo"; break;
+        case 49:
+        case 113: out += "Acked Hi"; break;
         case 128: out += "Invalid"; break;
         default: break;
       }
@@ -230,14 +260,16 @@ void ScaleValue2String(std::string& out, int value, int decimals) {
 void AddUnits2String(std::string& out, const int units[3]) {
   out += ' ';
   switch (units[0]) {
-    case 1: case 5: out += 'k'; break;
-    case 2: case 6: out += 'M'; break;
+    case 1:
+    case 5: out += 'k'; break;
+    case 2:
+    case 6: out += 'M'; break;
     case 3: out += 'm'; break;
     case 4: out += 'c'; break;
     case 7: out += 'G'; break;
     default: break;
   }
-  static const char* const kUnits[] = {"",   "A",  "bbl", "ft3", "m3",  "yds3", "deg", "ft", "gal", "g",   "in",
+  static const char* const kUnits[] = {"",    "A", "bbl", "ft3", "m3",  "yds3", "deg", "ft", "gal", "g",  "in",
                                        "kPa", "l", "m",   "lbs", "PSI", "RPM",  "V",   "W",  "%",   "ppm"};
   if (units[1] > 0 && units[1] < int(sizeof kUnits / sizeof kUnits[0])) out += kUnits[units[1]];
   if (units[2] != 0) {
@@ -317,7 +349,8 @@ std::string GetAlarmBlock(const WebPageConfig& config, int block) {
 
 std::string GetSystemInfo(const WebTunnel& tunnel) {
   uint8_t hardware[unitproto::kMaxDataLength], firmware[unitproto::kMaxDataLength];
-  if (!tunnel(UnitCommand::ReadHardwareConfig, 0, 0, hardware) || !tunnel(UnitCommand::ReadFirmwareConfig, 0, 0, firmware))
+  if (!tunnel(UnitCommand::ReadHardwareConfig, 0, 0, hardware) ||
+      !tunnel(UnitCommand::ReadFirmwareConfig, 0, 0, firmware))
     return "";
   std::string out;
   for (int slot = 0; slot < kSlots; ++slot) {
@@ -333,9 +366,9 @@ std::string GetSystemInfo(const WebTunnel& tunnel) {
     out += kWebFieldEnd;
     uint8_t status[unitproto::kMaxDataLength];
     if (tunnel(UnitCommand::ReadModuleStatus, uint8_t(slot), 0, status))
-      out.append(reinterpret_cast<const char*>(status), strnlen(reinterpret_cast<const char*>(status), unitproto::kDataUnitSize));
-    else
-      out += "Not Available";
+      out.append(reinterpret_cast<const char*>(status),
+                 strnlen(reinterpret_cast<const char*>(status), unitproto::kDataUnitSize));
+    else out += "Not Available";
     out += kWebRecordEnd;
   }
   if (!out.empty()) out.pop_back();

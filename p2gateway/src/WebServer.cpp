@@ -27,15 +27,14 @@
 #include "p2gateway/src/host/HostSettings.h"
 #include "platform/core/SafeFile.h"
 
-const char* const websvrMgrStateString[kWebsvrMgrStateCount] = {
-    "sWebsvrMgrRESET",
-    "sWebsvrMgrWaitForRun",
-    "sWebsvrMgrCreateWebsvrConfigThread",
-    "sWebsvrMgrWaitForWebsvrConfigThreadExit",
-    "sWebsvrMgrCreateWebsvrDataThread",
-    "sWebsvrMgrLoop",
-    "sWebsvrMgrTerminate",
-    "sWebsvrMgrCleanup"};
+const char* const websvrMgrStateString[kWebsvrMgrStateCount] = {"sWebsvrMgrRESET",
+                                                                "sWebsvrMgrWaitForRun",
+                                                                "sWebsvrMgrCreateWebsvrConfigThread",
+                                                                "sWebsvrMgrWaitForWebsvrConfigThreadExit",
+                                                                "sWebsvrMgrCreateWebsvrDataThread",
+                                                                "sWebsvrMgrLoop",
+                                                                "sWebsvrMgrTerminate",
+                                                                "sWebsvrMgrCleanup"};
 
 int websvrMgrState = sWebsvrMgrRESET;
 std::atomic<int> websvrMgrStateTimer{0};
@@ -191,10 +190,8 @@ int OpenListeningSocket(const std::string& path) {
   const char* failed = nullptr;
   if (bind(fd, reinterpret_cast<sockaddr*>(&address), socklen_t(offsetof(sockaddr_un, sun_path) + path.size())) != 0)
     failed = "bind";
-  else if (chmod(path.c_str(), kSocketMode) != 0)
-    failed = "chmod";
-  else if (listen(fd, 1) != 0)
-    failed = "listen";
+  else if (chmod(path.c_str(), kSocketMode) != 0) failed = "chmod";
+  else if (listen(fd, 1) != 0) failed = "listen";
   if (failed) {
     perror(failed);
     close(fd);
@@ -232,10 +229,8 @@ std::string ReplaceServerPortLines(const std::string& text, int port) {
   while (at < text.size()) {
     size_t end = text.find('\n', at);
     end = end == std::string::npos ? text.size() : end + 1;
-    if (text.substr(at, end - at).find("server.port") != std::string::npos)
-      out += portLine;
-    else
-      out.append(text, at, end - at);
+    if (text.substr(at, end - at).find("server.port") != std::string::npos) out += portLine;
+    else out.append(text, at, end - at);
     at = end;
   }
   return out;
@@ -298,7 +293,8 @@ int WebsvrCommandHandler(int command) {
   // comes after its request gave up is not taken for the next one.
   const uint8_t request = webRxBuffer[fbCommand];
   const int wanted = unitproto::ReplyDataLength(request);
-  if (webRequestOpen && webRequestFetched && !webTxBufferFull && command == unitproto::ReplyCodeOf(UnitCommand(request)) &&
+  if (webRequestOpen && webRequestFetched && !webTxBufferFull &&
+      command == unitproto::ReplyCodeOf(UnitCommand(request)) &&
       unitproto::kDataUnitSize * backplaneRx[fbDataUnits] >= wanted) {
     memcpy(webTxBuffer, backplaneRx, sizeof webTxBuffer);
     webTxBufferFull = true;
@@ -459,8 +455,6 @@ void WebServerManager() {
       if (websvrDataThread.Needed()) websvrDataThread.Stop();
       else if (!websvrDataThread.Running()) SetWebsvrMgrState(sWebsvrMgrRESET);
       break;
-    default:
-      SetWebsvrMgrState(sWebsvrMgrRESET);
-      break;
+    default: SetWebsvrMgrState(sWebsvrMgrRESET); break;
   }
 }

@@ -2,13 +2,12 @@
 // module's web pages do, and the main module's side of the web tunnel played
 // here on the backplane handlers. The manager is stepped as the main loop
 // steps it, with the timer ticks given by the test.
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
@@ -57,7 +56,8 @@ class WebBackendTest : public ::testing::Test {
   bool Step(const std::function<bool()>& done, int timeoutMs, bool tick = false) {
     auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (Clock::now() < deadline) {
-      if (tick) for (int i = 0; i < 10; ++i) SystemTimerTick();
+      if (tick)
+        for (int i = 0; i < 10; ++i) SystemTimerTick();
       WebServerManager();
       if (done()) return true;
       usleep(200);
@@ -326,8 +326,8 @@ TEST_F(WebTunnelTest, SystemInfoFromTheMainModulesAnswers) {
     }
   };
   std::string reply = Read(fd, 4096, 10000, Serving(answer));
-  EXPECT_EQ(Text(reply), "0" + F + "M1" + F + "0000007" + F + "1.02" + F + "4.05" + F + "slot 0 fine" + R + "2" + F + "P2" + F +
-                             "0000000" + F + "3.00" + F + "1.10" + F + "slot 2 fine");
+  EXPECT_EQ(Text(reply), "0" + F + "M1" + F + "0000007" + F + "1.02" + F + "4.05" + F + "slot 0 fine" + R + "2" + F +
+                             "P2" + F + "0000000" + F + "3.00" + F + "1.10" + F + "slot 2 fine");
   EXPECT_EQ(fetched, (std::vector<std::vector<int>>{{0x35, 0, 0}, {0x36, 0, 0}, {0x3A, 0, 0}, {0x3A, 2, 0}}));
   EXPECT_EQ(systemStatusFlags[kStatusWebRequest].load(), 0);
 }

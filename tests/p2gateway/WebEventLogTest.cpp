@@ -1,8 +1,7 @@
 // The event-log lines of the web pages: the text of each event code, the
 // timestamp, telephone numbers, and the walk over a block's records.
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -116,7 +115,7 @@ TEST(WebEventLogPhone, DashesWhereAtLeastTwoCharactersFollow) {
       {"5", "5"},
       {"55", "55"},
       {"555", "555"},
-      {"5551", "5551"},              // only one character after position 3
+      {"5551", "5551"},  // only one character after position 3
       {"55512", "555-12"},
       {"5551234", "555-1234"},
       {"5551234567", "555-123-4567"},

@@ -2,16 +2,15 @@
 // web server reconfigured with a new port before RUN completes, Debian's
 // lighttpd serving from the configuration the module wrote, and the pages'
 // socket answered with what the main module sends through the web tunnel.
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <functional>
-#include <map>
 #include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
 #include <netinet/in.h>
 #include <poll.h>
 #include <string>
@@ -47,7 +46,8 @@ std::string Text(const std::string& reply) { return reply.substr(0, reply.find('
 
 // A script for a helper: records its arguments, one a line, in log; with a
 // gate, waits (at most 30 s) for the gate file before it records them.
-void WriteRecorder(GatewayBench& bench, const std::string& helper, const std::string& log, const std::string& gate = "") {
+void WriteRecorder(GatewayBench& bench, const std::string& helper, const std::string& log,
+                   const std::string& gate = "") {
   std::string file = bench.dir.File(helper + ".sh");
   std::string wait = gate.empty() ? ""
                                   : "echo waiting >> '" + log + "'\ni=0; while [ ! -e '" + gate +
@@ -206,7 +206,9 @@ TEST(WebGateway, LighttpdServesOnThePortTheModuleConfigured) {
   bench.PutRootFile("/etc/lighttpd.conf", "server.document-root = \"" + www + "\"\n" +
                                               "server.port = 80\n"
                                               "server.bind = \"127.0.0.1\"\n"
-                                              "server.errorlog = \"" + bench.dir.File("lighttpd.log") + "\"\n"
+                                              "server.errorlog = \"" +
+                                              bench.dir.File("lighttpd.log") +
+                                              "\"\n"
                                               "index-file.names = ( \"index.html\" )\n"
                                               "mimetype.assign = ( \".html\" => \"text/html\" )\n");
   ASSERT_TRUE(bench.Start(P2GATEWAY_BIN)) << bench.process.Output();
@@ -256,8 +258,8 @@ TEST(WebGateway, PagesGetTheMainModulesDataInTimeLateAndNever) {
   ASSERT_TRUE(page.ok());
   EXPECT_EQ(Text(page.Ask("#RGN0000", 256)), "Pump House" + F + "Wells" + std::string(7, '\x1f'));
   EXPECT_EQ(Text(page.Ask("#RSI0000", 4096)), "0" + F + "M1" + F + "1234567" + F + "1.02" + F + "4.05" + F +
-                                                  "Main module OK" + R + "3" + F + "P2" + F + "0000077" + F + "2.00" + F +
-                                                  "1.10" + F + "PLC/WWW Network:\n   MAC = 00:11:22:33:44:55");
+                                                  "Main module OK" + R + "3" + F + "P2" + F + "0000077" + F + "2.00" +
+                                                  F + "1.10" + F + "PLC/WWW Network:\n   MAC = 00:11:22:33:44:55");
   EXPECT_EQ(Text(page.Ask("#REL0000", 2048)), "2024.01.02  03:04:05    Tank level High Alarm" + R +
                                                   "2024.01.02  03:04:06    System alarm     Error at addr > 8" + R +
                                                   "2024.01.02  03:04:07  Dial (backup port) 1-555-123-4567" + R);

@@ -1,8 +1,7 @@
 // The replies of the web back end, built from a configuration and the point
 // table, with the main module's answers given by a stand-in tunnel.
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -47,7 +46,7 @@ class WebPageDataTest : public ::testing::Test {
   }
 
   WebPageConfig config;
-  std::vector<std::vector<int>> tunnelCalls;  // command, arg1, arg2
+  std::vector<std::vector<int>> tunnelCalls;    // command, arg1, arg2
   std::map<int, std::vector<uint8_t>> answers;  // by command (ReadModuleStatus: 0x3A00 + slot)
   WebTunnel tunnel = [this](uint8_t command, uint8_t arg1, uint8_t arg2, uint8_t* data) {
     tunnelCalls.push_back({command, arg1, arg2});
@@ -66,9 +65,8 @@ TEST_F(WebPageDataTest, EveryRequestHasItsReplyLengthAndOtherCodesNone) {
   struct Case {
     const char* request;
     size_t length;
-  } cases[] = {{"#RGN0000", 256}, {"#RAS0000", 256}, {"#RAB0003", 2048}, {"#RSI0000", 4096},
-               {"#REL0000", 2048}, {"#AAG0003", 128}, {"#XYZ0000", 0},   {"RGN#0000", 0},
-               {"#rgn0000", 0}};
+  } cases[] = {{"#RGN0000", 256}, {"#RAS0000", 256}, {"#RAB0003", 2048}, {"#RSI0000", 4096}, {"#REL0000", 2048},
+               {"#AAG0003", 128}, {"#XYZ0000", 0},   {"RGN#0000", 0},    {"#rgn0000", 0}};
   for (const auto& c : cases) {
     std::string reply = Reply(c.request);
     EXPECT_EQ(reply.size(), c.length) << c.request;
@@ -123,7 +121,8 @@ TEST_F(WebPageDataTest, AlarmBlockRecordsOnlyForPointsWithTheirAlarmEnabled) {
   // The argument is the number at the start of its four characters.
   EXPECT_EQ(Text(Reply("#RAB03  ")), expected);
   EXPECT_EQ(Text(Reply("#RAB3xyz")), expected);
-  for (const char* outside : {"#RAB0032", "#RAB-001", "#RAB9999"}) EXPECT_EQ(Reply(outside), std::string(2048, '\0')) << outside;
+  for (const char* outside : {"#RAB0032", "#RAB-001", "#RAB9999"})
+    EXPECT_EQ(Reply(outside), std::string(2048, '\0')) << outside;
 }
 
 TEST_F(WebPageDataTest, TypeValueAndStateTexts) {
@@ -191,11 +190,9 @@ TEST_F(WebPageDataTest, EngineeringValues) {
     int decimals, value;
     const char* text;
   } cases[] = {
-      {0, 4095, 0.0f, 100.0f, 1, 2048, "50.0"},
-      {0, 1000, -50.0f, 50.0f, 2, 250, "-25.00"},
-      {-100, 100, 0.0f, 10.0f, 3, 0, "5.000"},
-      {0, 10, 0.0f, 1.0f, 0, 7, "1"},
-      {0, 100, 0.0f, 1.0f, 4, 50, "????"},   // decimals beyond 3
+      {0, 4095, 0.0f, 100.0f, 1, 2048, "50.0"}, {0, 1000, -50.0f, 50.0f, 2, 250, "-25.00"},
+      {-100, 100, 0.0f, 10.0f, 3, 0, "5.000"},  {0, 10, 0.0f, 1.0f, 0, 7, "1"},
+      {0, 100, 0.0f, 1.0f, 4, 50, "????"},     // decimals beyond 3
       {500, 500, 0.0f, 1.0f, 1, 500, "????"},  // equal raw ends: no scale
   };
   for (const auto& c : cases) {
@@ -212,11 +209,11 @@ TEST_F(WebPageDataTest, UnitsTexts) {
     std::vector<int> units;
     const char* text;
   } cases[] = {
-      {{0, 0, 0}, " "},       {{1, 11, 0}, " kkPa"},  {{5, 2, 1}, " kbbl/d"}, {{2, 4, 2}, " Mm3/h"},
-      {{6, 3, 3}, " Mft3/m"}, {{3, 13, 4}, " mm/s"},  {{4, 10, 0}, " cin"},   {{7, 18, 0}, " GW"},
-      {{8, 19, 5}, " %/"},    {{0, 20, 0}, " ppm"},   {{0, 21, 0}, " "},      {{0, 1, 0}, " A"},
-      {{0, 5, 0}, " yds3"},   {{0, 6, 0}, " deg"},    {{0, 7, 0}, " ft"},     {{0, 9, 0}, " g"},
-      {{0, 12, 0}, " l"},     {{0, 14, 0}, " lbs"},   {{0, 15, 0}, " PSI"},   {{0, 16, 0}, " RPM"},
+      {{0, 0, 0}, " "},       {{1, 11, 0}, " kkPa"}, {{5, 2, 1}, " kbbl/d"}, {{2, 4, 2}, " Mm3/h"},
+      {{6, 3, 3}, " Mft3/m"}, {{3, 13, 4}, " mm/s"}, {{4, 10, 0}, " cin"},   {{7, 18, 0}, " GW"},
+      {{8, 19, 5}, " %/"},    {{0, 20, 0}, " ppm"},  {{0, 21, 0}, " "},      {{0, 1, 0}, " A"},
+      {{0, 5, 0}, " yds3"},   {{0, 6, 0}, " deg"},   {{0, 7, 0}, " ft"},     {{0, 9, 0}, " g"},
+      {{0, 12, 0}, " l"},     {{0, 14, 0}, " lbs"},  {{0, 15, 0}, " PSI"},   {{0, 16, 0}, " RPM"},
   };
   for (const auto& c : cases) {
     std::string out;
@@ -243,7 +240,8 @@ std::vector<uint8_t> Text128(const std::string& text) {
 }
 
 TEST_F(WebPageDataTest, SystemInfoListsTheSlotsThatHoldAModule) {
-  answers[0x35] = Records({{0, {16, 1, 2, 1234567}}, {4, {129, 2, 0, 42}}, {5, {0, 0, 0, 0}}, {9, {77, 3, 14, 0xFFFFFF}}});
+  answers[0x35] =
+      Records({{0, {16, 1, 2, 1234567}}, {4, {129, 2, 0, 42}}, {5, {0, 0, 0, 0}}, {9, {77, 3, 14, 0xFFFFFF}}});
   answers[0x36] = Records({{0, {16, 4, 5, 0}}, {4, {129, 1, 7, 0}}, {9, {77, 0, 9, 0}}});
   answers[0x3A00] = Text128("Main OK");
   answers[0x3A09] = Text128(std::string(128, 'z'));  // no terminating zero
@@ -251,7 +249,8 @@ TEST_F(WebPageDataTest, SystemInfoListsTheSlotsThatHoldAModule) {
   expected += "4" + F + "P2" + F + "0000042" + F + "2.00" + F + "1.07" + F + "Not Available" + R;
   expected += "9" + F + "Unknown Type" + F + "16777215" + F + "3.14" + F + "0.09" + F + std::string(128, 'z');
   EXPECT_EQ(Text(Reply("#RSI0000")), expected);
-  EXPECT_EQ(tunnelCalls, (std::vector<std::vector<int>>{{0x35, 0, 0}, {0x36, 0, 0}, {0x3A, 0, 0}, {0x3A, 4, 0}, {0x3A, 9, 0}}));
+  EXPECT_EQ(tunnelCalls,
+            (std::vector<std::vector<int>>{{0x35, 0, 0}, {0x36, 0, 0}, {0x3A, 0, 0}, {0x3A, 4, 0}, {0x3A, 9, 0}}));
 }
 
 TEST_F(WebPageDataTest, SystemInfoIsAllZerosWhenTheRecordsCannotBeHad) {
@@ -281,9 +280,14 @@ TEST_F(WebPageDataTest, AcknowledgeGroupQueuesTheGroupStatusPointOnlyForGroupsOn
     const char* text;
     int queued;  // the request word, 0 for none
   } cases[] = {
-      {"#AAG0003", "OK", 3 * 256 + 10}, {"#AAG0001", "OK", 3 * 256 + 8}, {"#AAG0008", "OK", 3 * 256 + 15},
-      {"#AAG0000", "", 0},              {"#AAG0009", "", 0},             {"#AAG0249", "", 0},
-      {"#AAG-001", "", 0},              {"#AAG    ", "", 0},
+      {"#AAG0003", "OK", 3 * 256 + 10},
+      {"#AAG0001", "OK", 3 * 256 + 8},
+      {"#AAG0008", "OK", 3 * 256 + 15},
+      {"#AAG0000", "", 0},
+      {"#AAG0009", "", 0},
+      {"#AAG0249", "", 0},
+      {"#AAG-001", "", 0},
+      {"#AAG    ", "", 0},
   };
   for (const auto& c : cases) {
     PlcClearRequestQ();

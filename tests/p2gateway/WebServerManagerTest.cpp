@@ -3,10 +3,9 @@
 // restart) and the module's RUN, which waits for it. Stub scripts stand in
 // for the board's scripts; the managers are stepped as the main loop steps
 // them.
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,11 +64,16 @@ class WebServerManagerTest : public ::testing::Test {
     unlink(gate.c_str());
     // Each argument on a line of its own, then a line "---"; with a gate,
     // the script waits (at most 30 s) for the gate file first.
-    WriteScript("configLighttpd",
-                "echo start >> '" + argsLog + "'\n"
-                "i=0; while [ -n \"$WAIT\" ] && [ ! -e '" + gate + "' ] && [ $i -lt 3000 ]; do sleep 0.01; i=$((i+1)); done\n"
-                "for a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + argsLog + "'; done\n"
-                "echo --- >> '" + argsLog + "'\n");
+    WriteScript("configLighttpd", "echo start >> '" + argsLog +
+                                      "'\n"
+                                      "i=0; while [ -n \"$WAIT\" ] && [ ! -e '" +
+                                      gate +
+                                      "' ] && [ $i -lt 3000 ]; do sleep 0.01; i=$((i+1)); done\n"
+                                      "for a in \"$@\"; do printf '%s\\n' \"$a\" >> '" +
+                                      argsLog +
+                                      "'; done\n"
+                                      "echo --- >> '" +
+                                      argsLog + "'\n");
     WriteScript("lighttpdInit", "for a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + initLog + "'; done\n");
     snprintf(generalDbase.webUser, sizeof generalDbase.webUser, "admin");
     snprintf(generalDbase.webPassword, sizeof generalDbase.webPassword, "%s", kPassword);
@@ -171,7 +175,8 @@ TEST_F(WebServerManagerTest, ASecondReconfigurationWaitsForTheOneThatRuns) {
   std::vector<std::string> lines = ReadLines(argsLog);
   ASSERT_EQ(Starts(lines), 2);
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5),
-            (std::vector<std::string>{"start", "admin", kPassword, "---", "start"})) << "the second began after the first ended";
+            (std::vector<std::string>{"start", "admin", kPassword, "---", "start"}))
+      << "the second began after the first ended";
   EXPECT_EQ(ReadFileText(HostPath(kLighttpdConfFile)), "server.port = 8082\n");
 }
 

@@ -16,7 +16,8 @@ std::vector<uint8_t> Answer(uint8_t command, uint8_t arg1, uint8_t arg2, const s
 
 }  // namespace
 
-std::vector<uint8_t> EventRecord(uint8_t code, const std::string& bcdStamp, uint8_t parameter, const std::string& text) {
+std::vector<uint8_t> EventRecord(uint8_t code, const std::string& bcdStamp, uint8_t parameter,
+                                 const std::string& text) {
   std::vector<uint8_t> r(64, 0);
   r[0] = code;
   // "yymmddhhnnss": each pair of digits one BCD byte.
@@ -56,11 +57,11 @@ TunnelAnswer SystemDataAnswer(SystemData data) {
       case 0x47: {
         std::vector<uint8_t> block(1024, 0xFF);
         auto it = data.eventPages.find(arg2);
-        if (it != data.eventPages.end()) std::copy_n(it->second.begin(), std::min<size_t>(it->second.size(), 1024), block.begin());
+        if (it != data.eventPages.end())
+          std::copy_n(it->second.begin(), std::min<size_t>(it->second.size(), 1024), block.begin());
         return Answer(0xC7, arg1, arg2, block);
       }
-      default:
-        return {};
+      default: return {};
     }
   };
 }
