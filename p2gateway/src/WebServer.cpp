@@ -59,6 +59,10 @@ constexpr mode_t kSocketMode = 0660;
 
 int oldwebsvrMgrState = -1;
 int websvrMgrStateTimerId = -1;
+// 100 ms ticks before a back end that ended on its own (its socket could not
+// be made) is started again: not on every pass of the main loop.
+constexpr int kBackendRetryTicks = 10;
+int backendRetryTimer = 0;
 int dataThreadTimerId = -1;
 
 // A reconfiguration is asked for by counting up `requested`; the worker
@@ -115,6 +119,7 @@ void ResetWebServer() {
   websvrMgrState = sWebsvrMgrRESET;
   oldwebsvrMgrState = -1;
   websvrMgrStateTimerId = dataThreadTimerId = -1;
+  backendRetryTimer = 0;
   websvrMgrStateTimer = 0;
   dataThreadTimer = 0;
   configRequested = 0;
@@ -401,7 +406,10 @@ void WebServerManagerInit() {
 }
 
 void WebServerManager() {
-  if (CheckSystemTimer(websvrMgrStateTimerId)) CountDown(websvrMgrStateTimer);
+  if (CheckSystemTimer(websvrMgrStateTimerId)) {
+    CountDown(websvrMgrStateTimer);
+    if (backendRetryTimer > 0) --backendRetryTimer;
+  }
   if (CheckSystemTimer(dataThreadTimerId)) CountDown(dataThreadTimer);
   PrintStateChange("WebServerManager", websvrMgrState, &oldwebsvrMgrState, websvrMgrStateString, kWebsvrMgrStateCount);
   const bool restartBit = (mgrRestartMask.load() & kRestartWebServer) != 0;
@@ -418,7 +426,7 @@ void WebServerManager() {
         // A reconfiguration that outlasted its wait may still be running:
         // the next one starts when it has ended.
         if (!websvrConfigThread.Running()) SetWebsvrMgrState(sWebsvrMgrCreateWebsvrConfigThread);
-      } else if (moduleMode.load() == kModeRun) {
+      } else if (moduleMode.load() == kModeRun && backendRetryTimer == 0) {
         SetWebsvrMgrState(sWebsvrMgrCreateWebsvrDataThread);
       }
       break;
@@ -446,6 +454,7 @@ void WebServerManager() {
       break;
     case sWebsvrMgrLoop:
       if (restartBit || !websvrDataThread.Running()) {
+        if (!restartBit) backendRetryTimer = kBackendRetryTicks;
         mgrRestartMask &= ~kRestartWebServer;
         websvrDataThread.Stop();
         SetWebsvrMgrState(sWebsvrMgrTerminate);

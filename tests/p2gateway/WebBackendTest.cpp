@@ -25,6 +25,8 @@
 #include "p2gateway/src/WebServer.h"
 #include "p2gateway/src/backplane.h"
 #include "p2gateway/src/host/HostSettings.h"
+#include "platform/core/SafeFile.h"
+#include "tests/bench/mainmodule/GatewayHarness.h"
 #include "tests/p2gateway/PointTestSupport.h"
 
 namespace {
@@ -258,6 +260,46 @@ TEST_F(WebBackendTest, TheSocketHasItsModeWhateverTheUmask) {
     mgrRestartMask |= kRestartWebServer;
     ASSERT_TRUE(Step([] { return websvrMgrState == sWebsvrMgrWaitForRun && !websvrDataThread.Running(); }, 5000));
   }
+}
+
+TEST_F(WebBackendTest, ASocketThatCannotBeMadeIsTriedAgainOnceASecond) {
+  const std::string folder = HostPath("/var/volatile");
+  platform::MakeFolders(HostPath("/var"), 0755);
+  rmdir(folder.c_str());
+  ASSERT_TRUE(mainmodule::WriteFileText(folder, "a file where the socket's folder belongs"));
+  auto count = [](const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  // A tenth of a second of module time, with the passes of the main loop in it.
+  auto tenth = [] {
+    for (int i = 0; i < 10; ++i) SystemTimerTick();
+    for (int i = 0; i < 50; ++i) {
+      WebServerManager();
+      usleep(100);
+    }
+  };
+  testing::internal::CaptureStdout();
+  moduleMode = kModeRun;
+  // The back end starts and ends at once; many passes follow, without a tick.
+  ASSERT_TRUE(Step([] { return websvrMgrState == sWebsvrMgrLoop; }, 5000));
+  ASSERT_TRUE(Step([] { return websvrMgrState == sWebsvrMgrWaitForRun && !websvrDataThread.Running(); }, 5000));
+  Step([] { return false; }, 100);
+  for (int i = 0; i < 9; ++i) tenth();
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(count(out, "sWebsvrMgrCreateWebsvrDataThread"), 1) << "not on every pass";
+  EXPECT_EQ(websvrMgrState, sWebsvrMgrWaitForRun);
+  testing::internal::CaptureStdout();
+  for (int i = 0; i < 2; ++i) tenth();
+  out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(count(out, "sWebsvrMgrCreateWebsvrDataThread"), 1) << "tried again after a second";
+  unlink(folder.c_str());
+  EXPECT_TRUE(Step([] { return websvrMgrState == sWebsvrMgrLoop && websvrDataThread.Running(); }, 5000, true));
+  int fd = Connect();
+  ASSERT_GE(fd, 0);
+  Send(fd, "#RGN0000");
+  EXPECT_EQ(Text(Read(fd, 256)), GroupNames());
 }
 
 // The main module's side of the tunnel: answers each request it fetches.
