@@ -6,6 +6,7 @@ pkgs=(build-essential cmake ninja-build pkg-config
       qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev
       libgtest-dev libgmock-dev libbenchmark-dev
       libmodbus-dev libjpeg-dev libcurl4-openssl-dev socat
+      lighttpd
       clang libclang-rt-14-dev)
 missing=()
 for p in "${pkgs[@]}"; do
@@ -21,5 +22,23 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+# The tests start lighttpd themselves on a loopback port; the system's own
+# service must neither start on install nor at the next boot.
+new_lighttpd=false
+case " ${missing[*]} " in *" lighttpd "*) new_lighttpd=true ;; esac
+policy=/usr/sbin/policy-rc.d
+if $new_lighttpd && [ ! -e "$policy" ]; then
+  printf '#!/bin/sh\nexit 101\n' > "$policy"
+  chmod 755 "$policy"
+  trap 'rm -f "$policy"' EXIT
+fi
 apt-get update -q
 apt-get install -y -q "${missing[@]}"
+if $new_lighttpd; then
+  if [ -d /run/systemd/system ]; then
+    systemctl disable --now lighttpd || true
+  else
+    update-rc.d lighttpd disable || true
+    invoke-rc.d lighttpd stop || true
+  fi
+fi

@@ -16,6 +16,7 @@
 #include "p2gateway/src/RemotePc.h"
 #include "p2gateway/src/Serial.h"
 #include "p2gateway/src/VeskProtocol.h"
+#include "p2gateway/src/WebServer.h"
 #include "p2gateway/src/backplane.h"
 #include "p2gateway/src/host/CommandRunner.h"
 #include "p2gateway/src/host/HostSettings.h"
@@ -471,7 +472,7 @@ int DbaseMgrCommandHandler(int command) {
     }
   } else {
     restartRequired = IsTcpDbaseDiff(data);
-    IsWebServerDbaseDiff(data);
+    if (IsWebServerDbaseDiff(data)) UpdateWebserverConfig();
     WriteDbaseBlockFile(data, block);
     ParseDirDbaseFile(data);
     if (restartRequired.load() != 0) UpdateTcpConfigFile();

@@ -12,6 +12,7 @@
 #include "p2gateway/src/Serial.h"
 #include "p2gateway/src/SysTimer.h"
 #include "p2gateway/src/VeskProtocol.h"
+#include "p2gateway/src/WebServer.h"
 #include "p2gateway/src/backplane.h"
 #include "p2gateway/src/host/CommandRunner.h"
 #include "p2gateway/src/io.h"
@@ -98,6 +99,7 @@ void RunState() {
     EnterReset();
     return;
   }
+  if (!IsUpdateWebserverConfigDone()) return;
   if (int restart = restartRequired.load()) {
     printf("Module Mode:: REBOOT required [%d]\n", restart);
     AssertFatalError(restart);

@@ -21,6 +21,7 @@
 #include "p2gateway/src/SysTimer.h"
 #include "p2gateway/src/Update.h"
 #include "p2gateway/src/VeskProtocol.h"
+#include "p2gateway/src/WebServer.h"
 #include "p2gateway/src/backplane.h"
 #include "p2gateway/src/host/HostSettings.h"
 #include "p2gateway/src/io.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
   RemotePcManagerInit();
   SnoopManagerInit();
   UpdateManagerInit();
+  WebServerManagerInit();
 
   myHwAddress = uint8_t(ValueOfDipswitch());
   printf("********** Main COLDGO using address %02X\n", myHwAddress.load());
@@ -93,6 +95,7 @@ int main(int argc, char** argv) {
     CipManager();
     RemotePcManager();
     SnoopManager();
+    WebServerManager();
     MainLoopWait();
   }
 

@@ -14,6 +14,7 @@
 #include "p2gateway/src/Snoop.h"
 #include "p2gateway/src/Update.h"
 #include "p2gateway/src/VeskProtocol.h"
+#include "p2gateway/src/WebServer.h"
 #include "p2gateway/src/backplane.h"
 #include "p2gateway/src/io.h"
 #include "p2gateway/src/leds.h"
@@ -31,6 +32,7 @@ void RegisterHandlers() {
   IOManagerInit();
   SnoopManagerInit();
   SerialActivateCommandReceiver(UpdateCommandHandler);
+  SerialActivateCommandReceiver(WebsvrCommandHandler);
 }
 
 void Dispatch(const uint8_t* frame, int length, bool fixCrc) {

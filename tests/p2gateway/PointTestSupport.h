@@ -76,13 +76,14 @@ struct Reply {
   std::vector<uint8_t> data;
 };
 
-// One frame through the backplane step, as the backplane thread hands it on.
+// One frame through the backplane step, as the backplane thread hands it on;
+// data of more than one data unit goes in eight.
 inline Reply Arrive(uint8_t address, uint8_t command, uint8_t arg1, uint8_t arg2,
                     const std::vector<uint8_t>& data = {}) {
   memset(backplaneRx, 0, sizeof backplaneRx);
-  uint8_t unit[128] = {};
-  std::copy_n(data.begin(), std::min<size_t>(data.size(), 128), unit);
-  unitproto::BuildFrame(backplaneRx, address, command, arg1, arg2, data.empty() ? 0 : 1, unit);
+  uint8_t units[unitproto::kMaxDataLength] = {};
+  std::copy_n(data.begin(), std::min<size_t>(data.size(), sizeof units), units);
+  unitproto::BuildFrame(backplaneRx, address, command, arg1, arg2, data.empty() ? 0 : data.size() > 128 ? 8 : 1, units);
   backplaneTxReady = false;
   serialThreadSuspended = true;
   SerialManager();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "p2gateway/src/GlobalData.h"
 #include "p2gateway/src/ManagerReset.h"
 #include "p2gateway/src/host/HostSettings.h"
@@ -32,4 +35,13 @@ const auto* env = ::testing::AddGlobalTestEnvironment(new HostModeEnvironment);
 const std::string& Root() { return rootDir->path(); }
 
 void ResetModule() { ResetModuleState(); }
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return true;
+}
 }  // namespace gwtest

@@ -10,19 +10,11 @@
 #include <unistd.h>
 
 #include "p2gateway/src/Worker.h"
+#include "tests/p2gateway/TestEnvironment.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!done()) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  return true;
-}
+using gwtest::WaitUntil;
 
 // A request-driven worker as the masters have it: one request per resume.
 struct Requests {

@@ -20,6 +20,8 @@ std::string BoardProgram(const std::string& name) {
   if (name == "ping") return "/bin/ping";
   if (name == "killall") return "/usr/bin/killall";
   if (name == "df1d") return "/home/Vesk/Df1/df1d";
+  if (name == "configLighttpd") return "/www/scripts/configLighttpd.sh";
+  if (name == "lighttpdInit") return "/etc/init.d/lighttpd";
   return "";
 }
 

@@ -7,57 +7,6 @@
 
 namespace {
 
-// A BCD byte written nibble by nibble, each nibble as a decimal number.
-std::string Bcd(uint8_t b) { return std::to_string(b >> 4) + std::to_string(b & 0x0F); }
-
-// The text of an event code without the record's text (nullptr: the code's
-// text is built from the text or the parameter).
-const char* FixedText(uint8_t code) {
-  switch (code) {
-    case 130: return "Change to RUN mode";
-    case 131: return "Change to AUTONOMOUS mode";
-    case 132: return "Clock changed";
-    case 133: return "Answer incoming call";
-    case 134: return "Terminated call";
-    case 135: return "Telephone callout error";
-    case 136: return "Telephone callout retry";
-    case 137: return "Telephone callout failure";
-    case 138: return "Change to PC PROGRAM mode";
-    case 139: return "Change to LOCAL PROGRAM mode";
-    case 140: return "Change to REMOTE PROGRAM mode";
-    case 141: return "Modem enabled";
-    case 142: return "Telephone answer error";
-    case 143: return "Log file overflow";
-    case 181: return "  Speak alarm messages";
-    case 182: return "  Send alert tone";
-    case 184: return "  Send alarm DTMF tx codes";
-    case 187: return "  Waiting for call to be answered";
-    case 224: return "Radio callout failure";
-    case 225: return "Email callout failure";
-    case 226: return "Text Message callout failure";
-    case 227: return "Start status report";
-    case 228: return "Start notification report";
-    case 229: return "Start activity summary report";
-    default: return nullptr;
-  }
-}
-
-// Texts appended after two blanks and the record's text (codes 1-10).
-const char* PointEventText(uint8_t code) {
-  switch (code) {
-    case 1: return " High Alarm";
-    case 2: return " Low Alarm";
-    case 4: return " Normal";
-    case 5: return " Change to ON";
-    case 6: return " Change to OFF";
-    case 7: return " Acknowledged";
-    case 8: return " value = 0";
-    case 9: return " Armed";
-    case 10: return " Disarmed";
-    default: return nullptr;
-  }
-}
-
 // Code 3: the error addresses when the text names point 2 of the open
 // database (the main module's error point), else " Alarm".
 std::string ErrorAddressText(const std::string& text, uint8_t p) {
@@ -79,10 +28,6 @@ std::string ShiftText(const std::string& text, uint8_t p) {
 
 }  // namespace
 
-std::string EventLogText(const EventLogRecord& record) {
-  return std::string(record.Text, strnlen(record.Text, EventLogRecord::kTextSize));
-}
-
 std::string& DecodeEventLogRecord(std::string& result, PgmEngine*, const EventLogRecord& r) {
   if (r.Code == 255) {
     result = "Empty event: 0xFF)";
@@ -91,11 +36,10 @@ std::string& DecodeEventLogRecord(std::string& result, PgmEngine*, const EventLo
   const std::string t = EventLogText(r);
   const uint8_t p = r.Parameter;
   const bool backup = p != 0;
-  result = "20" + Bcd(r.Year) + "." + Bcd(r.Month) + "." + Bcd(r.Day) + "  " + Bcd(r.Hour) + ":" + Bcd(r.Minute) +
-           ":" + Bcd(r.Second) + "  ";
-  if (const char* fixed = FixedText(r.Code)) {
+  result = EventLogStamp(r);
+  if (const char* fixed = EventLogFixedText(r.Code)) {
     result += fixed;
-  } else if (const char* pointText = PointEventText(r.Code)) {
+  } else if (const char* pointText = EventLogPointText(r.Code)) {
     result += "  " + t + pointText;
   } else {
     switch (r.Code) {

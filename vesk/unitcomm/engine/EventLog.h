@@ -1,34 +1,11 @@
-// The unit's event log as it travels: 64-byte records, 16 to a 1024-byte
-// block, and the one text line each record becomes.
+// The editor's line of text for each record of the unit's event log.
 #pragma once
 #include <cstdint>
 #include <string>
 
+#include "common/unitframe/EventLogRecord.h"
+
 class PgmEngine;
-
-// One record. Date and time are BCD; Text is NUL-terminated within its 56
-// bytes (a text that fills them has no terminator).
-struct EventLogRecord {
-  static constexpr int kSize = 64;
-  static constexpr int kTextSize = 56;
-  uint8_t Code;  // 0xFF: an empty record
-  uint8_t Year;  // years after 2000
-  uint8_t Month, Day, Hour, Minute, Second;
-  uint8_t Parameter;  // shift, module address, error address bits, backup-port flag, seconds
-  char Text[kTextSize];
-};
-static_assert(sizeof(EventLogRecord) == EventLogRecord::kSize, "the record is 64 bytes");
-
-// A ReadEventLogBlock reply's data: 16 records, read from the last back to
-// the first.
-struct EventLogBlock {
-  static constexpr int kRecords = 16;
-  EventLogRecord Records[kRecords];
-};
-static_assert(sizeof(EventLogBlock) == 1024, "the block is 1024 bytes");
-
-// The record's text, up to its terminator or the end of its field.
-std::string EventLogText(const EventLogRecord& record);
 
 // Writes the line of one record into result and returns it: the date and
 // time ("20yy.mm.dd  hh:nn:ss  ") and the event's text. The engine form is
