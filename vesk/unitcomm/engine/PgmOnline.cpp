@@ -76,6 +76,12 @@ class NoWirelessDialog : public PgmWirelessDialog {
   std::string MdnText() const override { return {}; }
 };
 
+// The wireless dialog, or the one that shows nothing.
+PgmWirelessDialog& DialogOrNone(PgmWirelessDialog* dialog) {
+  static NoWirelessDialog none;
+  return dialog ? *dialog : none;
+}
+
 // Cellular modules are the types 32-47 (W1 to W9 and the types after them).
 bool HoldsCellularModule(int slot) { return HardwareInfo[slot] && (HardwareInfo[slot]->ModuleType & 0xF0) == 0x20; }
 
@@ -247,8 +253,7 @@ void PgmEngine::TakeEventLogBlock() {
 // States 41 and 51, a good reply: the module's status text, and from it
 // the MIN and MDN of a W2.
 void PgmEngine::TakeModuleStatus(bool withMinMdn) {
-  static NoWirelessDialog none;
-  PgmWirelessDialog& dialog = wireless_ ? *wireless_ : none;
+  PgmWirelessDialog& dialog = DialogOrNone(wireless_);
   const char* data = reinterpret_cast<const char*>(RxFrame + unitproto::fbData);
   const std::string status(data, strnlen(data, unitproto::kDataUnitSize));
   dialog.SetModuleStatus(status);
@@ -259,8 +264,7 @@ void PgmEngine::TakeModuleStatus(bool withMinMdn) {
 // State 60: the WriteMinMdn data: the MIN from byte 0 and the MDN from byte
 // 10, each ended by a zero byte, and a zero at byte 20.
 void PgmEngine::FillMinMdnText() {
-  static NoWirelessDialog none;
-  const PgmWirelessDialog& dialog = wireless_ ? *wireless_ : none;
+  const PgmWirelessDialog& dialog = DialogOrNone(wireless_);
   std::memset(CommandText, 0, sizeof CommandText);
   const std::string min = dialog.MinText().substr(0, 10), mdn = dialog.MdnText().substr(0, 10);
   std::memcpy(CommandText, min.data(), min.size());
@@ -273,8 +277,7 @@ void PgmEngine::FillMinMdnText() {
 // module reports that it is done and then reads its status again.
 void PgmEngine::CellularStep() {
   using namespace OnlineState;
-  static NoWirelessDialog none;
-  PgmWirelessDialog& dialog = wireless_ ? *wireless_ : none;
+  PgmWirelessDialog& dialog = DialogOrNone(wireless_);
   const int n = WirelessModule;
   const std::string slot = std::to_string(n);
   auto aborted = [this] { ShowActivity("Data transfer aborted.", true); };
