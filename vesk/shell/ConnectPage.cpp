@@ -13,6 +13,7 @@
 #include "vesk/shell/Main.h"
 #include "vesk/unitcomm/Modeminitsettings.h"
 #include "vesk/unitcomm/Timeform.h"
+#include "vesk/unitcomm/Wirelessform.h"
 
 int FoundUsbComPort = 0;
 
@@ -512,9 +513,9 @@ void TMainForm::SysTimeBtnClick(vcl::TObject*) {
   if (SystemTimeForm) SystemTimeForm->ShowModal();
 }
 
-// The wireless dialog comes with the cellular module dialogs; until then the
-// button opens nothing.
-void TMainForm::WirelessConfigBtnClick(vcl::TObject*) {}
+void TMainForm::WirelessConfigBtnClick(vcl::TObject*) {
+  if (WirelessForm) WirelessForm->ShowModal();
+}
 
 // ---------------------------------------------------------------------------
 // What the transfer engine reads and sets on the window
@@ -523,5 +524,6 @@ void TMainForm::SelectMonitorBlock(int index) { MonitorBlockBox->SetItemIndex(in
 void TMainForm::SetSerialResultsCaption(const std::string& caption) { SerialResultsBox->SetCaption(caption); }
 PgmGrid* TMainForm::MonitorData() { return monitorGrid_.get(); }
 void TMainForm::EnableMonitorStartBtn() { MonitorStartBtn->SetEnabled(true); }
+bool TMainForm::ConnectionBoxShown() const { return ModemGroupBox->Visible() || InternetGroupBox->Visible(); }
 void TMainForm::SetCountBad(const std::string& text) { CountBad->SetCaption(text); }
 void TMainForm::SetCountGarbage(const std::string& text) { CountGarbage->SetCaption(text); }

@@ -32,6 +32,7 @@
 #include "vesk/shell/Framew3.h"
 #include "vesk/shell/Framew4.h"
 #include "vesk/unitcomm/Timeform.h"
+#include "vesk/unitcomm/Wirelessform.h"
 
 TMainForm* MainWindow = nullptr;
 
@@ -532,6 +533,7 @@ void TMainForm::FormActivate(vcl::TObject*) {
     // The USB search and USB details forms, the unit clock dialog and the
     // wireless dialog are created here, once, owned by the main window.
     SystemTimeForm = new TSystemTimeForm(this);
+    WirelessForm = new TWirelessForm(this);
   }
   PortChoicePending = 1;
   // The USB search's system detection runs here once that form exists.
@@ -574,6 +576,7 @@ void TMainForm::FormDestroy() {
   delete PgmForm;  // its destructor clears the global
   PgmForm = nullptr;
   delete SystemTimeForm;  // its destructor clears the global
+  delete WirelessForm;    // so does this one's
   DestroyDatabase();
 }
 

@@ -195,6 +195,7 @@ class TMainForm : public vcl::TForm, public EditorState, public PgmMainWindow, p
   void SetSerialResultsCaption(const std::string& caption) override;
   PgmGrid* MonitorData() override;  // the MonitorData grid
   void EnableMonitorStartBtn() override;
+  bool ConnectionBoxShown() const override;  // the modem or Internet box
   void SetCountBad(const std::string& text) override;
   void SetCountGarbage(const std::string& text) override;
   // The USB search as the USB watch calls it.

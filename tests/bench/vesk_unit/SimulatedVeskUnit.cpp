@@ -170,6 +170,16 @@ void SimulatedVeskUnit::SetModuleTexts(int slot, const std::string& status, cons
   modules_[slot & 15].errors = errors;
 }
 
+void SimulatedVeskUnit::ScriptPortStates(int slot, const std::vector<uint8_t>& states) {
+  std::lock_guard<std::mutex> lock(m_);
+  Module& m = modules_[slot & 15];
+  m.portStates.assign(states.begin(), states.end());
+  if (!m.portStates.empty()) {
+    m.portState = m.portStates.back();
+    m.portStates.pop_back();
+  }
+}
+
 SimulatedVeskUnit::Module SimulatedVeskUnit::GetModule(int slot) const {
   std::lock_guard<std::mutex> lock(m_);
   return modules_[slot & 15];
@@ -343,8 +353,15 @@ std::vector<uint8_t> SimulatedVeskUnit::Answer(const std::vector<uint8_t>& req) 
   switch (cmd) {
     case C(UnitCommand::ReadErrorCondition):
       return MakeFrame(0x93, errorBits_, 0, nullptr, 0);
-    case C(UnitCommand::ReadPortState):
-      return MakeFrame(0xA2, 0, modules_[a2 & 15].portState, nullptr, 0);
+    case C(UnitCommand::ReadPortState): {
+      Module& m = modules_[a2 & 15];
+      uint8_t state = m.portState;
+      if (!m.portStates.empty()) {
+        state = m.portStates.front();
+        m.portStates.pop_front();
+      }
+      return MakeFrame(0xA2, 0, state, nullptr, 0);
+    }
     case C(UnitCommand::ReadRegisterBlock):
       return MakeFrame(0xB0, a1, 0, points_[a1 & 31], 1);
     case C(UnitCommand::ReadClock):

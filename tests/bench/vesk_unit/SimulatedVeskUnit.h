@@ -46,6 +46,9 @@ class SimulatedVeskUnit {
     uint8_t firmware[8] = {};  // type, fw major, fw minor, further bytes
     std::string status, errors, minMdn;
     uint8_t portState = 0;
+    // Port states still to answer, in order, before portState (the last of
+    // a scripted sequence) is answered for good.
+    std::deque<uint8_t> portStates;
   };
 
   SimulatedVeskUnit();
@@ -76,6 +79,9 @@ class SimulatedVeskUnit {
                  uint8_t fwMajor, uint8_t fwMinor);
   void SetMainFirmware(uint8_t major, uint8_t minor);
   void SetModuleTexts(int slot, const std::string& status, const std::string& errors);
+  // ReadPortState of the slot's module answers these states in turn; the
+  // last one is answered again and again once the others have gone.
+  void ScriptPortStates(int slot, const std::vector<uint8_t>& states);
   Module GetModule(int slot) const;
   std::vector<uint8_t> Image() const;
   void SetImage(const std::vector<uint8_t>& image);  // 43 × 1024 bytes

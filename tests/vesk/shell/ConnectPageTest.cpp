@@ -15,6 +15,7 @@
 #include "vesk/database/Fileio.h"
 #include "vesk/database/PointTypes.h"
 #include "vesk/unitcomm/Timeform.h"
+#include "vesk/unitcomm/Wirelessform.h"
 
 namespace {
 
@@ -297,6 +298,36 @@ TEST_F(ConnectPageTest, ModemInitStringAndTheClockDialog) {
   f.SysTimeBtn->Click();
   EXPECT_EQ(modal.LastForm(), "SystemTimeForm");
   EXPECT_EQ(modal.Unanswered(), 0);
+}
+
+TEST_F(ConnectPageTest, TheWirelessButtonShowsTheCellularModulesWhileTheEngineFormStaysHidden) {
+  TMainForm& f = StartOnCom3();
+  TWirelessForm* dialog = WirelessForm;
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->parentWidget(), &f);
+  f.FormActivate(&f);
+  EXPECT_EQ(WirelessForm, dialog) << "created once, at the first activation";
+  unit_.SetModule(6, 33, 1, 0, 7, 1, 0);
+  unit_.SetModuleTexts(6, "MIN: 6135551234 MDN: 6135551234", "");
+  modal.Queue([&](vcl::TForm& shown) {
+    EXPECT_EQ(&shown, dialog);
+    EXPECT_TRUE(TickUntil([] { return !PgmForm->TimeSliceTimer.Enabled(); }));
+    EXPECT_FALSE(PgmForm->isVisible());
+    EXPECT_EQ(dialog->ModuleName->Caption(), "M7340-W2 Status  (address 6)");
+    EXPECT_EQ(dialog->MinEdit->Text(), "6135551234");
+    EXPECT_TRUE(dialog->WriteBtn->Enabled());
+    dialog->ExitBtn->Click();
+  });
+  f.WirelessConfigBtn->Click();
+  EXPECT_EQ(modal.LastForm(), "WirelessForm");
+  EXPECT_EQ(modal.Unanswered(), 0);
+
+  // Over the Internet connection the MIN and MDN are not written.
+  Choose(f.PortSelectBox, 20);
+  ASSERT_TRUE(f.InternetGroupBox->Visible());
+  EXPECT_TRUE(f.ConnectionBoxShown());
+  dialog->MinEdit->SetText("7005550000");
+  EXPECT_FALSE(dialog->WriteBtn->Enabled());
 }
 
 // ---- the port list ----

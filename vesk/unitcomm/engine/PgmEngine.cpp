@@ -137,6 +137,7 @@ PgmEngine::PgmEngine()
   RunSend = [this](int kind) { SendStep(kind); };
   RunReceive = [this](int kind) { ReceiveStep(kind); };
   RunOnlineCommand = [this] { OnlineCommandStep(); };
+  RunCellularState = [this] { CellularStep(); };
   RunModemDial = [this] { ModemDialStep(); };
 
   TimeSliceTimer.OnTimer = [this] { TimeSliceTimerTimer(); };

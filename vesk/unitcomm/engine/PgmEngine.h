@@ -109,6 +109,9 @@ class PgmMainWindow {
   virtual PgmGrid* MonitorData() { return nullptr; }
   // The monitor's start button stays usable while a unit operation runs.
   virtual void EnableMonitorStartBtn() {}
+  // The modem or the Internet connection box is shown (that connection is
+  // chosen): a cellular module's MIN and MDN are not written over it.
+  virtual bool ConnectionBoxShown() const { return false; }
   // The counters of the configuration replies ("Bad:" and "Grbg:").
   virtual void SetCountBad(const std::string& text) {}
   virtual void SetCountGarbage(const std::string& text) {}
@@ -133,7 +136,7 @@ class SummaryErrorsView {
 };
 
 // The wireless dialog's controls that the online-command machine switches
-// while an exchange runs.
+// while an exchange runs, and what its cellular states show there.
 class PgmWirelessDialog {
  public:
   virtual ~PgmWirelessDialog() = default;
@@ -141,6 +144,21 @@ class PgmWirelessDialog {
   virtual void SetWriteCaption(const std::string& caption) = 0;
   virtual void SetMinMdnEnabled(bool on) = 0;  // MinEdit and MdnEdit
   virtual void SetWriteProgressVisible(bool on) = 0;
+  virtual void SetWriteProgressPosition(int position) = 0;
+  virtual int WriteProgressPosition() const = 0;
+  // The module shown (ModuleName), its status text (ModuleStatus) and the
+  // caption of the button that shows the next one (NextBtn).
+  virtual void SetModuleName(const std::string& text) = 0;
+  virtual void SetModuleStatus(const std::string& text) = 0;
+  virtual void SetNextCaption(const std::string& caption) = 0;
+  // The MIN and MDN edits, their labels and WriteBtn.
+  virtual void SetMinMdnVisible(bool on) = 0;
+  // The MIN and MDN read from a module: each edit takes its number and is
+  // enabled; the MDN follows the MIN while the two are equal.
+  virtual void TakeMinMdn(const std::string& min, const std::string& mdn) = 0;
+  // The numbers typed (digits only).
+  virtual std::string MinText() const = 0;
+  virtual std::string MdnText() const = 0;
 };
 
 // The clock dialog as the machines see it: its buttons, the date and time
@@ -361,12 +379,14 @@ class PgmEngine : private unitlink::LinkListener, private unitlink::AwaitHost {
   // Tests may replace any of them.
   std::function<void(int kind)> RunSend, RunReceive;
   std::function<void()> RunMonitor, RunOnlineCommand, RunModemDial;
-  // The cellular states (30-69) of the online-command machine; without
-  // them such an operation closes its connection again.
+  // The cellular states (30-69) of the online-command machine (the engine
+  // installs CellularStep); without them such an operation closes its
+  // connection again.
   std::function<void()> RunCellularState;
   void SendStep(int kind);
   void ReceiveStep(int kind);
   void OnlineCommandStep();
+  void CellularStep();
   void ModemDialStep();
 
   // ---- the engine's controls (bound to the form's when it has one) ----
@@ -411,6 +431,8 @@ class PgmEngine : private unitlink::LinkListener, private unitlink::AwaitHost {
           StatusCol = 0;
   uint32_t OnlineCommandCode = 0;
   int32_t MonitorBlock = 0;
+  // The slot (0-15) of the cellular module the wireless dialog shows.
+  int32_t WirelessModule = 0;
   // The event-log read: the block requested next and whether the form shows
   // the recent view of blocks 0 and 1.
   int32_t EventBlock = 0;
@@ -477,6 +499,8 @@ class PgmEngine : private unitlink::LinkListener, private unitlink::AwaitHost {
   void TakeClockText();
   void StartEventLogPass();
   void TakeEventLogBlock();
+  void TakeModuleStatus(bool withMinMdn);
+  void FillMinMdnText();
 
   PgmMainWindow defaultMain_;
   PgmMainWindow* main_ = &defaultMain_;

@@ -1,7 +1,9 @@
 // The online-command machine: the short exchanges started while the editor
 // stays in use. Its common frame opens the connection, runs the branch of
 // the command and closes the connection again; the branches here set and
-// read the unit's clock, read the event log and erase it.
+// read the unit's clock, read the status of the cellular modules and write
+// a module's MIN and MDN, read the event log and erase it.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -10,6 +12,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Formatting.h"
 #include "platform/core/Prompt.h"
+#include "platform/core/Text.h"
 #include "vesk/database/Dbaseobjects.h"
 #include "vesk/database/EditorState.h"
 #include "vesk/unitcomm/engine/EventLog.h"
@@ -54,6 +57,60 @@ void ClockMessage(const std::string& text) {
 }
 
 int FromBcd(uint8_t b) { return (b >> 4) * 10 + (b & 0x0F); }
+
+// Where the cellular states show nothing while no wireless dialog is there.
+class NoWirelessDialog : public PgmWirelessDialog {
+ public:
+  void SetWriteEnabled(bool) override {}
+  void SetWriteCaption(const std::string&) override {}
+  void SetMinMdnEnabled(bool) override {}
+  void SetWriteProgressVisible(bool) override {}
+  void SetWriteProgressPosition(int) override {}
+  int WriteProgressPosition() const override { return 0; }
+  void SetModuleName(const std::string&) override {}
+  void SetModuleStatus(const std::string&) override {}
+  void SetNextCaption(const std::string&) override {}
+  void SetMinMdnVisible(bool) override {}
+  void TakeMinMdn(const std::string&, const std::string&) override {}
+  std::string MinText() const override { return {}; }
+  std::string MdnText() const override { return {}; }
+};
+
+// The wireless dialog, or the one that shows nothing.
+PgmWirelessDialog& DialogOrNone(PgmWirelessDialog* dialog) {
+  static NoWirelessDialog none;
+  return dialog ? *dialog : none;
+}
+
+// Cellular modules are the types 32-47 (W1 to W9 and the types after them).
+bool HoldsCellularModule(int slot) { return HardwareInfo[slot] && (HardwareInfo[slot]->ModuleType & 0xF0) == 0x20; }
+
+// The caption start of the module shown, by its type.
+const char* CellularCaption(int type) {
+  switch (type) {
+    case 35: return "M7340-W4 Status  (address ";
+    case 34: return "M7340-W3 Status  (address ";
+    case 33: return "M7340-W2 Status  (address ";
+    default: return "M7340-W1 Status  (address ";
+  }
+}
+
+// A number in a module's status text: the 16 characters after the key (from
+// the 4th character when the key is missing), leading blanks removed, at
+// most 10 characters.
+std::string NumberAfter(const std::string& status, const char* key) {
+  const size_t at = status.find(key);
+  const size_t from = at == std::string::npos ? 3 : at + std::strlen(key);
+  const std::string part = from < status.size() ? status.substr(from, 16) : std::string();
+  return platform::TrimLeft(part).substr(0, 10);
+}
+
+// A port state with which the module reports that it is writing.
+constexpr uint8_t kPortWriting = 12;
+// The port state with which it reports that the write is finished.
+constexpr uint8_t kPortIdle = 1;
+// The pause between two progress requests.
+constexpr int kProgressPauseMs = 300;
 
 // The cut-off date of an event-log range (0: no record is older).
 platform::TDateTime CutoffDate(int selection) {
@@ -190,6 +247,218 @@ void PgmEngine::TakeEventLogBlock() {
   } else {
     Deadline = 0;
     EventBlock += 1;
+  }
+}
+
+// States 41 and 51, a good reply: the module's status text, and from it
+// the MIN and MDN of a W2.
+void PgmEngine::TakeModuleStatus(bool withMinMdn) {
+  PgmWirelessDialog& dialog = DialogOrNone(wireless_);
+  const char* data = reinterpret_cast<const char*>(RxFrame + unitproto::fbData);
+  const std::string status(data, strnlen(data, unitproto::kDataUnitSize));
+  dialog.SetModuleStatus(status);
+  ShowStatus("Received module status packet", false);
+  if (withMinMdn) dialog.TakeMinMdn(NumberAfter(status, "MIN:"), NumberAfter(status, "MDN:"));
+}
+
+// State 60: the WriteMinMdn data: the MIN from byte 0 and the MDN from byte
+// 10, each ended by a zero byte, and a zero at byte 20.
+void PgmEngine::FillMinMdnText() {
+  const PgmWirelessDialog& dialog = DialogOrNone(wireless_);
+  std::memset(CommandText, 0, sizeof CommandText);
+  const std::string min = dialog.MinText().substr(0, 10), mdn = dialog.MdnText().substr(0, 10);
+  std::memcpy(CommandText, min.data(), min.size());
+  std::memcpy(CommandText + 10, mdn.data(), mdn.size());
+}
+
+// The cellular states: the hardware records, the next cellular module from
+// the slot shown, its status (with the MIN and MDN of a W2), and the write
+// of a new MIN and MDN, which follows the module's port state until the
+// module reports that it is done and then reads its status again.
+void PgmEngine::CellularStep() {
+  using namespace OnlineState;
+  PgmWirelessDialog& dialog = DialogOrNone(wireless_);
+  const int n = WirelessModule;
+  const std::string slot = std::to_string(n);
+  auto aborted = [this] { ShowActivity("Data transfer aborted.", true); };
+  auto writeAborted = [&] {
+    aborted();
+    dialog.SetModuleStatus("Aborted.");
+    State = Closing;
+  };
+  auto retry = [this] { ShowStatus(RetryText(), true); };
+  switch (State) {
+    // ---- the hardware records ----
+    case CellularStatus:
+      if (AbortRequest || SendCount > MaxSendAttempts) {
+        aborted();
+        pgmstatus.Caption.clear();
+        State = Closing;
+        break;
+      }
+      dialog.SetWriteProgressVisible(false);
+      ShowActivity("Requesting hardware configuration" + (SendCount > 0 ? " (" + std::to_string(SendCount) + ")" : ""),
+                   true);
+      SendRequest(UnitCommand::ReadHardwareConfig);
+      State = AwaitCellularHardware;
+      break;
+
+    case AwaitCellularHardware:
+      AwaitReply(AwaitRule::Resending(UnitCommand::ReadHardwareConfig, CellularStatus, Failed), [&](int) {
+        StoreHardwareRecords();
+        if (!MainModuleFound()) {
+          State = Closing;
+          return;
+        }
+        int cellular = 0;
+        for (int s = 0; s < ModuleSlotCount; ++s) cellular += HoldsCellularModule(s);
+        dialog.SetNextCaption(cellular > 1 ? "NEXT" : "Refresh");
+        ShowStatus("Received hardware configuration", true);
+        WirelessModule = 0;
+        SendCount = 0;
+        State = NextCellularStatus;
+      });
+      break;
+
+    // ---- the module to show: the first from the slot shown on, or else
+    // the first from slot 0 ----
+    case NextCellularStatus: {
+      int found = -1;
+      for (int s = std::clamp(n, 0, ModuleSlotCount); s < ModuleSlotCount && found < 0; ++s)
+        if (HoldsCellularModule(s)) found = s;
+      for (int s = 0; s < ModuleSlotCount && found < 0; ++s)
+        if (HoldsCellularModule(s)) found = s;
+      if (found < 0) {
+        dialog.SetModuleName("No wireless modules found");
+        State = NoCellularModule;
+        break;
+      }
+      WirelessModule = found;
+      const int type = HardwareInfo[found]->ModuleType;
+      dialog.SetModuleName(CellularCaption(type) + std::to_string(found) + ")");
+      State = type == 33 ? RequestMinMdnStatus : RequestModuleStatus;
+      break;
+    }
+
+    case NoCellularModule:
+      dialog.SetModuleStatus("");
+      State = Closing;
+      break;
+
+    // ---- the module's status (a W2's with its MIN and MDN) ----
+    case RequestModuleStatus:
+    case RequestMinMdnStatus: {
+      const bool minMdn = State == RequestMinMdnStatus;
+      if (AbortRequest) {
+        aborted();
+        State = Closing;
+      } else if (SendCount < MaxSendAttempts) {
+        dialog.SetMinMdnVisible(minMdn);
+        if (minMdn) dialog.SetMinMdnEnabled(false);
+        ShowStatus("Waiting for module #" + slot, true);
+        SendRequest(UnitCommand::ReadModuleStatus, uint8_t(n));
+        State = minMdn ? AwaitMinMdnStatus : AwaitModuleStatus;
+      } else {
+        State = Closing;  // the module did not answer: the branch ends quietly
+      }
+      break;
+    }
+
+    case AwaitModuleStatus:
+    case AwaitMinMdnStatus: {
+      const bool minMdn = State == AwaitMinMdnStatus;
+      AwaitReply(AwaitRule::Resending(UnitCommand::ReadModuleStatus, minMdn ? RequestMinMdnStatus : RequestModuleStatus),
+                 [&](int) {
+                   TakeModuleStatus(minMdn);
+                   State = Closing;
+                 },
+                 retry);
+      break;
+    }
+
+    // ---- the write of the MIN and MDN ----
+    case WriteMinMdn:
+      if (AbortRequest) {
+        writeAborted();
+      } else if (SendCount < MaxSendAttempts) {
+        dialog.SetModuleStatus("writing...\nplease wait");
+        dialog.SetWriteEnabled(true);
+        dialog.SetWriteCaption("ABORT");
+        dialog.SetWriteProgressPosition(0);
+        dialog.SetWriteProgressVisible(true);
+        ShowStatus("Writing MIN", true);
+        FillMinMdnText();
+        SendRequest(UnitCommand::WriteMinMdn, 0, uint8_t(n));
+        State = AwaitMinMdnWritten;
+      } else {
+        State = Closing;
+      }
+      break;
+
+    case AwaitMinMdnWritten:
+      // The send count carries over into the first progress request.
+      AwaitReply(AwaitRule::Resending(UnitCommand::WriteMinMdn, WriteMinMdn), [&](int) {
+        ShowStatus("MIN sent to address " + slot, false);
+        State = RequestWriteProgress;
+      }, retry);
+      break;
+
+    case RequestWriteProgress:
+      if (AbortRequest) {
+        writeAborted();
+      } else if (SendCount < MaxSendAttempts) {
+        ShowStatus("Request MIN progress", true);
+        SendRequest(UnitCommand::ReadPortState, 0, uint8_t(n));
+        State = AwaitWriteProgress;
+      } else {
+        State = Closing;
+      }
+      break;
+
+    case AwaitWriteProgress: {
+      const int verdict = AwaitReply(AwaitRule::Resending(UnitCommand::ReadPortState, RequestWriteProgress), [&](int) {
+        ShowStatus(RxFrame[unitproto::fbArg2] == kPortWriting ? "MIN Progress updated (WRITE)"
+                                                               : "MIN Progress updated (RESET)",
+                   true);
+        SendCount = 0;
+        State = ProgressReplied;
+      }, retry);
+      if (verdict >= 0) Deadline = 0;  // after any reply
+      break;
+    }
+
+    case ProgressReplied:
+      if (DeadlinePassed()) State = ShowWriteProgress;
+      break;
+
+    case ShowWriteProgress: {
+      // While the module writes the bar cycles between 5 and 30, while it
+      // resets between 50 and 118; once it is idle again its status is read.
+      Deadline = platform::TickMs() + kProgressPauseMs;
+      State = WriteProgressPause;
+      const uint8_t port = RxFrame[unitproto::fbArg2];
+      if (port == kPortIdle) {
+        State = RequestMinMdnStatus;
+        break;
+      }
+      int position = dialog.WriteProgressPosition() + 1;
+      if (port == kPortWriting) {
+        if (position > 30) position = 5;
+      } else {
+        if (position < 30) position = 30;
+        if (position > 118) position = 50;
+      }
+      dialog.SetWriteProgressPosition(position);
+      break;
+    }
+
+    case WriteProgressPause:
+      if (DeadlinePassed()) State = RequestWriteProgress;
+      break;
+
+    default:
+      State = Closing;
+      break;
   }
 }
 
