@@ -66,11 +66,11 @@ TEST_F(UsbSearchTest, WhichBridgesAreTheUnit) {
        }()},
        0},
       {"two units: the one enumerated last", {Unit("1-1", "ttyUSB0"), Unit("1-3", "ttyUSB5")}, 26},
-      {"old configuration, any serial",
+      {"old configuration, any serial (it plays no part in finding the port)",
        {[] {
          Bridge b = Unit("2-1", "ttyUSB1");
          b.pid = 0xAC40;
-         b.serial = "0001";
+         b.serial = "KQ 40/../x";
          return b;
        }()},
        22},

@@ -180,25 +180,40 @@ TEST_F(UsbUpdateTest, TheMenuRunAsksAboutTheInformationDisplay) {
   EXPECT_EQ(prompts.MessageCount(), 0u);
 }
 
-// A write that fails is reported: here the bridge goes away while the
-// update is being offered.
+// Failures of the bridge are reported: here it goes away while a message
+// about it is showing, before the writes or before the reset.
 TEST_F(UsbUpdateTest, AFailedWriteOrResetIsReported) {
-  struct UnplugOnOffer : platform::ScriptedPrompts {
-    FakeUsbTree* tree;
+  struct UnplugOnMessage : platform::ScriptedPrompts {
+    FakeUsbTree* tree = nullptr;
+    std::string when;
     int Message(const platform::MessageRequest& r) override {
-      if (r.text.find("will be updated") != std::string::npos) tree->Unplug("1-1");
+      if (r.text.find(when) != std::string::npos) tree->Unplug("1-1");
       return ScriptedPrompts::Message(r);
     }
-  } unplug;
-  unplug.tree = tree.get();
-  tree->Plug(Old("1-1"));
-  TUsbSearch& s = ScannedSearch();
-  platform::SetPromptService(&unplug);
-  s.UpdateUsbDevices(1);
-  platform::SetPromptService(&prompts);
-  ASSERT_EQ(unplug.MessageCount(), 2u);
-  EXPECT_EQ(unplug.Messages()[1].text, "The USB device in the VESK could not be updated.");
-  EXPECT_EQ(unplug.Messages()[1].icon, platform::MsgIcon::Error);
+  };
+  struct Case {
+    Bridge bridge;
+    const char* unplugOn;
+    const char* report;
+  } cases[] = {
+      {Old("1-1"), "will be updated", "The USB device in the VESK could not be updated."},
+      {Unit("1-1", "ttyUSB0"), "is up to date",
+       "The USB device could not be restarted.\nUnplug the USB cable and plug it in again."},
+  };
+  for (const Case& c : cases) {
+    tree->UnplugAll();
+    tree->Plug(c.bridge);
+    TUsbSearch& s = ScannedSearch();
+    UnplugOnMessage unplug;
+    unplug.tree = tree.get();
+    unplug.when = c.unplugOn;
+    platform::SetPromptService(&unplug);
+    s.UpdateUsbDevices(1);
+    platform::SetPromptService(&prompts);
+    ASSERT_EQ(unplug.MessageCount(), 2u) << c.unplugOn;
+    EXPECT_EQ(unplug.Messages()[1].text, c.report);
+    EXPECT_EQ(unplug.Messages()[1].icon, platform::MsgIcon::Error);
+  }
 }
 
 TEST_F(UsbUpdateTest, UpdateNowOnTheFormReprogramsTheUnitAndTheFormClosesOnTheNextTick) {
