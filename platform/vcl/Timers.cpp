@@ -9,7 +9,11 @@ namespace vcl {
 TTimer::TTimer(QObject* owner, const std::string& name) : QObject(owner), TComponent(this) {
   SetName(name);
   timer_ = new QTimer(this);
-  QObject::connect(timer_, &QTimer::timeout, this, [this] { FireGuarded(OnTimer, this); });
+  QObject::connect(timer_, &QTimer::timeout, this, [this] {
+    // A new start is a new Qt timer, which a nested event loop may fire.
+    if (reentrant_ && timer_->isActive()) timer_->start(interval_);
+    FireGuarded(OnTimer, this);
+  });
   Update();
 }
 

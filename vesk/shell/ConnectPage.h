@@ -15,8 +15,9 @@
 // The COM number where the last USB check found the unit (0 = none).
 extern int FoundUsbComPort;
 
-// The USB search as the USB watch calls it. The search comes with the USB
-// forms; until they are installed it finds no USB unit.
+// The USB search as the USB watch calls it. The main window's first
+// activation puts in the USB search form's calls (tests may put in their
+// own); before that it finds no USB unit.
 struct UsbWatch {
   std::function<int()> FindUnitComPort = [] { return 0; };
   std::function<void(int fromMenu)> UpdateUsbDevices = [](int) {};

@@ -1,6 +1,7 @@
 #include "vesk/shell/Main.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -10,6 +11,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "common/usb/Usb.h"
+#include "common/usb/Usbinfo.h"
 #include "platform/core/Clock.h"
 #include "vesk/database/Dbaseobjects.h"
 #include "vesk/database/Fileio.h"
@@ -103,6 +106,9 @@ TMainForm::TMainForm(QWidget* parent) : TForm(parent, "MainForm") {
   USBCheckTimer->SetEnabled(false);
   USBCheckTimer->SetInterval(1000);
   USBCheckTimer->OnTimer = vcl::Bind(this, &TMainForm::USBCheckTimerTimer);
+  // The USB search form shows modally inside a tick and follows the cable
+  // on the ticks that come while it shows.
+  USBCheckTimer->SetReentrant(true);
 
   SetHelpContext(100);
   SetCaption(CaptionText);
@@ -532,11 +538,18 @@ void TMainForm::FormActivate(vcl::TObject*) {
     activated_ = true;
     // The USB search and USB details forms, the unit clock dialog and the
     // wireless dialog are created here, once, owned by the main window.
+    new TUsbSearch(this, VeskUsbProduct(), usbHost_);  // sets UsbSearch
+    new TUSBDetails(this, VeskUsbProduct(), usbHost_);  // sets USBDetails
     SystemTimeForm = new TSystemTimeForm(this);
     WirelessForm = new TWirelessForm(this);
+    Usb.FindUnitComPort = [] { return UsbSearch ? UsbSearch->FindUnitComPort() : 0; };
+    Usb.UpdateUsbDevices = [](int fromMenu) {
+      if (UsbSearch) UsbSearch->UpdateUsbDevices(fromMenu);
+    };
+    Usb.SearchFormVisible = [] { return UsbSearch && UsbSearch->isVisible(); };
   }
   PortChoicePending = 1;
-  // The USB search's system detection runs here once that form exists.
+  if (UsbSearch) UsbSearch->DetectWindowsVersion();
   PortListBuilt = 0;
   UsbUpdateRunning = 0;
   UsbUpdatePending = 0;
@@ -569,6 +582,8 @@ void TMainForm::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
   USBCheckTimer->SetEnabled(false);
+  delete UsbSearch;   // its destructor clears the global
+  delete USBDetails;  // its destructor clears the global
   // A window that was never shown has read no settings: it writes none.
   if (!shown_) return;
   WriteSettingsAtExit();
@@ -578,6 +593,22 @@ void TMainForm::FormDestroy() {
   delete SystemTimeForm;  // its destructor clears the global
   delete WirelessForm;    // so does this one's
   DestroyDatabase();
+}
+
+uint8_t& TMainForm::UsbHostOfWindow::UsbLibraryNumber() { return owner->CpDllNumber; }
+uint16_t& TMainForm::UsbHostOfWindow::SystemVersionWord() { return owner->WindowsVersion; }
+std::string& TMainForm::UsbHostOfWindow::SystemVersionText() { return owner->WindowsVersionText; }
+uint8_t& TMainForm::UsbHostOfWindow::Is64BitSystem() { return owner->Is64BitWindows; }
+uint8_t& TMainForm::UsbHostOfWindow::UsbUpdateRunning() { return owner->UsbUpdateRunning; }
+std::string TMainForm::UsbHostOfWindow::ProgramFolder() { return owner->ProgramFolder; }
+void TMainForm::UsbHostOfWindow::SetUsbCheckTimer(bool on) { owner->USBCheckTimer->SetEnabled(on); }
+
+void TMainForm::UsbHostOfWindow::FoundUnitBridge(uint16_t vid, uint16_t pid, const std::string& serial) {
+  owner->UsbVendorId = vid;
+  owner->UsbProductId = pid;
+  const size_t n = std::min(serial.size(), sizeof owner->UsbSerialNumber - 1);
+  std::copy_n(serial.begin(), n, owner->UsbSerialNumber);
+  owner->UsbSerialNumber[n] = 0;
 }
 
 void TMainForm::ConnectionStateCallback(void* owner, int code) {

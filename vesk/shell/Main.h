@@ -13,6 +13,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/Vcl.h"
+#include "common/usb/UsbHost.h"
 #include "vesk/database/EditorState.h"
 #include "vesk/shell/ConnectPage.h"
 #include "vesk/unitcomm/engine/Monitor.h"
@@ -347,6 +348,19 @@ class TMainForm : public vcl::TForm, public EditorState, public PgmMainWindow, p
     void ShowErrors(const platform::Strings& report) override;
     TMainForm* owner;
   } summaryErrors_{this};
+  // The window's members as the USB search and details forms use them.
+  struct UsbHostOfWindow : UsbHost {
+    explicit UsbHostOfWindow(TMainForm* o) : owner(o) {}
+    uint8_t& UsbLibraryNumber() override;
+    uint16_t& SystemVersionWord() override;
+    std::string& SystemVersionText() override;
+    uint8_t& Is64BitSystem() override;
+    uint8_t& UsbUpdateRunning() override;
+    void FoundUnitBridge(uint16_t vid, uint16_t pid, const std::string& serial) override;
+    std::string ProgramFolder() override;
+    void SetUsbCheckTimer(bool on) override;
+    TMainForm* owner;
+  } usbHost_{this};
   bool shown_ = false;
   bool activated_ = false;
   bool destroyed_ = false;

@@ -11,6 +11,7 @@
 
 #include "platform/core/SafeFile.h"
 #include "platform/core/Strings.h"
+#include "platform/vcl/Printing.h"
 #include "vesk/database/SummaryReport.h"
 #include "vesk/shell/Placement.h"
 
@@ -156,13 +157,6 @@ void TSummaryForm::PrintSummaryClick(vcl::TObject*) {
   std::optional<platform::PrintSetup> setup = platform::Prompts().PrintDialog(request);
   if (!setup) return;
   QPrinter printer(QPrinter::HighResolution);
-  if (!setup->outputFile.empty()) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromLocal8Bit(setup->outputFile.c_str()));
-  } else if (!setup->printerName.empty()) {
-    printer.setPrinterName(QString::fromLocal8Bit(setup->printerName.c_str()));
-  }
-  if (setup->fromPage > 0) printer.setFromTo(setup->fromPage, setup->toPage);
-  printer.setCopyCount(std::max(1, setup->copies));
+  vcl::ApplyPrintSetup(printer, *setup);
   PrintTo(printer);
 }

@@ -1,6 +1,9 @@
 // Modal runs, default and cancel buttons, activation, help, colours and
 // labels.
+#include <QCoreApplication>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include "platform/vcl/testing/VclTesting.h"
@@ -366,6 +369,45 @@ TEST(Timers, RunOnlyWhileEnabledWithAnInterval) {
   timer.OnTimer(&timer);
   EXPECT_EQ(ticks, 1);
   EXPECT_EQ(timer.Name(), "TimeSliceTimer");
+}
+
+// A handler that opens a modal loop (a form or message box) sees its own
+// timer tick again inside it only when the timer is reentrant. A second
+// timer paces the nested loop, so that no test waits for a fixed time.
+TEST(Timers, AReentrantTimerTicksInsideTheModalLoopOfItsOwnHandler) {
+  for (bool reentrant : {false, true}) {
+    TTimer timer(nullptr, "USBCheckTimer");
+    timer.SetInterval(1);
+    timer.SetReentrant(reentrant);
+    TTimer pace(nullptr, "Pace");
+    pace.SetInterval(1);
+    int ticks = 0, paced = 0, depth = 0, deepest = 0;
+    pace.OnTimer = [&](TObject*) { ++paced; };
+    timer.OnTimer = [&](TObject*) {
+      ++ticks;
+      deepest = std::max(deepest, ++depth);
+      if (depth == 1) {
+        // The modal loop: until the timer ticked inside it, or the pacing
+        // timer has ticked often enough to show that it does not.
+        const int start = paced;
+        auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (ticks < 3 && paced - start < 30 && std::chrono::steady_clock::now() < bound)
+          QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        timer.SetEnabled(false);
+      }
+      --depth;
+    };
+    auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ticks == 0 && std::chrono::steady_clock::now() < bound)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    if (reentrant) {
+      EXPECT_GE(ticks, 3);
+      EXPECT_EQ(deepest, 2);
+    } else {
+      EXPECT_EQ(ticks, 1);
+      EXPECT_GE(paced, 30);
+    }
+  }
 }
 
 }  // namespace

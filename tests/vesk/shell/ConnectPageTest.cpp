@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "ShellFixture.h"
+#include "common/usb/Usb.h"
+#include "common/usb/Usbinfo.h"
 #include "common/unitframe/UnitCommand.h"
 #include "platform/core/Clock.h"
 #include "platform/core/ComPorts.h"
@@ -362,6 +364,60 @@ TEST_F(ConnectPageTest, PortListOffersComPortsInternetAndModemAndMarksTheUsbUnit
   // Back on the connect page later, the choice is found again.
   f.ConnectPageBtnClick(f.ConnectPageBtn);
   EXPECT_EQ(f.PortSelectBox->ItemIndex(), 22);
+}
+
+// The real USB search on a fake sysfs tree: the unit's bridge in the new
+// configuration with its tty ttyUSB2, whose device node is the simulated
+// unit's pseudo-terminal.
+TEST_F(ConnectPageTest, TheUnitFoundOnUsbIsListedAndOpenedByAnOperation) {
+  const std::string devices = Path("usb/sys/bus/usb/devices/");
+  WriteFile(devices + "1-4/idVendor", "10c4\n");
+  WriteFile(devices + "1-4/idProduct", "ea60\n");
+  WriteFile(devices + "1-4/serial", "KQ40\n");
+  WriteFile(devices + "1-4/product", "Silicon Laboratories CP210x USB to UART Bridge\n");
+  QDir().mkpath(QString::fromStdString(devices + "1-4:1.0/ttyUSB2/tty/ttyUSB2"));
+  QDir().mkpath(QString::fromStdString(Path("usb/dev")));
+  ASSERT_TRUE(QFile::link(QString::fromStdString(unit_.DevicePath()), QString::fromStdString(Path("usb/dev/ttyUSB2"))));
+  platform::SetComPortPath(3, "");  // only the USB port leads to the unit
+
+  TMainForm& f = Start();
+  PgmForm->TimeSliceTimer.SetAutomatic(false);
+  f.USBCheckTimer->SetEnabled(false);
+  TUsbSearch* search = UsbSearch;
+  TUSBDetails* details = USBDetails;
+  ASSERT_TRUE(search && details);
+  EXPECT_EQ(search->parentWidget(), &f);
+  // Activated again when a dialog it opened closes, and by the handler.
+  modal.Queue([](vcl::TForm& clock) { clock.Close(); });
+  f.SysTimeBtnClick(f.SysTimeBtn);
+  for (int i = 0; i < 3; ++i) f.FormActivate(&f);
+  EXPECT_EQ(UsbSearch, search);
+  EXPECT_EQ(USBDetails, details);
+  int searchForms = 0, detailsForms = 0;
+  for (QWidget* w : f.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    searchForms += dynamic_cast<TUsbSearch*>(w) != nullptr;
+    detailsForms += dynamic_cast<TUSBDetails*>(w) != nullptr;
+  }
+  EXPECT_EQ(searchForms, 1);
+  EXPECT_EQ(detailsForms, 1);
+  EXPECT_EQ(f.WindowsVersion & 0x8000, 0x8000);
+
+  f.ConnectPageBtnClick(f.ConnectPageBtn);
+  f.USBCheckTimerTimer(f.USBCheckTimer);
+  ASSERT_EQ(f.PortSelectBox->Items().Count(), 23);
+  EXPECT_EQ(f.PortSelectBox->Items()[22], "COM 23 (USB)");
+  EXPECT_EQ(f.UsbLineListed, 1);
+  EXPECT_EQ(f.UsbProductId, 0xEA60);
+  EXPECT_STREQ(f.UsbSerialNumber, "KQ40");
+  EXPECT_EQ(modal.Shown(), 1);  // the clock only: the unit is up to date, no search form
+  Choose(f.PortSelectBox, 22);
+  EXPECT_EQ(f.SerialPortNumber, 23);
+
+  unit_.SetModuleTexts(0, "Running", "");
+  QueueRunToEnd();
+  f.SysInfoStartBtn->Click();
+  EXPECT_EQ(f.MonitorDataGrid->Cells(1, 1), " M1");
+  EXPECT_EQ(SerialPort->DevicePath(), Path("usb/dev/ttyUSB2"));
 }
 
 TEST_F(ConnectPageTest, AStoredUsbPortWithNoUnitFallsBackToCom1) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/Prompt.h"
+#include "platform/cp210x/Manufacturing.h"
 #include "platform/vcl/testing/VclTesting.h"
 #include "vesk/database/TableAccess.h"
 #include "vesk/shell/Main.h"
@@ -30,12 +31,21 @@ class ShellTest : public ::testing::Test {
     vcl::SetProgramFolder(Path("program") + "/");
     vcl::SetHelpFolder("");
     help = std::make_unique<vcl::ScopedRecordingHelp>();
+    // The USB search sees an empty fake sysfs tree, and the user chose
+    // never to see its form: the current folder (the window's program
+    // folder) holds "usbInfo.usi" saying so.
+    previousFolder_ = QDir::currentPath();
+    QDir::setCurrent(root_.path());
+    WriteFile(Path("usbInfo.usi"), std::string("\x01\0\0\0\0\0\0\0\0\0", 10));
+    cp210x::Configure({Path("usb/sys"), Path("usb/dev"), {"CP210xManufacturing1.DLL", "CP210xManufacturing2.DLL"}});
   }
   void TearDown() override {
     form.reset();
     help.reset();
     vcl::SetSettingsBase("");
     vcl::SetProgramFolder("");
+    cp210x::ResetConfig();
+    QDir::setCurrent(previousFolder_);
   }
 
   // A path below the temporary folder.
@@ -116,4 +126,5 @@ class ShellTest : public ::testing::Test {
 
  private:
   QTemporaryDir root_;
+  QString previousFolder_;
 };
