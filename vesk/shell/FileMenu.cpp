@@ -12,6 +12,7 @@
 #include "vesk/shell/Framepointgrid.h"
 #include "vesk/shell/Main.h"
 #include "vesk/shell/Summary.h"
+#include "vesk/unitcomm/Firmware.h"
 
 namespace {
 
@@ -170,6 +171,16 @@ void TMainForm::SummaryErrors::ShowErrors(const platform::Strings&) {
   form.ErrorsOnly = 1;
   form.ShowModal();
 }
+
+void TMainForm::MenuFileUpdateClick(vcl::TObject*) {
+  if (!PgmForm) return;
+  FlashDialog = new TFlashDialog(this, *PgmForm);
+  FlashDialog->ExpandButton.Visible = FactoryFilePresent();
+  FlashDialog->ShowModal();
+  delete FlashDialog;  // its destructor clears the global
+}
+
+void TMainForm::SetUsbCheckInterval(int ms) { USBCheckTimer->SetInterval(ms); }
 
 void TMainForm::MenuFileVoiceEditClick(vcl::TObject*) {
   auto editor = std::make_unique<TVoiceEditForm>(this);

@@ -207,9 +207,11 @@ class TMainForm : public vcl::TForm, public EditorState, public PgmMainWindow, p
 
   // The voice message editor (FileMenu.cpp).
   void MenuFileVoiceEditClick(vcl::TObject* Sender);
-  // ---- commands whose windows come with the firmware updater and the
-  // check list; each does nothing until then ----
-  void MenuFileUpdateClick(vcl::TObject*) {}
+  // The firmware dialog (FileMenu.cpp); it slows the USB check timer down.
+  void MenuFileUpdateClick(vcl::TObject* Sender);
+  void SetUsbCheckInterval(int ms) override;
+  // ---- commands whose windows come with the check list; each does
+  // nothing until then ----
   void MenuHelpWizardClick(vcl::TObject*) {}
   void WizardStepChange(vcl::TObject*) {}
   void WizardBtnClick(vcl::TObject*) {}

@@ -117,6 +117,9 @@ class PgmMainWindow {
   virtual void ShowPoints(int first, int last) {}
   virtual void RefreshModuleButtons() {}
   virtual void SetWindowCaption(const std::string& caption) {}
+  // The interval of the USB check timer (the firmware dialog slows it down
+  // once a port has been picked there).
+  virtual void SetUsbCheckInterval(int ms) {}
 
  protected:
   friend class PgmEngine;
