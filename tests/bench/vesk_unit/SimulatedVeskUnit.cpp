@@ -572,6 +572,10 @@ void SimulatedVeskUnit::Deliver(Source& src, uint8_t command, std::vector<uint8_
           Recrc(reply);
         }
         break;
+      case FaultKind::WrongBlock:
+        reply[unitproto::fbArg2] = uint8_t(reply[unitproto::fbArg2] + 1);
+        Recrc(reply);
+        break;
       case FaultKind::WrongReplyCode:
         reply[unitproto::fbCommand] = 0x7F;
         Recrc(reply);

@@ -27,6 +27,7 @@ class SimulatedVeskUnit {
     WrongReplyCode,   // the reply's command byte is one no request accepts
     SplitReply,       // splitAt bytes, then the rest held (ReleaseHeld, or delayMs)
     CloseConnection,  // the line (pty master) or the TCP connection is closed
+    WrongBlock,       // a BlockAccepted reply names the block after the right one
   };
   struct Fault {
     FaultKind kind = FaultKind::NoReply;

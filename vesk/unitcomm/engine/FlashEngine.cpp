@@ -53,6 +53,7 @@ FlashEngine::FlashEngine(PgmEngine& engine) : engine_(engine) {
                              false};
   TimeSliceTimer.OnTimer = [this] { TimeSliceTimerTimer(); };
   reader_.Attach(&fileCopy_);
+  for (int n = 1; n <= 20; ++n) comport.Items.Add("COM " + std::to_string(n));
 }
 
 FlashEngine::~FlashEngine() { TimeSliceTimer.OnTimer = nullptr; }
@@ -216,9 +217,13 @@ void FlashEngine::RebuildPortList(bool markLost) {
       line += " (USB)";
       candidate = n - 1;
     } else if (markLost && n == lost) {
-      line += " (lost)";
-      if (n - 1 == kept) candidate = n - 1;
-      else MainForm->LastUsbComPort = 0;
+      // Marked only while it is the port chosen here; otherwise forgotten.
+      if (n - 1 == kept) {
+        line += " (lost)";
+        candidate = n - 1;
+      } else {
+        MainForm->LastUsbComPort = 0;
+      }
     }
     comport.Items.Add(line);
   }

@@ -169,6 +169,8 @@ class FlashEngine : public UpgradeLoadResult, public UpgradeHistory {
   std::string ProgramFolder;
 
   PgmEngine& Engine() const { return engine_; }
+  // The copy of the loaded file that the blocks are sent from.
+  const upgrade::UpgradeFileCopy& FileCopy() const { return fileCopy_; }
 
  protected:
   // Start System has sent its message: the dialog closes.

@@ -45,9 +45,9 @@ void MarkEndOfFlash(uint8_t* block) {
 // Reads up to four blank-separated decimal numbers from text; a number that
 // is missing reads as 0, one too large for an int as the largest.
 void ReadNumbers(std::string_view text, int* out, int count) {
+  for (int n = 0; n < count; ++n) out[n] = 0;
   size_t i = 0;
   for (int n = 0; n < count; ++n) {
-    out[n] = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n')) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
