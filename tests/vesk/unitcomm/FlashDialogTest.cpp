@@ -199,11 +199,7 @@ TEST_F(ConnectedDialogTest, AnEmptySlotLeavesOpenAndSendDisabled) {
 
 TEST_F(ConnectedDialogTest, ACancelledFileDialogLeavesTheLoadedFileAsItWas) {
   ChooseModule(1);
-  ModuleFileSpec spec;
-  spec.typeName = "M7340A1";
-  spec.blocks = 3;
-  spec.hardware = 0x31;
-  const std::string path = WriteFile("a1.upg", ModuleUpgradeFile(spec));
+  const std::string path = WriteFile("a1.upg", ModuleUpgradeFile(ModuleSpec("M7340A1", 3)));
   prompts_.QueueFile(path);
   flash_->modules_foundDblClick();
   ASSERT_EQ(prompts_.FileDialogs().size(), 1u);
@@ -239,11 +235,7 @@ TEST_F(ConnectedDialogTest, StartSystemWaitsForTheConfigurationAndForTheUpgradeT
 
 TEST_F(ConnectedDialogTest, DuringAnUpgradeTheTargetStaysAndClosingIsAskedAbout) {
   ChooseModule(1);
-  ModuleFileSpec spec;
-  spec.typeName = "M7340A1";
-  spec.blocks = 20;
-  spec.hardware = 0x31;
-  Load(WriteFile("a1.upg", ModuleUpgradeFile(spec)));
+  Load(WriteFile("a1.upg", ModuleUpgradeFile(ModuleSpec("M7340A1", 20))));
   flash_->WriteFirmwareClick();
   ASSERT_TRUE(TickUntil([&] { return flash_->State == AwaitBlock && flash_->BlockIndex == 2; }));
   // Another module line clicked: the blocks still go to address 1.

@@ -26,6 +26,15 @@ std::vector<uint8_t> ModuleUpgradeFile(const ModuleFileSpec& spec) {
   return out;
 }
 
+ModuleFileSpec ModuleSpec(const char* type, int blocks, int leading) {
+  ModuleFileSpec s;
+  s.typeName = type;
+  s.blocks = blocks;
+  s.leading = leading;
+  s.hardware = 0x31;
+  return s;
+}
+
 std::vector<uint8_t> P2Archive(size_t length, const std::string& text, size_t textAt) {
   std::vector<uint8_t> out(length);
   for (size_t i = 0; i < length; ++i) out[i] = uint8_t(0x80 + (i * 13 + i / 1024) % 0x7F);

@@ -25,6 +25,8 @@ struct ModuleFileSpec {
   int tail = 0;
 };
 std::vector<uint8_t> ModuleUpgradeFile(const ModuleFileSpec& spec);
+// A spec for a module type with hardware range 1 to 3.
+ModuleFileSpec ModuleSpec(const char* type, int blocks, int leading = 0);
 // A P2 archive of `length` bytes whose version text sits at `textAt`.
 std::vector<uint8_t> P2Archive(size_t length, const std::string& text = "M7340P2 2 10 3 1", size_t textAt = 0);
 

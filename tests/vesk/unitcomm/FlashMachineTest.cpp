@@ -71,12 +71,21 @@ class FlashMachineTest : public FlashTest {
     EXPECT_TRUE(flash_->WriteFirmware.Enabled);
   }
   static ModuleFileSpec Module(const char* type, int blocks, int leading = 0) {
-    ModuleFileSpec s;
-    s.typeName = type;
-    s.blocks = blocks;
-    s.leading = leading;
-    s.hardware = 0x31;  // hardware 1 to 3
-    return s;
+    return ModuleSpec(type, blocks, leading);
+  }
+  // Sends and ticks until the machine stops; the second status line's texts
+  // on the way, each once.
+  std::vector<std::string> SendCollectingStatus() {
+    std::vector<std::string> texts;
+    Send();
+    EXPECT_TRUE(TickUntil([&] {
+      if (texts.empty() || texts.back() != flash_->pgmstatus.Caption.Get()) texts.push_back(flash_->pgmstatus.Caption);
+      return !flash_->Running;
+    }));
+    return texts;
+  }
+  static bool Has(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
   }
   std::string path_;
 };
@@ -290,19 +299,14 @@ TEST_F(FlashMachineTest, TwoBadBlockCrcsAreSentAgainAndTheThirdEndsTheUpgrade) {
 TEST_F(FlashMachineTest, AnotherBlockAcknowledgedThreeTimesEndsTheUpgrade) {
   ReadyToSend(0, ModuleUpgradeFile(Module("M7340M1", 6)));
   Inject(SimulatedVeskUnit::FaultKind::WrongBlock, UnitCommand::WriteFirmwareBlock, 3, 1);
-  std::vector<std::string> texts;
-  Send();
-  ASSERT_TRUE(TickUntil([&] {
-    if (texts.empty() || texts.back() != flash_->pgmstatus.Caption.Get()) texts.push_back(flash_->pgmstatus.Caption);
-    return !flash_->Running;
-  }));
+  const std::vector<std::string> texts = SendCollectingStatus();
   ExpectStoppedAt(FailureReport);
   EXPECT_EQ(Arg2Of(0xC5), (std::vector<uint8_t>{0, 1, 1, 1}));
   const std::vector<std::string> expected = {
       "Failure transferring packet 3 to the target module has happened once - starting the transfer again.",
       "Failure transferring packet 3 to the target module has happened twice - starting the transfer again.",
       "Failure transferring packet 3 to the target module has happened three times - process terminated."};
-  for (const std::string& e : expected) EXPECT_NE(std::find(texts.begin(), texts.end(), e), texts.end()) << e;
+  for (const std::string& e : expected) EXPECT_TRUE(Has(texts, e)) << e;
   const auto events = Events();
   EXPECT_EQ(std::count(events.begin(), events.end(), int(evWrongBlock)), 2);
   EXPECT_EQ(events.back(), int(evWrongBlockEnds));
@@ -313,19 +317,14 @@ TEST_F(FlashMachineTest, AnotherBlockAcknowledgedThreeTimesEndsTheUpgrade) {
 TEST_F(FlashMachineTest, ThreeBlockTimeOutsInARowEndTheUpgrade) {
   ReadyToSend(0, ModuleUpgradeFile(Module("M7340M1", 6)));
   Inject(SimulatedVeskUnit::FaultKind::NoReply, UnitCommand::WriteFirmwareBlock, 3, 1);
-  std::vector<std::string> texts;
-  Send();
-  ASSERT_TRUE(TickUntil([&] {
-    if (texts.empty() || texts.back() != flash_->pgmstatus.Caption.Get()) texts.push_back(flash_->pgmstatus.Caption);
-    return !flash_->Running;
-  }));
+  const std::vector<std::string> texts = SendCollectingStatus();
   ExpectStoppedAt(FailureReport);
   EXPECT_EQ(Arg2Of(0xC5), (std::vector<uint8_t>{0, 1, 1, 1}));
   for (const char* e : {"The response to the write data block command has timed out once - trying again",
                         "Sending packet number 2 of 6  Communication error - retry 1.",
                         "The response to the write data block command has timed out twice - trying again",
                         "The response to the write data block command has timed out three times - process terminated."})
-    EXPECT_NE(std::find(texts.begin(), texts.end(), e), texts.end()) << e;
+    EXPECT_TRUE(Has(texts, e)) << e;
   EXPECT_EQ(flash_->BlockTimeouts, 3);
   EXPECT_EQ(Events().back(), int(evBlockTimedOutEnds));
 }

@@ -407,21 +407,11 @@ bool FlashEngine::SaveFactoryTable() {
 // Frames
 
 void FlashEngine::SendFrame(uint8_t command, uint8_t arg1, uint8_t arg2) {
-  using namespace unitproto;
   ReplyReady.store(0, std::memory_order_release);
   std::memset(engine_.RxFrame, 0, sizeof engine_.RxFrame);
-  TxFrame[fbAddress] = 0;
-  TxFrame[fbCommand] = command;
-  TxFrame[fbArg1] = arg1;
-  TxFrame[fbArg2] = arg2;
-  TxFrame[fbDataUnits] = 0;
-  FrameLength = 7;
   int replyLength = 7;
-  auto data = [this](uint8_t units, const uint8_t* from) {
-    TxFrame[fbDataUnits] = units;
-    std::memcpy(TxFrame + fbData, from, size_t(units) * kDataUnitSize);
-    FrameLength = FrameLengthFor(units);
-  };
+  uint8_t units = 0;
+  const uint8_t* data = nullptr;
   switch (command) {
     case UnitCommand::ReadHardwareConfig:
     case UnitCommand::ReadFirmwareConfig:
@@ -429,16 +419,18 @@ void FlashEngine::SendFrame(uint8_t command, uint8_t arg1, uint8_t arg2) {
       replyLength = 135;
       break;
     case UnitCommand::WriteHardwareConfig:
-      data(1, HardwareConfigData);
+      units = 1;
+      data = HardwareConfigData;
       break;
     case UnitCommand::WriteFirmwareBlock:
     case UnitCommand::WriteUpgradeFileBlock:
-      data(8, BlockBuffer);
+      units = 8;
+      data = BlockBuffer;
       break;
     default:
       break;
   }
-  AppendCrc(TxFrame, size_t(FrameLength - 2));
+  FrameLength = unitproto::BuildFrame(TxFrame, 0, command, arg1, arg2, units, data);
   // A new exchange: what gathered of an earlier reply is dropped, and the
   // engine's receive handler hands over a reply of this length.
   RxAccum.Reset();
@@ -542,14 +534,50 @@ bool FlashEngine::WaitReply() {
   if (ReplyReady.load(std::memory_order_acquire)) return true;
   if (Ticks != 0 && --Ticks != 0) return false;
   ++RetryCount;
-  // A counted time-out: the status text; true when it was the last allowed.
-  auto timedOut = [this](uint8_t& counter, int limit, const char* what, const char* again) {
-    ++counter;
-    const bool last = counter >= limit;
-    ShowStatus(ProgressText, std::string("The response to the ") + what + " command has timed out " +
-                                 CountWord(counter) + (last ? "- process terminated." : again));
-    return last;
+  // The counted time-outs: each sends again until its limit, then ends the
+  // upgrade.
+  struct CountedTimeout {
+    uint32_t state;
+    uint8_t UpgradeHistory::*counter;
+    int limit;
+    const char* command;  // "The response to the <command> command has timed out"
+    const char* again;    // the end of the text when it sends again
+    uint16_t event, endEvent;
+    uint32_t resend;
+    int resendTicks;
+    bool copyRecent;      // the newest middle block goes into the list first
   };
+  static const CountedTimeout kCounted[] = {
+      {AwaitPrepare, &UpgradeHistory::ProgramModeTimeouts, 3, "enter program mode", "- trying again",
+       evProgramModeTimedOut, evProgramModeTimedOutEnds, PrepareTransfer, 0, false},
+      {AwaitBlock, &UpgradeHistory::BlockTimeouts, 3, "write data block", "- trying again", evBlockTimedOut,
+       evBlockTimedOutEnds, SendBlock, 0, true},
+      {AwaitFlashWrite, &UpgradeHistory::WriteTimeouts, 2, "flash write", "- requesting error status.",
+       evWriteTimedOut, evWriteTimedOutEnds, RequestWriteErrors, 2, false},
+      {AwaitWriteErrors, &UpgradeHistory::ErrorRequestTimeouts, 3, "request error", "- trying again",
+       evErrorRequestTimedOut, evErrorRequestTimedOutEnds, RequestWriteErrors, 2, false},
+      {AwaitBootPrepare, &UpgradeHistory::BootProgramModeTimeouts, 3, "enter boot program mode", "- trying again",
+       evBootProgramModeTimedOut, evBootProgramModeTimedOutEnds, BootPrepareTransfer, 0, false},
+      {AwaitBootBlock, &UpgradeHistory::BootBlockTimeouts, 3, "write data block", "- trying again",
+       evBootBlockTimedOut, evBootBlockTimedOutEnds, SendBootBlock, 0, false},
+  };
+  for (const CountedTimeout& rule : kCounted) {
+    if (State != rule.state) continue;
+    uint8_t& counter = this->*rule.counter;
+    ++counter;
+    const bool last = counter >= rule.limit;
+    ShowStatus(ProgressText, std::string("The response to the ") + rule.command + " command has timed out " +
+                                 CountWord(counter) + (last ? "- process terminated." : rule.again));
+    if (rule.copyRecent) CopyRecentToHistory();
+    if (last) {
+      Terminate(rule.endEvent, counter);
+    } else {
+      RecordEvent(rule.event, counter);
+      Ticks = rule.resendTicks;
+      State = rule.resend;
+    }
+    return false;
+  }
   switch (State) {
     case AwaitProgramMode:
     case FactoryWait: {
@@ -563,58 +591,6 @@ bool FlashEngine::WaitReply() {
       State -= 1;
       break;
     }
-    case AwaitPrepare:
-      if (timedOut(ProgramModeTimeouts, 3, "enter program mode", "- trying again"))
-        Terminate(evProgramModeTimedOutEnds, ProgramModeTimeouts);
-      else {
-        RecordEvent(evProgramModeTimedOut, ProgramModeTimeouts);
-        State = PrepareTransfer;
-      }
-      break;
-    case AwaitBlock: {
-      const bool last = timedOut(BlockTimeouts, 3, "write data block", "- trying again");
-      CopyRecentToHistory();
-      if (last) Terminate(evBlockTimedOutEnds, BlockTimeouts);
-      else {
-        RecordEvent(evBlockTimedOut, BlockTimeouts);
-        State = SendBlock;
-      }
-      break;
-    }
-    case AwaitFlashWrite:
-      if (timedOut(WriteTimeouts, 2, "flash write", "- requesting error status."))
-        Terminate(evWriteTimedOutEnds, WriteTimeouts);
-      else {
-        RecordEvent(evWriteTimedOut, WriteTimeouts);
-        Ticks = 2;
-        State = RequestWriteErrors;
-      }
-      break;
-    case AwaitWriteErrors:
-      if (timedOut(ErrorRequestTimeouts, 3, "request error", "- trying again"))
-        Terminate(evErrorRequestTimedOutEnds, ErrorRequestTimeouts);
-      else {
-        RecordEvent(evErrorRequestTimedOut, ErrorRequestTimeouts);
-        Ticks = 2;
-        State = RequestWriteErrors;
-      }
-      break;
-    case AwaitBootPrepare:
-      if (timedOut(BootProgramModeTimeouts, 3, "enter boot program mode", "- trying again"))
-        Terminate(evBootProgramModeTimedOutEnds, BootProgramModeTimeouts);
-      else {
-        RecordEvent(evBootProgramModeTimedOut, BootProgramModeTimeouts);
-        State = BootPrepareTransfer;
-      }
-      break;
-    case AwaitBootBlock:
-      if (timedOut(BootBlockTimeouts, 3, "write data block", "- trying again"))
-        Terminate(evBootBlockTimedOutEnds, BootBlockTimeouts);
-      else {
-        RecordEvent(evBootBlockTimedOut, BootBlockTimeouts);
-        State = SendBootBlock;
-      }
-      break;
     case AwaitRestart:
       Ticks = 0;
       State = RestartProgramMode;

@@ -192,6 +192,9 @@ class FlashEngine : public UpgradeLoadResult, public UpgradeHistory {
   bool LoadP2StepOne(const std::string& chosen);
   void AcceptLoad();
   void ConnectionStep();
+  // A requesting state of the configuration read: after its delay, the
+  // status and the request, then its waiting state. False while delayed.
+  bool Request(const char* activity, uint8_t command, uint32_t next);
   void TransferStep();
   void EndStep();
   // The engine's reply frame.

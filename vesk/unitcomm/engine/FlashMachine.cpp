@@ -63,6 +63,15 @@ void FlashEngine::RunUpgrade() {
 // ---------------------------------------------------------------------------
 // Connecting and reading the configuration (states 0-18)
 
+bool FlashEngine::Request(const char* activity, uint8_t command, uint32_t next) {
+  if (DelayPending()) return false;
+  ShowStatus(activity, DetailText);
+  SendFrame(command, 0, 0);
+  Ticks = 200;
+  State = next;
+  return true;
+}
+
 void FlashEngine::ConnectionStep() {
   switch (State) {
     case OpenPort:
@@ -144,11 +153,7 @@ void FlashEngine::ConnectionStep() {
       break;
     }
     case RequestHardware:
-      if (DelayPending()) break;
-      ShowStatus("Requesting hardware versions.", DetailText);
-      SendFrame(UnitCommand::ReadHardwareConfig, 0, 0);
-      Ticks = 200;
-      State = AwaitHardware;
+      Request("Requesting hardware versions.", UnitCommand::ReadHardwareConfig, AwaitHardware);
       break;
     case AwaitHardware:
       if (!WaitReply()) break;
@@ -161,11 +166,7 @@ void FlashEngine::ConnectionStep() {
       }
       break;
     case RequestFirmware:
-      if (DelayPending()) break;
-      ShowStatus("Requesting firmware versions.", DetailText);
-      SendFrame(UnitCommand::ReadFirmwareConfig, 0, 0);
-      Ticks = 200;
-      State = AwaitFirmware;
+      Request("Requesting firmware versions.", UnitCommand::ReadFirmwareConfig, AwaitFirmware);
       break;
     case AwaitFirmware:
       if (!WaitReply()) break;
@@ -175,12 +176,8 @@ void FlashEngine::ConnectionStep() {
                   : RequestFirmware;
       break;
     case RequestErrorBits:
-      if (DelayPending()) break;
-      ShowStatus("Waiting for the target to respond.", DetailText);
-      SendFrame(UnitCommand::ReadErrorCondition, 0, 0);
-      Ticks = 200;
-      Upgrading = 0;
-      State = AwaitErrorBits;
+      if (Request("Waiting for the target to respond.", UnitCommand::ReadErrorCondition, AwaitErrorBits))
+        Upgrading = 0;
       break;
     case AwaitErrorBits:
       if (!WaitReply()) break;
