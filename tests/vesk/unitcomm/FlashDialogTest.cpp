@@ -261,11 +261,15 @@ TEST_F(ConnectedDialogTest, DuringAnUpgradeTheTargetStaysAndClosingIsAskedAbout)
   EXPECT_TRUE(WaitUntil([&] { return engine_->SerialPortOpen == 0; }));
 }
 
-// The window: its controls follow the core, and a picture of it.
-TEST_F(ConnectedDialogTest, TheWindowShowsTheDialog) {
+// The window against the simulated unit: its controls follow the dialog's
+// machine, and a picture of it after an upgrade.
+TEST_F(FlashDialogTest, TheWindowRunsAnUpgrade) {
+  StartUnit();
+  unit_->SetModule(1, 80, 2, 0, 7654321, 1, 10);
   vcl::SetProgramFolder(Folder());
   TFlashDialog dialog(nullptr, *engine_);
   dialog.TimeSliceTimer.SetAutomatic(false);
+  active_ = &dialog;
   EXPECT_EQ(dialog.ProgramFolder, Folder());
   dialog.ExpandButton.Visible = true;
   dialog.Show();
@@ -277,19 +281,27 @@ TEST_F(ConnectedDialogTest, TheWindowShowsTheDialog) {
   EXPECT_EQ(dialog.pgmstatusLabel->Caption(), "Waiting");
   EXPECT_TRUE(dialog.ExpandButtonButton->Visible());
   EXPECT_EQ(dialog.ExpandButtonButton->Caption(), ">>");
-  // The engine's machine runs the window's controls.
-  dialog.InfoValid = 1;
-  for (int a = 0; a < 16; ++a) dialog.HardwareTable[a] = flash_->HardwareTable[a];
-  for (int a = 0; a < 16; ++a) dialog.FirmwareTable[a] = flash_->FirmwareTable[a];
-  dialog.SelectedModule = 0;
-  dialog.FillModuleList();
+
+  dialog.ConnectHWButton->Click();
+  EXPECT_FALSE(dialog.ConnectHWButton->Enabled());
+  ASSERT_TRUE(TickUntil([&] { return dialog.State == Resting; }));
+  EXPECT_EQ(dialog.ConnectHWButton->Caption(), "Connected");
+  EXPECT_EQ(dialog.modules_foundList->Items().Count(), 16);
   dialog.modules_foundList->SetItemIndex(1);
   dialog.modules_foundClick();
-  EXPECT_EQ(dialog.SelectedModule, 1);
-  EXPECT_EQ(dialog.modules_foundList->Items().Count(), 16);
   EXPECT_EQ(dialog.selected_moduleList->Items()[0], "Type: M7340A1");
   EXPECT_TRUE(dialog.OpenFirmwareButton->Enabled());
   EXPECT_FALSE(dialog.WriteFirmwareButton->Enabled());
+  prompts_.QueueFile(WriteFile("a1.upg", ModuleUpgradeFile(ModuleSpec("M7340A1", 6))));
+  dialog.OpenFirmwareButton->Click();
+  EXPECT_EQ(dialog.Firmware_BoxList->Items()[0], "Type: M7340A1");
+  ASSERT_TRUE(dialog.WriteFirmwareButton->Enabled());
+  dialog.WriteFirmwareButton->Click();
+  EXPECT_FALSE(dialog.RestartSystemButton->Enabled() && dialog.Upgrading);
+  ASSERT_TRUE(TickUntil([&] { return !dialog.Running; }));
+  EXPECT_EQ(dialog.State, BootCode);
+  EXPECT_EQ(dialog.pgmstatusLabel->Caption(), "Write flash command accepted.");
+  EXPECT_EQ(unit_->FlashWritesAccepted(), 1);
   dialog.TimeSliceTimerTimer();
   EXPECT_TRUE(dialog.RestartSystemButton->Enabled());
   vcl::testing::ProcessEvents();
@@ -299,6 +311,7 @@ TEST_F(ConnectedDialogTest, TheWindowShowsTheDialog) {
   EXPECT_FALSE(picture.isNull());
   picture.save(dir + "/firmware-dialog.png", "PNG");
   dialog.FormClose();
+  active_ = flash_.get();
   vcl::SetProgramFolder("");
 }
 

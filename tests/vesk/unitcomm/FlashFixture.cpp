@@ -50,6 +50,7 @@ void FlashTest::SetUp() {
   flash_->ProgramFolder = Folder();
   flash_->TimeSliceTimer.SetAutomatic(false);
   flash_->FormActivate();
+  active_ = flash_.get();
   UpgradeTransactionId = 0;
 }
 
@@ -81,14 +82,15 @@ void FlashTest::StartUnit() {
 }
 
 void FlashTest::Tick() {
-  const uint32_t sent = flash_->SentFrames;
+  FlashEngine& dialog = *active_;
+  const uint32_t sent = dialog.SentFrames;
   const size_t replies = unit_->RepliesSent();
   clock_.Advance(FlashEngine::kTickMs);
-  flash_->TimeSliceTimerTimer();
-  if (flash_->SentFrames == sent || !unit_->DevicePath().size()) return;
+  dialog.TimeSliceTimerTimer();
+  if (dialog.SentFrames == sent || !unit_->DevicePath().size()) return;
   // Every frame the dialog sent reaches the unit (one at a time: each is
   // written before the next is sent).
-  ASSERT_TRUE(WaitUntil([&] { return unit_->FramesHandled() >= flash_->SentFrames; }));
+  ASSERT_TRUE(WaitUntil([&] { return unit_->FramesHandled() >= dialog.SentFrames; }));
   ASSERT_TRUE(WaitUntil([] { return SerialPort->Sending == 0; }));
   if (unit_->RepliesSent() > replies) ASSERT_TRUE(WaitUntil([] { return ReplyReady.load() != 0; }));
 }
@@ -103,18 +105,18 @@ bool FlashTest::TickUntil(const std::function<bool()>& cond, int maxTicks) {
 }
 
 void FlashTest::Connect() {
-  flash_->ConnectHWClick();
-  ASSERT_TRUE(TickUntil([&] { return flash_->State == FlashState::Resting; }));
+  active_->ConnectHWClick();
+  ASSERT_TRUE(TickUntil([&] { return active_->State == FlashState::Resting; }));
 }
 
 void FlashTest::ChooseModule(int address) {
-  flash_->modules_found.ItemIndex = address;
-  flash_->modules_foundClick();
+  active_->modules_found.ItemIndex = address;
+  active_->modules_foundClick();
 }
 
 void FlashTest::Load(const std::string& path) {
-  flash_->OpenFileDialog1.FileName = path;
-  flash_->FileOpen1Accept();
+  active_->OpenFileDialog1.FileName = path;
+  active_->FileOpen1Accept();
 }
 
 std::vector<uint8_t> FlashTest::Arg2Of(uint8_t command) const {

@@ -72,4 +72,6 @@ class FlashTest : public EngineTest {
 
   QTemporaryDir dir_;
   std::unique_ptr<TestFlashEngine> flash_;
+  // The dialog the helpers drive (flash_ unless a test puts another here).
+  FlashEngine* active_ = nullptr;
 };
