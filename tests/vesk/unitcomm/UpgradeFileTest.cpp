@@ -286,6 +286,21 @@ TEST_F(UpgradeFileTest, AP2ArchiveIsSentWholeWithoutItsTail) {
   EXPECT_EQ(flash_->FileHardwareLowest, 1);
 }
 
+TEST_F(UpgradeFileTest, AFileThatLeavesNoBlockToSendIsRefused) {
+  // An archive shorter than a block, and a main-module file whose header
+  // lies behind as many leading blocks as its boot code can take.
+  ModuleFileSpec spec;
+  spec.leading = 3;
+  spec.blocks = 5;
+  spec.coldGoAt = 4;  // 5 blocks: BlockTotal 5 - 2 x 3 - 1
+  for (const auto& [slot, bytes] : {std::make_pair(2, P2Archive(1000, "M7340P2 2 20 3 1")),
+                                    std::make_pair(0, ModuleUpgradeFile(spec))}) {
+    prompts_.Clear();
+    EXPECT_FALSE(LoadFor(slot, bytes)) << slot;
+    EXPECT_EQ(LastMessage(), "File Error: Can't find correct start location.\nIncorrect or corrupt file.") << slot;
+  }
+}
+
 TEST_F(UpgradeFileTest, TheP2VersionTextIsReadWithinTheFirst1024BytesOnly) {
   struct Case {
     size_t at;

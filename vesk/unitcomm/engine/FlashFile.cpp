@@ -68,6 +68,13 @@ void FlashEngine::FileOpen1Accept() {
     RejectLoad("File Error", "Upgrade File error - it is too large!", platform::MsgIcon::Error, false);
     return;
   }
+  // A file that leaves no block to send (an archive shorter than a block, a
+  // header too far on for its own boot code) would send whatever the block
+  // buffer held last.
+  if (TransferTotal() < 1) {
+    RejectLoad("File Error", std::string(kNoStart) + "\nIncorrect or corrupt file.", platform::MsgIcon::Warning, true);
+    return;
+  }
   if (FirmwareTable[slot].Type != FileType) {
     RejectLoad("File Selection Error", kNotForModule, platform::MsgIcon::None, true);
     return;
@@ -121,7 +128,7 @@ bool FlashEngine::LoadP2StepOne(const std::string& chosen) {
     RejectLoad("File Error", "Unable to open " + stepOne, platform::MsgIcon::Warning, true);
     return false;
   }
-  if (ReadP2ArchiveVersion(fileCopy_, *this) != UpgradeFileCheck::Accepted) {
+  if (ReadP2ArchiveVersion(fileCopy_, *this) != UpgradeFileCheck::Accepted || TransferTotal() < 1) {
     RejectLoad("File Error", kNoStart, platform::MsgIcon::Warning, true);
     return false;
   }
