@@ -569,6 +569,14 @@ TEST_F(FlashFrameTest, TheRunningCrcIsTheCrcOfTheBlocksSent) {
   }
 }
 
+TEST_F(FlashFrameTest, StateChangesGoToTheEnginesStateLog) {
+  std::vector<std::string> lines;
+  PgmEngine::SetStateLog([&](const std::string& line) { lines.push_back(line); });
+  flash_->WriteFirmwareClick();
+  PgmEngine::SetStateLog(nullptr);
+  EXPECT_EQ(lines, (std::vector<std::string>{"firmware: 0 -> 20"}));
+}
+
 TEST_F(FlashFrameTest, ADelayOfFourTicksHoldsTheStateForThree) {
   flash_->Ticks = 4;
   EXPECT_TRUE(flash_->DelayPending());

@@ -43,6 +43,7 @@ void SetField(uint8_t* field, int size, const char* text) {
 }  // namespace
 
 FlashEngine::FlashEngine(PgmEngine& engine) : engine_(engine) {
+  State.SetObserver([](uint32_t from, uint32_t to) { PgmEngine::LogStateChange("firmware", from, to); });
   ConnectHW.Enabled = true;
   FirmwareGroup.Caption = "Firmware";
   FirmwareGroup.Visible = false;

@@ -248,6 +248,9 @@ class PgmEngine : private unitlink::LinkListener, private unitlink::AwaitHost {
   // (empty) by default; VESK_ENGINE_STATES=1 in the environment writes it to
   // standard error.
   static void SetStateLog(std::function<void(const std::string& line)> log);
+  // Writes "<machine>: <from> -> <to>" to the state log (when it is on);
+  // the firmware dialog's machine logs its changes here too.
+  static void LogStateChange(const std::string& machine, uint32_t from, uint32_t to);
   // The name of the machine a tick is running ("send", "receive", "monitor",
   // "online", "dial"; "" between ticks).
   const char* RunningMachine() const { return running_; }
