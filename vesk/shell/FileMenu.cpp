@@ -174,10 +174,10 @@ void TMainForm::SummaryErrors::ShowErrors(const platform::Strings&) {
 
 void TMainForm::MenuFileUpdateClick(vcl::TObject*) {
   if (!PgmForm) return;
-  FlashDialog = new TFlashDialog(this, *PgmForm);
-  FlashDialog->ExpandButton.Visible = FactoryFilePresent();
-  FlashDialog->ShowModal();
-  delete FlashDialog;  // its destructor clears the global
+  // The dialog is the global FlashDialog while it lives.
+  auto dialog = std::make_unique<TFlashDialog>(this, *PgmForm);
+  dialog->ExpandButton.Visible = FactoryFilePresent();
+  dialog->ShowModal();
 }
 
 void TMainForm::SetUsbCheckInterval(int ms) { USBCheckTimer->SetInterval(ms); }
