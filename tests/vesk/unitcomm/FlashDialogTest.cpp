@@ -84,9 +84,9 @@ TEST_F(FlashDialogTest, PortMarksOfTheUsbWatch) {
     flash_->comport.ItemIndex = c.chosen;
     flash_->RebuildPortList(c.markLost);
     auto lines = flash_->comport.Items.ToVector();
-    if (c.line) EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << c.line;
+    if (c.line) { EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << c.line; }
     for (const auto& l : lines)
-      if (!c.line || l != c.line) EXPECT_EQ(l.find('('), std::string::npos) << l;
+      if (!c.line || l != c.line) { EXPECT_EQ(l.find('('), std::string::npos) << l; }
     EXPECT_EQ(flash_->comport.ItemIndex.Get(), c.selected) << c.usb << " " << c.lost;
     EXPECT_EQ(MainForm->FwUpdatesPortNumber, c.number) << c.usb << " " << c.lost;
     EXPECT_EQ(MainForm->LastUsbComPort, c.lostAfter) << c.usb << " " << c.lost;

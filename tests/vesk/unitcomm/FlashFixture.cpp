@@ -92,7 +92,7 @@ void FlashTest::Tick() {
   // written before the next is sent).
   ASSERT_TRUE(WaitUntil([&] { return unit_->FramesHandled() >= dialog.SentFrames; }));
   ASSERT_TRUE(WaitUntil([] { return SerialPort->Sending == 0; }));
-  if (unit_->RepliesSent() > replies) ASSERT_TRUE(WaitUntil([] { return ReplyReady.load() != 0; }));
+  if (unit_->RepliesSent() > replies) { ASSERT_TRUE(WaitUntil([] { return ReplyReady.load() != 0; })); }
 }
 
 bool FlashTest::TickUntil(const std::function<bool()>& cond, int maxTicks) {

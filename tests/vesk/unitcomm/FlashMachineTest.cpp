@@ -306,7 +306,7 @@ TEST_F(FlashMachineTest, AnotherBlockAcknowledgedThreeTimesEndsTheUpgrade) {
       "Failure transferring packet 3 to the target module has happened once - starting the transfer again.",
       "Failure transferring packet 3 to the target module has happened twice - starting the transfer again.",
       "Failure transferring packet 3 to the target module has happened three times - process terminated."};
-  for (const std::string& e : expected) EXPECT_TRUE(Has(texts, e)) << e;
+  for (const std::string& e : expected) { EXPECT_TRUE(Has(texts, e)) << e; }
   const auto events = Events();
   EXPECT_EQ(std::count(events.begin(), events.end(), int(evWrongBlock)), 2);
   EXPECT_EQ(events.back(), int(evWrongBlockEnds));
@@ -370,7 +370,7 @@ TEST_F(FlashMachineTest, BadFlashWriteRepliesLeadToTheErrorRequest) {
     clock_.Advance(c.lateMs);
     int ticks = 0;
     ASSERT_TRUE(TickUntil([&] { return ++ticks && !flash_->Running; }, 1000));
-    if (c.fault == SimulatedVeskUnit::FaultKind::NoReply) EXPECT_GE(ticks, 3 * 10 + 200);
+    if (c.fault == SimulatedVeskUnit::FaultKind::NoReply) { EXPECT_GE(ticks, 3 * 10 + 200); }
     ExpectStoppedAt(RequestWriteErrors);
     EXPECT_EQ(Events().back(), c.event);
     EXPECT_EQ(flash_->pgmstatus.Caption.Get(), c.status);
@@ -624,21 +624,21 @@ TEST_F(FlashFrameTest, EachWaitingStateHasItsTimeOutRule) {
     EXPECT_FALSE(flash_->WaitReply());
     EXPECT_EQ(flash_->State, c.next) << "from " << c.state;
     EXPECT_EQ(flash_->RetryCount, 1);
-    if (c.counter) EXPECT_EQ((*flash_).*c.counter, c.before + 1) << "from " << c.state;
+    if (c.counter) { EXPECT_EQ((*flash_).*c.counter, c.before + 1) << "from " << c.state; }
     if (c.event) {
       ASSERT_GE(flash_->HistoryCount, 1) << "from " << c.state;
       EXPECT_EQ(flash_->History[flash_->HistoryCount - 1].Event, c.event) << "from " << c.state;
       EXPECT_EQ(flash_->History[flash_->HistoryCount - 1].Count, c.before + 1) << "from " << c.state;
     }
-    if (c.text) EXPECT_EQ(flash_->pgmstatus.Caption.Get(), c.text) << "from " << c.state;
-    if (c.next == FailureReport) EXPECT_TRUE(flash_->WriteFirmware.Enabled) << "from " << c.state;
+    if (c.text) { EXPECT_EQ(flash_->pgmstatus.Caption.Get(), c.text) << "from " << c.state; }
+    if (c.next == FailureReport) { EXPECT_TRUE(flash_->WriteFirmware.Enabled) << "from " << c.state; }
   }
   // A state without a rule of its own: four ticks to state 100, a reply
   // arriving in between still taken.
   flash_->State = AwaitHardware;
   flash_->Ticks = 0;
   flash_->RetryCount = 0;
-  for (int i = 0; i < 3; ++i) EXPECT_FALSE(flash_->WaitReply());
+  for (int i = 0; i < 3; ++i) { EXPECT_FALSE(flash_->WaitReply()); }
   EXPECT_EQ(flash_->State, AwaitHardware);
   Reply(0x00, 1, 0);
   EXPECT_TRUE(flash_->WaitReply());

@@ -65,13 +65,13 @@ TEST_F(UpgradeFileTest, PaddingFillsTheLastBlockWithFF) {
   ASSERT_EQ(Prepare(ModuleUpgradeFile(spec), copy, r, dir_), UpgradeFileCheck::Accepted);
   // 2048 bytes, then the NEWCOLDGO block the loader adds for an A1.
   ASSERT_EQ(copy.WholeBlocks(), 3);
-  for (int i = 1025; i < 2048; ++i) ASSERT_EQ(copy.Bytes()[size_t(i)], 0xFF) << i;
+  for (int i = 1025; i < 2048; ++i) { ASSERT_EQ(copy.Bytes()[size_t(i)], 0xFF) << i; }
   EXPECT_EQ(copy.Bytes()[1024], uint8_t(0x30));  // the file's own byte stays
   const uint8_t* coldGo = copy.Block(2);
   EXPECT_EQ(std::memcmp(coldGo, "NEWCOLDGO\0", 10), 0);
   const uint8_t params[] = {18, 80, 16, 3, 2, 80};
   EXPECT_EQ(std::memcmp(coldGo + 10, params, 6), 0);
-  for (int i = 16; i < 1024; ++i) ASSERT_EQ(coldGo[i], 0) << i;
+  for (int i = 16; i < 1024; ++i) { ASSERT_EQ(coldGo[i], 0) << i; }
   EXPECT_EQ(r.ColdGoBlock, 2);
   EXPECT_EQ(r.BootBlockCount, 1);
   EXPECT_EQ(r.FileType, 80);
@@ -114,7 +114,7 @@ TEST_F(UpgradeFileTest, AMainModuleFileWithLeadingBlocksGrowsByTheColdGoBlockAnd
   EXPECT_EQ(std::memcmp(copy.Block(20), "NEWCOLDGO", 9), 0);
   const uint8_t params[] = {32, 73, 32, 5, 0, 76};
   EXPECT_EQ(std::memcmp(copy.Block(20) + 10, params, 6), 0);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(std::memcmp(copy.Block(21 + i), bytes.data() + i * 1024, 1024), 0) << i;
+  for (int i = 0; i < 3; ++i) { EXPECT_EQ(std::memcmp(copy.Block(21 + i), bytes.data() + i * 1024, 1024), 0) << i; }
   EXPECT_EQ(flash_->HeaderBlock, 3);
   EXPECT_EQ(flash_->BlockTotal, 17);
   EXPECT_EQ(flash_->ColdGoBlock, 20);
@@ -397,7 +397,7 @@ TEST_F(UpgradeFileTest, P2TransactionIdsMatchTheMainModules) {
   for (int i = 1; i <= 42; ++i) expected.push_back(uint8_t(i));
   expected.push_back(255);
   ASSERT_EQ(expected.size(), 300u);
-  for (int i = 0; i < 300; ++i) EXPECT_EQ(P2TransactionId(i, 300), expected[size_t(i)]) << i;
+  for (int i = 0; i < 300; ++i) { EXPECT_EQ(P2TransactionId(i, 300), expected[size_t(i)]) << i; }
   for (int total : {1, 2, 255, 256, 257, 300, 513})
     for (int i = 0; i < total; ++i)
       ASSERT_EQ(P2TransactionId(i, total), mainmodule::MainModule::UpgradeTransactionId(size_t(i), size_t(total)))
