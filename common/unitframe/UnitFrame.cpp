@@ -4,8 +4,8 @@
 
 namespace unitproto {
 
-uint16_t GetBufferCrc(const uint8_t* buffer, size_t length) {
-  uint16_t crc = 0xFFFF;
+uint16_t GetBufferCrc(const uint8_t* buffer, size_t length, uint16_t start) {
+  uint16_t crc = start;
   for (size_t i = 0; i < length; ++i) {
     crc ^= buffer[i];
     for (int b = 0; b < 8; ++b) crc = (crc & 1) ? uint16_t((crc >> 1) ^ 0xA001) : uint16_t(crc >> 1);

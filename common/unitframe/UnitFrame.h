@@ -26,8 +26,11 @@ struct UnitFrame {
 };
 
 // CRC-16 of a buffer: reflected polynomial 0xA001, initial value 0xFFFF,
-// no final XOR.
-uint16_t GetBufferCrc(const uint8_t* buffer, size_t length);
+// no final XOR. Given the CRC of the bytes before the buffer as start, it
+// goes on from there: the CRC of several buffers in a row is the CRC of
+// their bytes joined (the running CRC of an upgrade's blocks).
+constexpr uint16_t kCrcStart = 0xFFFF;
+uint16_t GetBufferCrc(const uint8_t* buffer, size_t length, uint16_t start = kCrcStart);
 
 // True for the data unit counts a frame may carry (0, 1, 8).
 inline bool ValidDataUnits(uint8_t units) { return units == 0 || units == 1 || units == 8; }

@@ -37,3 +37,17 @@ TEST(UnitFrame, DecodeChecksLengthUnitsAndCrc) {
   EXPECT_FALSE(DecodeFrame(out, 1031, f));
   EXPECT_EQ(BuildFrame(out, 0, 1, 0, 0, 2, nullptr), 0);  // 2 units: not a frame
 }
+
+// The running CRC of several buffers, each continuing from the last, is the
+// CRC of their bytes joined; the CRC-16/MODBUS check value confirms the
+// algorithm.
+TEST(UnitFrame, CrcContinuesFromAGivenValue) {
+  const uint8_t check[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
+  EXPECT_EQ(GetBufferCrc(check, sizeof check), 0x4B37);
+  std::vector<uint8_t> blocks(3 * 1024);
+  for (size_t i = 0; i < blocks.size(); ++i) blocks[i] = uint8_t(i * 31 + i / 1024);
+  uint16_t running = kCrcStart;
+  for (int b = 0; b < 3; ++b) running = GetBufferCrc(blocks.data() + b * 1024, 1024, running);
+  EXPECT_EQ(running, GetBufferCrc(blocks.data(), blocks.size()));
+  EXPECT_EQ(GetBufferCrc(check, 0, 0x1234), 0x1234);
+}

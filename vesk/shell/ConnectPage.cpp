@@ -11,6 +11,7 @@
 #include "platform/vcl/Settings.h"
 #include "vesk/database/Fileio.h"
 #include "vesk/shell/Main.h"
+#include "vesk/unitcomm/Firmware.h"
 #include "vesk/unitcomm/Modeminitsettings.h"
 #include "vesk/unitcomm/Timeform.h"
 #include "vesk/unitcomm/Wirelessform.h"
@@ -18,10 +19,6 @@
 int FoundUsbComPort = 0;
 
 namespace {
-
-bool FactoryFilePresent() {
-  return QFileInfo(QString::fromStdString(vcl::ProgramFolder() + "serial40.cfg")).isFile();
-}
 
 std::string ComItem(int n, const char* mark = "") { return "COM " + std::to_string(n) + mark; }
 

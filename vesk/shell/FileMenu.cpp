@@ -12,6 +12,7 @@
 #include "vesk/shell/Framepointgrid.h"
 #include "vesk/shell/Main.h"
 #include "vesk/shell/Summary.h"
+#include "vesk/unitcomm/Firmware.h"
 
 namespace {
 
@@ -170,6 +171,16 @@ void TMainForm::SummaryErrors::ShowErrors(const platform::Strings&) {
   form.ErrorsOnly = 1;
   form.ShowModal();
 }
+
+void TMainForm::MenuFileUpdateClick(vcl::TObject*) {
+  if (!PgmForm) return;
+  // The dialog is the global FlashDialog while it lives.
+  auto dialog = std::make_unique<TFlashDialog>(this, *PgmForm);
+  dialog->ExpandButton.Visible = FactoryFilePresent();
+  dialog->ShowModal();
+}
+
+void TMainForm::SetUsbCheckInterval(int ms) { USBCheckTimer->SetInterval(ms); }
 
 void TMainForm::MenuFileVoiceEditClick(vcl::TObject*) {
   auto editor = std::make_unique<TVoiceEditForm>(this);

@@ -213,9 +213,9 @@ class TMainForm : public vcl::TForm, public EditorState, public PgmMainWindow, p
 
   // The voice message editor (FileMenu.cpp).
   void MenuFileVoiceEditClick(vcl::TObject* Sender);
-  // ---- the command whose window comes with the firmware updater; it does
-  // nothing until then ----
-  void MenuFileUpdateClick(vcl::TObject*) {}
+  // The firmware dialog (FileMenu.cpp); it slows the USB check timer down.
+  void MenuFileUpdateClick(vcl::TObject* Sender);
+  void SetUsbCheckInterval(int ms) override;
   // ---- setup check list (CheckList.cpp) ----
   void BuildCheckList();
   void MenuHelpWizardClick(vcl::TObject* Sender);

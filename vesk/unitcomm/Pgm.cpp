@@ -6,40 +6,16 @@
 
 #include "platform/core/Prompt.h"
 #include "platform/vcl/Placement.h"
+#include "vesk/unitcomm/ControlBinding.h"
 #include "vesk/unitcomm/Timeform.h"
 
 TPgmForm* PgmForm = nullptr;
 
+using binding::BindButton;
+using binding::BindText;
+using binding::BindTo;
+
 namespace {
-
-// A list control's own lines behind the engine's line list.
-class ControlLines : public PgmLineList {
- public:
-  explicit ControlLines(vcl::TStrings& lines) : lines_(lines) {}
-  int Count() const override { return lines_.Count(); }
-  std::string Get(int index) const override { return lines_[index]; }
-  void Add(const std::string& line) override { lines_.Add(line); }
-  void Clear() override { lines_.Clear(); }
-
- private:
-  vcl::TStrings& lines_;
-};
-
-template <class T, class Get, class Set>
-void BindTo(Property<T>& property, Get get, Set set) {
-  property.Bind(std::function<T()>(get), std::function<void(const T&)>(set));
-}
-
-void BindText(PgmText& text, vcl::TLabel* label) {
-  BindTo(text.Caption, [label] { return label->Caption(); }, [label](const std::string& t) { label->SetCaption(t); });
-  BindTo(text.Visible, [label] { return label->Visible(); }, [label](const bool& on) { label->SetVisible(on); });
-}
-
-void BindButton(PgmButton& button, vcl::TButton* b) {
-  BindTo(button.Caption, [b] { return b->Caption(); }, [b](const std::string& t) { b->SetCaption(t); });
-  BindTo(button.Visible, [b] { return b->Visible(); }, [b](const bool& on) { b->SetVisible(on); });
-  BindTo(button.Enabled, [b] { return b->Enabled(); }, [b](const bool& on) { b->SetEnabled(on); });
-}
 
 // The errors-only summary as a plain list.
 class ErrorListForm : public vcl::TForm {
@@ -151,17 +127,12 @@ void TPgmForm::BindControls() {
   BindTo(XferProgressBar.MaxValue, [g] { return g->MaxValue(); }, [g](const int& v) { g->SetMaxValue(v); });
   BindTo(XferProgressBar.Visible, [g] { return g->Visible(); }, [g](const bool& on) { g->SetVisible(on); });
   BindTo(XferProgressBar.ShowText, [g] { return g->isTextVisible(); }, [g](const bool& on) { g->SetShowText(on); });
-  vcl::TComboBox* c = EventSelectCombo;
-  itemsList_ = std::make_unique<ControlLines>(c->Items());
-  EventSelectBox.Items.Bind(itemsList_.get());
-  BindTo(EventSelectBox.ItemIndex, [c] { return c->ItemIndex(); }, [c](const int& i) { c->SetItemIndex(i); });
-  BindTo(EventSelectBox.Visible, [c] { return c->Visible(); }, [c](const bool& on) { c->SetVisible(on); });
-  BindTo(EventSelectBox.Enabled, [c] { return c->Enabled(); }, [c](const bool& on) { c->SetEnabled(on); });
+  binding::BindList(EventSelectBox, EventSelectCombo, itemsList_);
   BindButton(StartBtn, StartButton);
   BindButton(SaveBtn, SaveButton);
   BindButton(CloseBtn, CloseButton);
   vcl::TRichEdit* m = EventLogEdit;
-  linesList_ = std::make_unique<ControlLines>(m->Lines());
+  linesList_ = std::make_unique<binding::ControlLines>(m->Lines());
   EventLogMemo.Lines.Bind(linesList_.get());
   BindTo(EventLogMemo.Visible, [m] { return m->Visible(); }, [m](const bool& on) { m->SetVisible(on); });
   BindTo(EventLogMemo.PlainText, [m] { return m->PlainText(); }, [m](const bool& on) { m->SetPlainText(on); });

@@ -7,6 +7,7 @@
 // and a reply that has been handed over runs the engine at once.
 #pragma once
 #include "platform/vcl/Vcl.h"
+#include "vesk/unitcomm/ControlBinding.h"
 #include "vesk/unitcomm/engine/PgmEngine.h"
 
 class TPgmForm : public vcl::TForm, public PgmEngine {
@@ -42,7 +43,7 @@ class TPgmForm : public vcl::TForm, public PgmEngine {
     TPgmForm& form_;
   };
   ErrorListView errorList_{*this};
-  std::unique_ptr<PgmLineList> itemsList_, linesList_;
+  std::unique_ptr<binding::ControlLines> itemsList_, linesList_;
 };
 
 // The engine form of the editor.

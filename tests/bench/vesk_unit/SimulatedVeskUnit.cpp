@@ -272,6 +272,39 @@ void SimulatedVeskUnit::SetErrorCondition(uint8_t bits) {
   errorBits_ = bits;
 }
 
+void SimulatedVeskUnit::SetBootCodeMode(bool on) {
+  std::lock_guard<std::mutex> lock(m_);
+  bootCode_ = on;
+}
+
+std::vector<std::vector<uint8_t>> SimulatedVeskUnit::FirmwareBlocks() const {
+  std::lock_guard<std::mutex> lock(m_);
+  return firmware_;
+}
+
+int SimulatedVeskUnit::FlashWriteRequests() const {
+  std::lock_guard<std::mutex> lock(m_);
+  return flashWrites_;
+}
+
+int SimulatedVeskUnit::FlashWritesAccepted() const {
+  std::lock_guard<std::mutex> lock(m_);
+  return flashWritesAccepted_;
+}
+
+size_t SimulatedVeskUnit::FramesHandled() const {
+  std::lock_guard<std::mutex> lock(m_);
+  return handled_;
+}
+
+void SimulatedVeskUnit::StoreFirmwareBlock(int id, const uint8_t* data, size_t length) {
+  std::vector<uint8_t> block(data, data + length);
+  // A block sent again (after a bad reply) replaces the one before it.
+  if (id == lastBlockId_ && !firmware_.empty()) firmware_.back() = std::move(block);
+  else firmware_.push_back(std::move(block));
+  lastBlockId_ = id;
+}
+
 std::vector<SimulatedVeskUnit::Received> SimulatedVeskUnit::Frames() const {
   std::lock_guard<std::mutex> lock(m_);
   return frames_;
@@ -375,6 +408,8 @@ std::vector<uint8_t> SimulatedVeskUnit::Answer(const std::vector<uint8_t>& req) 
       return MakeFrame(uint8_t(cmd | 0x80), uint8_t(counter >> 8), uint8_t(counter), buf, 1);
     }
     case C(UnitCommand::ReadModuleStatus):
+      if (bootCode_) return {};  // the boot code runs no system software
+      [[fallthrough]];
     case C(UnitCommand::ReadModuleErrors): {
       const Module& m = modules_[a1 & 15];
       TextInto(buf, 127, cmd == C(UnitCommand::ReadModuleStatus) ? m.status : m.errors);
@@ -410,9 +445,27 @@ std::vector<uint8_t> SimulatedVeskUnit::Answer(const std::vector<uint8_t>& req) 
     case C(UnitCommand::PrepareTransfer):
       prepared_ = a1;
       if (a1 == 7) voiceLastReceived_ = false;
+      if (a1 == 9) {
+        firstBlockArg2_ = -1;
+        lastBlockId_ = -1;
+        archive_ = false;
+        firmware_.clear();
+      }
       return Ack(true);
-    case C(UnitCommand::StartFlashWrite):
-      return Ack(true);
+    case C(UnitCommand::StartFlashWrite): {
+      ++flashWrites_;
+      if (!bootCode_) return Ack(true);
+      bool accepted;
+      if (archive_) {
+        accepted = a1 == 0xFF && a2 == 0xFF;  // an upgrade file carries no CRC
+      } else {
+        uint16_t crc = unitproto::kCrcStart;
+        for (const auto& b : firmware_) crc = unitproto::GetBufferCrc(b.data(), b.size(), crc);
+        accepted = a1 == uint8_t(crc >> 8) && a2 == uint8_t(crc);
+      }
+      if (accepted) ++flashWritesAccepted_;
+      return Ack(accepted);
+    }
     case C(UnitCommand::WriteMinMdn):
       modules_[a2 & 15].minMdn.assign(reinterpret_cast<const char*>(data), dataLen);
       return Ack(true);
@@ -437,11 +490,18 @@ std::vector<uint8_t> SimulatedVeskUnit::Answer(const std::vector<uint8_t>& req) 
       return Ack(true);
     }
     case C(UnitCommand::WriteFirmwareBlock):
-      return MakeFrame(0x45, a1, uint8_t(a2 + 1), nullptr, 0);
+      if (!bootCode_) return MakeFrame(0x45, a1, uint8_t(a2 + 1), nullptr, 0);
+      if (firstBlockArg2_ < 0) firstBlockArg2_ = a2;
+      StoreFirmwareBlock(a2, data, dataLen);
+      return MakeFrame(0x45, a1, uint8_t(a2 - firstBlockArg2_ + 1), nullptr, 0);
     case C(UnitCommand::EraseEventLog):
       eventLog_.clear();
       return Ack(true);
     case C(UnitCommand::WriteUpgradeFileBlock):
+      if (bootCode_) {
+        archive_ = true;
+        StoreFirmwareBlock(a2, data, dataLen);
+      }
       return MakeFrame(0x45, a1, uint8_t(a2 + 1), nullptr, 0);
     default:
       return Ack(false);
@@ -529,6 +589,10 @@ void SimulatedVeskUnit::Deliver(Source& src, uint8_t command, std::vector<uint8_
           Recrc(reply);
         }
         break;
+      case FaultKind::WrongBlock:
+        reply[unitproto::fbArg2] = uint8_t(reply[unitproto::fbArg2] + 1);
+        Recrc(reply);
+        break;
       case FaultKind::WrongReplyCode:
         reply[unitproto::fbCommand] = 0x7F;
         Recrc(reply);
@@ -584,9 +648,17 @@ void SimulatedVeskUnit::Feed(Source& src) {
       if (wait > 0) std::this_thread::sleep_for(std::chrono::microseconds(wait));
     }
     src.firstByteUs = NowUs();
-    if (!ok) continue;
+    if (!ok) {
+      std::lock_guard<std::mutex> lock(m_);
+      ++handled_;
+      cv_.notify_all();
+      continue;
+    }
     std::vector<uint8_t> reply = Answer(frame);
     if (!reply.empty()) Deliver(src, frame[unitproto::fbCommand], std::move(reply));
+    std::lock_guard<std::mutex> lock(m_);
+    ++handled_;
+    cv_.notify_all();
   }
 }
 

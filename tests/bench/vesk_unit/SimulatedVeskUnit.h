@@ -27,6 +27,7 @@ class SimulatedVeskUnit {
     WrongReplyCode,   // the reply's command byte is one no request accepts
     SplitReply,       // splitAt bytes, then the rest held (ReleaseHeld, or delayMs)
     CloseConnection,  // the line (pty master) or the TCP connection is closed
+    WrongBlock,       // a BlockAccepted reply names the block after the right one
   };
   struct Fault {
     FaultKind kind = FaultKind::NoReply;
@@ -102,6 +103,21 @@ class SimulatedVeskUnit {
   int LastPreparedKind() const;
   void SetCounters(uint16_t bad, uint16_t garbage);
   void SetErrorCondition(uint8_t bits);
+  // The unit's boot code, as the firmware dialog finds it when the unit was
+  // powered up for an upgrade: ReadModuleStatus goes unanswered; a firmware
+  // block (0xC5) is acknowledged with its number counted from the first
+  // block after PrepareTransfer (the first is answered 1, the next 2 ...,
+  // and a block sent again gets the same answer), an upgrade-file block
+  // (0xC9) with its id + 1; StartFlashWrite is accepted when it carries the
+  // CRC of the firmware blocks received (255, 255 for an upgrade file) and
+  // refused otherwise.
+  void SetBootCodeMode(bool on);
+  // The blocks of the last transfer after PrepareTransfer, in order (a block
+  // sent again replaces the one before it).
+  std::vector<std::vector<uint8_t>> FirmwareBlocks() const;
+  // StartFlashWrite requests received, and how many were accepted.
+  int FlashWriteRequests() const;
+  int FlashWritesAccepted() const;
 
   // Frames received (every complete frame, good CRC or not).
   std::vector<Received> Frames() const;
@@ -110,6 +126,8 @@ class SimulatedVeskUnit {
   std::vector<uint8_t> Commands() const;
   void ClearFrames();
   bool WaitForFrames(size_t n, int boundMs = 5000) const;
+  // Frames whose answer (or fault) has been dealt with.
+  size_t FramesHandled() const;
   // Replies written completely (or their first part).
   size_t RepliesSent() const;
   bool WaitForReplies(size_t n, int boundMs = 5000) const;
@@ -143,6 +161,7 @@ class SimulatedVeskUnit {
   void Run();
   void Wake();
   void Feed(Source& src);
+  void StoreFirmwareBlock(int id, const uint8_t* data, size_t length);  // under m_
   void Deliver(Source& src, uint8_t command, std::vector<uint8_t> reply);
   void WriteAll(int fd, const uint8_t* data, size_t n, bool paced);
   void CloseSource(Source& src);
@@ -171,6 +190,13 @@ class SimulatedVeskUnit {
   int prepared_ = -1;
   uint16_t bad_ = 0, garbage_ = 0;
   uint8_t errorBits_ = 0;
+  bool bootCode_ = false;
+  int firstBlockArg2_ = -1;  // Arg2 of the first 0xC5 block after PrepareTransfer
+  int lastBlockId_ = -1;     // Arg2 (0xC5) or id (0xC9) of the block stored last
+  bool archive_ = false;     // the blocks are an upgrade file's (0xC9)
+  std::vector<std::vector<uint8_t>> firmware_;
+  int flashWrites_ = 0, flashWritesAccepted_ = 0;
+  size_t handled_ = 0;
 
   std::vector<Received> frames_;
   size_t replies_ = 0;

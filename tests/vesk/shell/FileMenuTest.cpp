@@ -8,6 +8,7 @@
 #include "vesk/shell/Dbaseexport.h"
 #include "vesk/shell/Dbaseimport.h"
 #include "vesk/shell/Summary.h"
+#include "vesk/unitcomm/Firmware.h"
 
 namespace {
 
@@ -278,6 +279,47 @@ TEST_F(FileMenuTest, TheMenusOpenTheSummaryAndTheAlarmDialogs) {
   PgmForm->SummaryView()->ShowErrors(platform::Strings());
   EXPECT_EQ(errorsOnly, 1);
   EXPECT_FALSE(modules);
+  EXPECT_EQ(modal.Unanswered(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The firmware updater: its expand button shows only with the factory table
+// file in the program folder, and the table goes back there when it closes.
+TEST_F(FileMenuTest, TheFirmwareUpdaterShowsItsFactoryButtonOnlyWithTheFactoryFile) {
+  TMainForm& f = Start();
+  struct Seen {
+    std::string caption;
+    bool expand = false;
+    bool global = false;
+  };
+  auto open = [&] {
+    Seen seen;
+    modal.Queue([&seen](vcl::TForm& dialog) {
+      seen.caption = dialog.Caption();
+      seen.global = FlashDialog == &dialog;
+      if (auto* expand = dialog.findChild<vcl::TButton*>("ExpandButton")) seen.expand = expand->Visible();
+      if (auto* close = dialog.findChild<vcl::TButton*>("CancelBtn")) close->Click();
+    });
+    f.MenuFileUpdate->Click();
+    EXPECT_EQ(FlashDialog, nullptr);  // freed once closed
+    return seen;
+  };
+  Seen without = open();
+  EXPECT_EQ(without.caption, "Firmware Updater");
+  EXPECT_TRUE(without.global);
+  EXPECT_FALSE(without.expand);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("program/serial40.cfg"))));
+
+  WriteFile(Path("program/serial40.cfg"), std::string(1852, '\0'));
+  Seen with = open();
+  EXPECT_TRUE(with.expand);
+  // Written back whole, with the fixed models filled in.
+  const std::string table = ReadFile(Path("program/serial40.cfg"));
+  ASSERT_EQ(table.size(), 1852u);
+  EXPECT_EQ(table.substr(0, 4), std::string("CPU\0", 4));
   EXPECT_EQ(modal.Unanswered(), 0);
 }
 

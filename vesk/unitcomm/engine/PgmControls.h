@@ -133,14 +133,16 @@ struct PgmFileDialog {
   std::string FileName;
 };
 
-// The 5 ms timer. The form's timer follows it and calls OnTimer; tests
-// switch the automatic ticks off and call the handler themselves.
+// A form's timer (the engine's 5 ms timer unless another interval is
+// given). The form's timer follows it and calls OnTimer; tests switch the
+// automatic ticks off and call the handler themselves.
 class PgmTimer {
  public:
   static constexpr int kIntervalMs = 5;
+  explicit PgmTimer(int intervalMs = kIntervalMs, bool enabled = false) : interval_(intervalMs), enabled_(enabled) {}
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool on);
-  int Interval() const { return kIntervalMs; }
+  int Interval() const { return interval_; }
   // Whether a real timer ticks (the program), or nobody but the caller (tests).
   bool Automatic() const { return automatic_; }
   void SetAutomatic(bool on);
@@ -152,6 +154,7 @@ class PgmTimer {
 
  private:
   void Update();
-  bool enabled_ = false;
+  int interval_;
+  bool enabled_;
   bool automatic_ = true;
 };

@@ -229,11 +229,13 @@ void PgmEngine::SetStateLog(std::function<void(const std::string& line)> log) {
   StateLog() = std::move(log);
 }
 
-void PgmEngine::StateChanged(uint32_t from, uint32_t to) {
+void PgmEngine::LogStateChange(const std::string& machine, uint32_t from, uint32_t to) {
   std::lock_guard<std::mutex> lock(g_stateLogMutex);
   const auto& log = StateLog();
-  if (log) log(std::string(*running_ ? running_ : "engine") + ": " + std::to_string(from) + " -> " + std::to_string(to));
+  if (log) log(machine + ": " + std::to_string(from) + " -> " + std::to_string(to));
 }
+
+void PgmEngine::StateChanged(uint32_t from, uint32_t to) { LogStateChange(*running_ ? running_ : "engine", from, to); }
 
 int PgmEngine::AwaitReply(const AwaitRule& rule, const std::function<void(int verdict)>& accepted,
                           const std::function<void()>& onLate) {

@@ -120,6 +120,9 @@ class PgmMainWindow {
   virtual void ShowPoints(int first, int last) {}
   virtual void RefreshModuleButtons() {}
   virtual void SetWindowCaption(const std::string& caption) {}
+  // The interval of the USB check timer (the firmware dialog slows it down
+  // once a port has been picked there).
+  virtual void SetUsbCheckInterval(int ms) {}
 
  protected:
   friend class PgmEngine;
@@ -263,6 +266,9 @@ class PgmEngine : private unitlink::LinkListener, private unitlink::AwaitHost {
   // (empty) by default; VESK_ENGINE_STATES=1 in the environment writes it to
   // standard error.
   static void SetStateLog(std::function<void(const std::string& line)> log);
+  // Writes "<machine>: <from> -> <to>" to the state log (when it is on);
+  // the firmware dialog's machine logs its changes here too.
+  static void LogStateChange(const std::string& machine, uint32_t from, uint32_t to);
   // The name of the machine a tick is running ("send", "receive", "monitor",
   // "online", "dial"; "" between ticks).
   const char* RunningMachine() const { return running_; }

@@ -1,0 +1,57 @@
+// Binding the widget-free controls of the engines (PgmControls.h) to the
+// widgets of the forms that show them: after binding, a property reads and
+// writes its widget.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/vcl/Vcl.h"
+#include "vesk/unitcomm/engine/PgmControls.h"
+
+namespace binding {
+
+// A list control's own lines behind an engine's line list.
+class ControlLines : public PgmLineList {
+ public:
+  explicit ControlLines(vcl::TStrings& lines) : lines_(lines) {}
+  int Count() const override { return lines_.Count(); }
+  std::string Get(int index) const override { return lines_[index]; }
+  void Add(const std::string& line) override { lines_.Add(line); }
+  void Clear() override { lines_.Clear(); }
+
+ private:
+  vcl::TStrings& lines_;
+};
+
+template <class T, class Get, class Set>
+void BindTo(Property<T>& property, Get get, Set set) {
+  property.Bind(std::function<T()>(get), std::function<void(const T&)>(set));
+}
+
+inline void BindVisibleEnabled(Property<bool>* visible, Property<bool>* enabled, vcl::TControl* c) {
+  if (visible) BindTo(*visible, [c] { return c->Visible(); }, [c](const bool& on) { c->SetVisible(on); });
+  if (enabled) BindTo(*enabled, [c] { return c->Enabled(); }, [c](const bool& on) { c->SetEnabled(on); });
+}
+
+inline void BindText(PgmText& text, vcl::TLabel* label) {
+  BindTo(text.Caption, [label] { return label->Caption(); }, [label](const std::string& t) { label->SetCaption(t); });
+  BindVisibleEnabled(&text.Visible, nullptr, label);
+}
+
+inline void BindButton(PgmButton& button, vcl::TButton* b) {
+  BindTo(button.Caption, [b] { return b->Caption(); }, [b](const std::string& t) { b->SetCaption(t); });
+  BindVisibleEnabled(&button.Visible, &button.Enabled, b);
+}
+
+// A combo box or list box: its lines (kept in lines, which must live as long
+// as the binding), the selected line, visible and enabled.
+template <class Control>
+void BindList(PgmComboBox& list, Control* c, std::unique_ptr<ControlLines>& lines) {
+  lines = std::make_unique<ControlLines>(c->Items());
+  list.Items.Bind(lines.get());
+  BindTo(list.ItemIndex, [c] { return c->ItemIndex(); }, [c](const int& i) { c->SetItemIndex(i); });
+  BindVisibleEnabled(&list.Visible, &list.Enabled, c);
+}
+
+}  // namespace binding

@@ -1,0 +1,47 @@
+// The firmware dialog ("Firmware Updater"): the window of the widget-free
+// dialog core (vesk/unitcomm/engine/FlashEngine.h). It lists the unit's 16
+// module slots with their hardware and firmware data, lets the user pick a
+// COM port, connect, choose a module and an upgrade file, send it and
+// restart the system; its 10 ms timer steps the upgrade machine. It shares
+// the transfer engine's serial port and reply hand-over.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/vcl/Lists.h"
+#include "platform/vcl/Vcl.h"
+#include "vesk/unitcomm/ControlBinding.h"
+#include "vesk/unitcomm/engine/FlashEngine.h"
+
+// The factory table file "serial40.cfg" in the program folder: its presence
+// shows the factory functions (the firmware dialog's factory panel, the
+// vocabulary over TCP or modem).
+std::string FactoryFilePath();
+bool FactoryFilePresent();
+
+class TFlashDialog : public vcl::TForm, public FlashEngine {
+ public:
+  TFlashDialog(QWidget* owner, PgmEngine& engine);
+  ~TFlashDialog() override;
+
+  bool FormHelp(uint16_t command, int data, bool& callHelp);
+  void HelpBtnClick();
+
+  vcl::TListBox *modules_foundList, *selected_moduleList, *Firmware_BoxList;
+  vcl::TComboBox* comportBox;
+  vcl::TButton *ConnectHWButton, *OpenFirmwareButton, *WriteFirmwareButton, *HelpBtn, *CancelBtn,
+      *RestartSystemButton, *ExpandButtonButton;
+  vcl::TGroupBox* FirmwareGroupBox;
+  vcl::TLabel *pgmactivityLabel, *pgmstatusLabel;
+  vcl::TTimer* TimeSliceTimerControl;
+
+ protected:
+  void CloseDialog() override;
+
+ private:
+  void BindControls();
+  std::unique_ptr<binding::ControlLines> lines_[4];
+};
+
+// The dialog while the menu command shows it.
+extern TFlashDialog* FlashDialog;
