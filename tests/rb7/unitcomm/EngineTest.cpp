@@ -1,0 +1,1 @@
+#include "tests/rb7/unitcomm/EngineFixture.h"
