@@ -196,6 +196,9 @@ void TPgmForm::TimeSliceTimerTimer() {
     uint8_t& flag;
     ~Clear() { flag = 0; }
   } clear{TickBusy};
+  // While the port is still writing the last frame no machine steps: a
+  // frame handed over now would be dropped. The deadlines carry on.
+  if (PortWriting()) return;
   enum Machine { kNone, kSend, kReceive, kMonitor, kOnline, kDeviceStatus };
   auto first = [this] {
     return SendArmed ? kSend : ReceiveArmed ? kReceive : MonitorArmed ? kMonitor : OnlineArmed ? kOnline
@@ -216,7 +219,12 @@ void TPgmForm::TimeSliceTimerTimer() {
       default: break;
     }
   };
-  unitlink::RunOn(MachineState, step, [&] { return first() == machine; });
+  // A step that sent a frame ends the tick: its wait begins with the next.
+  unitlink::RunOn(MachineState, step, [&] { return first() == machine && !PortWriting(); });
+}
+
+bool TPgmForm::PortWriting() const {
+  return SerialPortOpen && SerialPort && SerialPort->Sending.load(std::memory_order_acquire);
 }
 
 // ---------------------------------------------------------------------------
@@ -317,8 +325,8 @@ void TPgmForm::SendFrame(uint8_t command, uint8_t arg1, uint8_t arg2) {
   TxLength = uint32_t(kHeaderLength + units * kDataUnitSize + 2);
   AppendCrc(TxFrame, TxLength - 2);
   SendCount += 1;
-  // A frame handed over while the previous one is still being written is
-  // dropped by the port; the wait's time-out sends it again.
+  // The port drops a frame handed over while it still writes the previous
+  // one; the tick steps no machine meanwhile.
   link_.SendFrame(TxFrame, int(TxLength), ExpectedReplyLength);
 }
 

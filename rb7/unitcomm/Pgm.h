@@ -2,9 +2,11 @@
 // talks to its unit over a COM port. It is never shown; it owns the 5 ms
 // timer and the file dialogs and holds the engine's state. Every unit
 // operation enters through StartOperation, which arms one of five machines;
-// on each tick the first armed machine steps (a step that moved it on lets
-// the next state run within the same tick): it opens the port, sends one
-// frame, or judges the reply to the frame it sent.
+// on each tick the first armed machine steps: it opens the port, sends one
+// frame, or judges the reply to the frame it sent. A step that moved the
+// machine on without sending lets the next state run within the same tick;
+// a step that sent a frame ends the tick, and no tick steps a machine while
+// the port is still writing a frame.
 //
 // The engine has no widget: it writes the Program view and reads the main
 // window through PgmHost (rb7/unitcomm/PgmHost.h), and shows the database's
@@ -152,6 +154,8 @@ class TPgmForm : private unitlink::LinkListener, private unitlink::AwaitHost {
   std::string StatusText, DetailText;
 
  private:
+  // The port is open and still writing the last frame handed to it.
+  bool PortWriting() const;
   // The port's reports, on its thread.
   void LinkOpened(unitlink::UnitLink& link) override;
   void LinkClosed(unitlink::UnitLink& link) override;

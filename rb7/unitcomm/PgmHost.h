@@ -115,11 +115,17 @@ class RecordingProgramView : public ProgramView {
   void DisableUnitOperations() override;
   void EnableUnitOperations() override;
   PgmGrid* MonitorInputGrid() override { return &InputGrid; }
+  PgmLogList& LogBox() override { return Log; }
 
   // "Disable" and "Enable" calls and every CommLabel caption, in order.
   std::vector<std::string> Events;
   int DisableCalls = 0, EnableCalls = 0;
   MemoryGrid InputGrid;
+  // The log box, with the line it was last scrolled to.
+  struct ShownLog : StringsLogList {
+    void ShowLast() override { LastShown = Count() - 1; }
+    int LastShown = -1;
+  } Log;
   // The log lines without their time of day.
   std::vector<std::string> LogTexts();
 

@@ -92,6 +92,14 @@ bool Rb7EngineTest::AfterFrames(size_t n, int64_t ms) {
   return sent;
 }
 
+bool Rb7EngineTest::AdvanceToEnd(int64_t stepMs, int steps) {
+  for (int i = 0; i < steps && Running(); ++i) {
+    TickFor(20);
+    if (Running()) clock_.Advance(stepMs);
+  }
+  return RunToEnd(2000);
+}
+
 bool Rb7EngineTest::Logged(const std::string& text) { return CountLogged(text) > 0; }
 
 int Rb7EngineTest::CountLogged(const std::string& text) {

@@ -40,6 +40,11 @@ class Rb7EngineTest : public ::testing::Test {
   // writing (so that a later send is not dropped), then moves the fake clock
   // on by ms.
   bool AfterFrames(size_t n, int64_t ms);
+  // Ticks for a while in real time (the fake clock standing still).
+  void TickFor(int ms) { TickUntil([] { return false; }, ms); }
+  // Moves the fake clock on step by step until the engine stops (for a unit
+  // that does not answer at all).
+  bool AdvanceToEnd(int64_t stepMs, int steps = 20);
   bool Running() const { return engine_->TimeSliceTimer.Enabled(); }
 
   std::vector<std::string> Log() { return main_.View.LogTexts(); }
