@@ -418,6 +418,15 @@ TEST_F(EngineTest, DeviceInformationShowsTheSerialNumberAndVersions) {
   }
 }
 
+TEST_F(EngineTest, TheInputMonitorGridIsResetToTwelveRowsOfTheDefaultHeight) {
+  MemoryGrid& grid = main_.View.InputGrid;
+  grid.defaultRowHeight = 21;
+  grid.heights[3] = 60;
+  engine_->ResetMonitorInputGrid();
+  EXPECT_EQ(grid.rowCount, 13);
+  for (int row = 0; row < 12; ++row) EXPECT_EQ(grid.heights[row], 21) << row;
+}
+
 TEST_F(EngineTest, ClosingAtExitClosesAnOpenPort) {
   StartUnit();
   engine_->StartOperation(rb7::opSendDatabase);
