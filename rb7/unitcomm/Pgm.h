@@ -26,6 +26,7 @@
 #include "common/link/ReplyAccumulator.h"
 #include "common/serial/SerialEvent.h"
 #include "common/serial/SerialLink.h"
+#include "common/unitframe/UnitCommand.h"
 #include "rb7/database/AlarmDbaseObject.h"
 #include "rb7/unitcomm/MachineStates.h"
 #include "rb7/unitcomm/PgmHost.h"
@@ -184,6 +185,8 @@ class TPgmForm : private unitlink::LinkListener, private unitlink::AwaitHost {
   // Port opening: the first state waits while a USB scan is pending.
   void OpenPortStep(uint32_t next);
   void AwaitPortStep(uint32_t next, bool portOpenResult);
+  // The mode request, its line logged, then the state that waits.
+  void RequestMode(const char* line, unitproto::UnitMode mode, uint32_t next);
   // PROGRAM mode: the reply's Arg1 1 says the unit is ready.
   void AwaitProgramModeStep(uint32_t next);
   // The hardware and firmware records; receive shows the counts.

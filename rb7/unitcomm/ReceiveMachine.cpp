@@ -131,9 +131,7 @@ void TPgmForm::RunReceive(int kind) {
     case rsAwaitPort: AwaitPortStep(rsRequestProgram, false); break;
 
     case rsRequestProgram:
-      LogStatus("Change module to PROGRAM mode.");
-      Request(UnitCommand::SetMode, uint8_t(unitproto::UnitMode::Program), 0);
-      MachineState = rsAwaitProgram;
+      RequestMode("Change module to PROGRAM mode.", unitproto::UnitMode::Program, rsAwaitProgram);
       break;
     case rsAwaitProgram: AwaitProgramModeStep(rsRequestHardware); break;
 
@@ -243,9 +241,7 @@ void TPgmForm::RunReceive(int kind) {
       break;
 
     case rsRequestRun:
-      LogStatus("Change mode to RUN");
-      Request(UnitCommand::SetMode, uint8_t(unitproto::UnitMode::Run), 0);
-      MachineState = rsAwaitRun;
+      RequestMode("Change mode to RUN", unitproto::UnitMode::Run, rsAwaitRun);
       break;
     case rsAwaitRun: AwaitRunModeStep(rsClosePort); break;
     case rsClosePort:
@@ -256,9 +252,7 @@ void TPgmForm::RunReceive(int kind) {
       break;
 
     case rsFailRun:
-      LogStatus("Change module to RUN mode.");
-      Request(UnitCommand::SetMode, uint8_t(unitproto::UnitMode::Run), 0);
-      MachineState = rsAwaitFailRun;
+      RequestMode("Change module to RUN mode.", unitproto::UnitMode::Run, rsAwaitFailRun);
       break;
     case rsAwaitFailRun: AwaitFailRunModeStep(rsFailClose); break;
     case rsFailClose:

@@ -171,9 +171,7 @@ void TPgmForm::RunSend(int kind) {
     case ssAwaitPort: AwaitPortStep(ssRequestProgram, true); break;
 
     case ssRequestProgram:
-      LogStatus("Change mode to PROGRAM");
-      Request(UnitCommand::SetMode, uint8_t(unitproto::UnitMode::Program), 0);
-      MachineState = ssAwaitProgram;
+      RequestMode("Change mode to PROGRAM", unitproto::UnitMode::Program, ssAwaitProgram);
       break;
     case ssAwaitProgram: AwaitProgramModeStep(ssRequestHardware); break;
 
@@ -268,9 +266,7 @@ void TPgmForm::RunSend(int kind) {
 
     case ssRequestRun:
       CloseSourceFile();
-      LogStatus("Change mode to RUN");
-      Request(UnitCommand::SetMode, uint8_t(unitproto::UnitMode::Run), 0);
-      MachineState = ssAwaitRun;
+      RequestMode("Change mode to RUN", unitproto::UnitMode::Run, ssAwaitRun);
       break;
     case ssAwaitRun: AwaitRunModeStep(ssClosePort); break;
     case ssClosePort:
@@ -281,9 +277,7 @@ void TPgmForm::RunSend(int kind) {
 
     case ssFailRun:
       CloseSourceFile();
-      LogStatus("Change module to RUN mode.");
-      Request(UnitCommand::SetMode, uint8_t(unitproto::UnitMode::Run), 0);
-      MachineState = ssAwaitFailRun;
+      RequestMode("Change module to RUN mode.", unitproto::UnitMode::Run, ssAwaitFailRun);
       break;
     case ssAwaitFailRun: AwaitFailRunModeStep(ssFailClose); break;
     case ssFailClose:

@@ -41,6 +41,12 @@ void TPgmForm::AwaitPortStep(uint32_t next, bool portOpenResult) {
   }
 }
 
+void TPgmForm::RequestMode(const char* line, unitproto::UnitMode mode, uint32_t next) {
+  LogStatus(line);
+  Request(UnitCommand::SetMode, uint8_t(mode), 0);
+  MachineState = next;
+}
+
 void TPgmForm::AwaitProgramModeStep(uint32_t next) {
   Await(AwaitRule::TimeoutRule(UnitCommand::SetMode, MachineState - 1, kFailureEnd), [&](int) {
     if (ReplyBuffer[unitproto::fbArg1] == 1) {

@@ -228,19 +228,29 @@ void UnitPeer::WriteAll(int fd, const uint8_t* data, size_t n, bool paced) {
       int64_t wait = due - NowUs();
       if (wait > 0) std::this_thread::sleep_for(std::chrono::microseconds(wait));
     }
-    ssize_t w = ::send(fd, data + done, part, MSG_NOSIGNAL);
-    if (w < 0 && errno == ENOTSOCK) w = ::write(fd, data + done, part);
+    if (!WriteFully(fd, data + done, part)) return;
+    done += part;
+  }
+}
+
+bool WriteFully(int fd, const void* data, size_t n) {
+  const char* p = static_cast<const char*>(data);
+  size_t done = 0;
+  while (fd >= 0 && done < n) {
+    ssize_t w = ::send(fd, p + done, n - done, MSG_NOSIGNAL);
+    if (w < 0 && errno == ENOTSOCK) w = ::write(fd, p + done, n - done);
     if (w < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN) {
-        pollfd p{fd, POLLOUT, 0};
-        ::poll(&p, 1, 100);
+        pollfd out{fd, POLLOUT, 0};
+        ::poll(&out, 1, 100);
         continue;
       }
-      return;
+      return false;
     }
     done += size_t(w);
   }
+  return done == n;
 }
 
 void UnitPeer::CloseSource(Source& src) {

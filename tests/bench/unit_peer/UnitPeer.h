@@ -13,6 +13,10 @@
 
 namespace bench {
 
+// Writes all n bytes to a line or a socket (never raising SIGPIPE), waiting
+// while it is full; false when it fails or closes first.
+bool WriteFully(int fd, const void* data, size_t n);
+
 class UnitPeer {
  public:
   enum class Transport { Pty, Tcp };

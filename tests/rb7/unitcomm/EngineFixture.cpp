@@ -1,9 +1,7 @@
 #include "tests/rb7/unitcomm/EngineFixture.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <thread>
-#include <unistd.h>
 
 #include "platform/core/ComPorts.h"
 #include "platform/core/SafeFile.h"
@@ -14,15 +12,8 @@ namespace rb7test {
 
 void Rb7EngineTest::SetUp() {
   platform::SetClock(&clock_);
-  static int n = 0;
-  dir_ = std::filesystem::temp_directory_path() /
-         ("rb7_engine_" + std::to_string(getpid()) + "_" + std::to_string(++n));
-  std::filesystem::create_directories(dir_);
-  if (const char* t = std::getenv("TMPDIR")) {
-    hadTmpdir_ = true;
-    savedTmpdir_ = t;
-  }
-  setenv("TMPDIR", dir_.c_str(), 1);
+  temp_ = std::make_unique<testsupport::UserTempFolder>("rb7_engine_");
+  dir_ = temp_->Path();
 
   rb7::ReplyReady = 0;
   rb7::RxAccum.Empty();
@@ -54,10 +45,7 @@ void Rb7EngineTest::TearDown() {
   platform::SetClock(nullptr);
   rb7::DestroyDatabase();
   UsbOpenFailed = 0;
-  if (hadTmpdir_) setenv("TMPDIR", savedTmpdir_.c_str(), 1);
-  else unsetenv("TMPDIR");
-  std::error_code ec;
-  std::filesystem::remove_all(dir_, ec);
+  temp_.reset();
 }
 
 void Rb7EngineTest::StartUnit(int com) {

@@ -17,6 +17,7 @@
 #include "rb7/database/Host.h"
 #include "rb7/unitcomm/Pgm.h"
 #include "tests/bench/rb7_unit/SimulatedRb7Unit.h"
+#include "tests/support/UserTempFolder.h"
 
 namespace rb7test {
 
@@ -67,11 +68,8 @@ class Rb7EngineTest : public ::testing::Test {
   rb7::RecordingSummary summary_;
   std::unique_ptr<rb7::TPgmForm> engine_;
   std::unique_ptr<bench::SimulatedRb7Unit> unit_;
+  std::unique_ptr<testsupport::UserTempFolder> temp_;
   std::filesystem::path dir_;
-
- private:
-  std::string savedTmpdir_;
-  bool hadTmpdir_ = false;
 };
 
 }  // namespace rb7test

@@ -206,6 +206,8 @@ TEST_F(EngineTest, ASilentUnitGetsThreeWaitsOfASecondAndAFourthSendThenTheFailur
   ASSERT_TRUE(AfterFrames(3, 1001));
   ASSERT_TRUE(AfterFrames(4, 0));
   ASSERT_TRUE(RunToEnd(5000)) << "the fourth send is not waited for";
+  // The RUN request goes out without waiting for its reply.
+  ASSERT_TRUE(unit_->WaitForFrames(5));
 
   const auto modes = FramesOf(UnitCommand::SetMode);
   ASSERT_EQ(modes.size(), 5u);

@@ -166,6 +166,8 @@ TEST_F(ReceiveTest, AUnitThatStopsAnsweringLeavesTheDatabaseAndNoFileBehind) {
   engine_->StartOperation(rb7::opReceiveDatabase);
   ASSERT_TRUE(TickUntil([&] { return FramesOf(UnitCommand::ReadDatabaseBlock).size() == 4; }));
   ASSERT_TRUE(AdvanceToEnd(1001));
+  // The fourth request and the RUN request are not waited for.
+  ASSERT_TRUE(unit_->WaitForFrames(size_t(4 + 7 + 1)));
   const auto requests = FramesOf(UnitCommand::ReadDatabaseBlock);
   ASSERT_EQ(requests.size(), 7u) << "block 3 asked for four times";
   for (size_t i = 3; i < 7; ++i) EXPECT_EQ(requests[i][3], 3);
