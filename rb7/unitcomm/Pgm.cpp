@@ -238,8 +238,7 @@ void TPgmForm::OpenSerialPort(int port) {
   AddLogLine("Opening port COM" + std::to_string(openedPort_));
   link_.SetDevice(platform::ComPortDevicePath(openedPort_), 57600);
   // The outcome shows as the port's report, or as the caller's deadline.
-  link_.Open();
-  EnginePortOpen = 1;
+  if (link_.Open()) EnginePortOpen = 1;
 }
 
 void TPgmForm::ClosePort(const char* line) {

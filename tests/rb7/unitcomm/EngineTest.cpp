@@ -182,8 +182,11 @@ TEST_F(EngineTest, RepliesGatherToTheirLengthWhateverTheReadsAndNeverBeyond) {
 
   // A read that claims more than the port's buffer holds is taken no further.
   engine_->SendFrame(UnitCommand::ReadDatabaseBlock, 0, 4);
-  Deliver(block.data(), 100000);
-  EXPECT_TRUE(rb7::ReplyReady);
+  std::vector<uint8_t> full = block;
+  full.resize(Tserial_event::kRxBufferSize, 0xEE);
+  Deliver(full.data(), 100000);
+  ASSERT_TRUE(rb7::ReplyReady);
+  EXPECT_EQ(engine_->CheckReply(UnitCommand::ReadDatabaseBlock), 1);
 
   // A stray byte after a complete reply hides it until the next request.
   engine_->SendFrame(UnitCommand::SetMode, 2, 0);
@@ -433,6 +436,7 @@ TEST_F(EngineTest, ClosingAtExitClosesAnOpenPort) {
   StartUnit();
   engine_->StartOperation(rb7::opSendDatabase);
   ASSERT_TRUE(TickUntil([&] { return engine_->SerialPortOpen != 0; }));
+  EXPECT_EQ(rb7::EnginePortOpen, 1);
   engine_->SendArmed = 0;
   engine_->ClosePortOnExit();
   EXPECT_EQ(engine_->SerialPortOpen, 0);
