@@ -6,7 +6,7 @@
 
 #include "platform/core/Prompt.h"
 #include "platform/vcl/Placement.h"
-#include "vesk/unitcomm/ControlBinding.h"
+#include "common/controls/ControlBinding.h"
 #include "vesk/unitcomm/Timeform.h"
 
 TPgmForm* PgmForm = nullptr;

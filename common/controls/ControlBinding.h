@@ -1,13 +1,14 @@
-// Binding the widget-free controls of the engines (PgmControls.h) to the
+// Binding the widget-free controls of the engines (EngineControls.h) to the
 // widgets of the forms that show them: after binding, a property reads and
-// writes its widget.
+// writes its widget. Only the forms include it (they link the forms layer,
+// platform_vcl); the engines themselves never do.
 #pragma once
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "common/controls/EngineControls.h"
 #include "platform/vcl/Vcl.h"
-#include "vesk/unitcomm/engine/PgmControls.h"
 
 namespace binding {
 
