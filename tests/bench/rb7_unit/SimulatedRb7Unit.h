@@ -3,11 +3,12 @@
 // expected kind per request, address 0, hardware type 32, PROGRAM and RUN
 // mode, PrepareTransfer before a transfer, the end mark Arg1 = Arg2 = 0xFF
 // after its database or voice blocks, the two flash counts in the record
-// replies) and keeps what it is sent. The line, the frames received and the
+// replies, the firmware upgrade with its restart) and keeps what it is sent. The line, the frames received and the
 // faults are the shared peer's.
 #pragma once
 #include <cstdint>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "tests/bench/unit_peer/UnitPeer.h"
@@ -49,10 +50,36 @@ class SimulatedRb7Unit : public UnitPeer {
   // The PrepareTransfer kinds received, in order.
   std::vector<int> PreparedKinds() const;
 
+  // A firmware upgrade: after PrepareTransfer 9 the unit takes firmware
+  // blocks, counting them in the Arg2 of each BlockAccepted reply. A
+  // StartFlashWrite whose CRC (high byte in Arg1, low in Arg2) is that of
+  // all the blocks taken is accepted (Arg1 1); otherwise it is refused and
+  // ReadErrorCondition reports 4 (checksum failed), or 3 (writing failed)
+  // for the writes SetFlashWriteFailures makes fail. After an accepted write
+  // the unit restarts: it answers nothing for a while, then reports the
+  // version of the header block ("CODE START") it was sent.
+  std::vector<std::vector<uint8_t>> FirmwareBlocks() const;
+  // Arg1 and Arg2 of the firmware blocks received, in order.
+  std::vector<std::pair<uint8_t, uint8_t>> FirmwareBlockArgs() const;
+  // The next n writes with the right CRC fail to write (cause 3).
+  void SetFlashWriteFailures(int n);
+  // Requests left unanswered after the restart (-1: it never comes back).
+  void SetRestartSilence(int requests);
+  // The version reported after the restart instead of the header's.
+  void SetVersionAfterUpgrade(uint8_t major, uint8_t minor);
+  int FlashWriteRequests() const;
+  int FlashWritesAccepted() const;
+  // The hardware records written with WriteHardwareConfig, in order.
+  std::vector<std::vector<uint8_t>> HardwareWrites() const;
+  // The serial number read back after a hardware write differs from the
+  // one written (the unit keeps its old one).
+  void SetKeepSerialOnWrite(bool on);
+
  protected:
   std::vector<uint8_t> Answer(const std::vector<uint8_t>& request) override;
 
  private:
+  std::vector<uint8_t> FlashWrite(uint8_t crcHigh, uint8_t crcLow);  // under state_
   mutable std::mutex state_;
   uint8_t hardware_[8] = {};
   uint8_t firmware_[8] = {};
@@ -62,6 +89,14 @@ class SimulatedRb7Unit : public UnitPeer {
   std::vector<std::vector<uint8_t>> voice_, vocabulary_;
   int mode_ = 1;
   std::vector<int> prepared_;
+  std::vector<std::vector<uint8_t>> firmwareBlocks_;
+  std::vector<std::pair<uint8_t, uint8_t>> firmwareArgs_;
+  int flashWriteFailures_ = 0, flashWrites_ = 0, flashWritesAccepted_ = 0;
+  uint8_t errorCondition_ = 0;
+  int restartSilence_ = 3, silentLeft_ = 0;
+  int versionAfter_ = -1;
+  std::vector<std::vector<uint8_t>> hardwareWrites_;
+  bool keepSerial_ = false;
 };
 
 }  // namespace bench
