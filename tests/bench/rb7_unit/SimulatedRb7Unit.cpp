@@ -91,9 +91,10 @@ std::vector<std::pair<uint8_t, uint8_t>> SimulatedRb7Unit::FirmwareBlockArgs() c
   return firmwareArgs_;
 }
 
-void SimulatedRb7Unit::SetFlashWriteFailures(int n) {
+void SimulatedRb7Unit::SetFlashWriteFailures(int n, uint8_t cause) {
   std::lock_guard<std::mutex> lock(state_);
   flashWriteFailures_ = n;
+  failureCause_ = cause;
 }
 
 void SimulatedRb7Unit::SetRestartSilence(int requests) {
@@ -137,7 +138,7 @@ std::vector<uint8_t> SimulatedRb7Unit::FlashWrite(uint8_t crcHigh, uint8_t crcLo
   }
   if (flashWriteFailures_ > 0) {
     --flashWriteFailures_;
-    errorCondition_ = 3;
+    errorCondition_ = failureCause_;
     return Ack(false);
   }
   ++flashWritesAccepted_;

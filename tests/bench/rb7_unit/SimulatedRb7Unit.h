@@ -61,8 +61,9 @@ class SimulatedRb7Unit : public UnitPeer {
   std::vector<std::vector<uint8_t>> FirmwareBlocks() const;
   // Arg1 and Arg2 of the firmware blocks received, in order.
   std::vector<std::pair<uint8_t, uint8_t>> FirmwareBlockArgs() const;
-  // The next n writes with the right CRC fail to write (cause 3).
-  void SetFlashWriteFailures(int n);
+  // The next n writes with the right CRC are refused with this cause (3:
+  // writing failed, 4: the unit's checksum over the blocks failed).
+  void SetFlashWriteFailures(int n, uint8_t cause = 3);
   // Requests left unanswered after the restart (-1: it never comes back).
   void SetRestartSilence(int requests);
   // The version reported after the restart instead of the header's.
@@ -92,7 +93,7 @@ class SimulatedRb7Unit : public UnitPeer {
   std::vector<std::vector<uint8_t>> firmwareBlocks_;
   std::vector<std::pair<uint8_t, uint8_t>> firmwareArgs_;
   int flashWriteFailures_ = 0, flashWrites_ = 0, flashWritesAccepted_ = 0;
-  uint8_t errorCondition_ = 0;
+  uint8_t failureCause_ = 3, errorCondition_ = 0;
   int restartSilence_ = 3, silentLeft_ = 0;
   int versionAfter_ = -1;
   std::vector<std::vector<uint8_t>> hardwareWrites_;
