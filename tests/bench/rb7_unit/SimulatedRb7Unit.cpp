@@ -122,9 +122,10 @@ std::vector<std::vector<uint8_t>> SimulatedRb7Unit::HardwareWrites() const {
   return hardwareWrites_;
 }
 
-void SimulatedRb7Unit::SetKeepSerialOnWrite(bool on) {
+void SimulatedRb7Unit::SetKeepOnHardwareWrite(bool serial, bool version) {
   std::lock_guard<std::mutex> lock(state_);
-  keepSerial_ = on;
+  keepSerial_ = serial;
+  keepVersion_ = version;
 }
 
 // A StartFlashWrite: the CRC over every block taken, then the write.
@@ -238,8 +239,9 @@ std::vector<uint8_t> SimulatedRb7Unit::Answer(const std::vector<uint8_t>& reques
     case UnitCommand::WriteHardwareConfig:
       if (dataLength != unitproto::kDataUnitSize) return Ack(false);
       hardwareWrites_.emplace_back(data, data + 8);
-      if (keepSerial_) std::memcpy(hardware_, data, 3);
-      else std::memcpy(hardware_, data, 7);
+      hardware_[0] = data[0];
+      if (!keepVersion_) std::memcpy(hardware_ + 1, data + 1, 2);
+      if (!keepSerial_) std::memcpy(hardware_ + 3, data + 3, 4);
       firmware_[0] = hardware_[0];
       return Ack(true);
     default:

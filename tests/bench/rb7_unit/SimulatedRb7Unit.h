@@ -72,9 +72,9 @@ class SimulatedRb7Unit : public UnitPeer {
   int FlashWritesAccepted() const;
   // The hardware records written with WriteHardwareConfig, in order.
   std::vector<std::vector<uint8_t>> HardwareWrites() const;
-  // The serial number read back after a hardware write differs from the
-  // one written (the unit keeps its old one).
-  void SetKeepSerialOnWrite(bool on);
+  // A hardware write that leaves the unit's serial number, or its hardware
+  // version, as it was (read back, they differ from what was written).
+  void SetKeepOnHardwareWrite(bool serial, bool version);
 
  protected:
   std::vector<uint8_t> Answer(const std::vector<uint8_t>& request) override;
@@ -97,7 +97,7 @@ class SimulatedRb7Unit : public UnitPeer {
   int restartSilence_ = 3, silentLeft_ = 0;
   int versionAfter_ = -1;
   std::vector<std::vector<uint8_t>> hardwareWrites_;
-  bool keepSerial_ = false;
+  bool keepSerial_ = false, keepVersion_ = false;
 };
 
 }  // namespace bench

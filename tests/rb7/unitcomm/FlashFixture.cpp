@@ -44,9 +44,13 @@ void FlashTest::SetUp() {
   Rb7EngineTest::SetUp();
   // A test may start over within itself: nothing of the earlier run stays.
   prompts_.Clear();
+  rb7::FirmwareTransferActive = 0;
+  OpenDialog();
+}
+
+void FlashTest::OpenDialog() {
   activities_.clear();
   statuses_.clear();
-  rb7::FirmwareTransferActive = 0;
   flash_ = std::make_unique<TestFlashEngine>(*engine_);
   flash_->ProgramFolder = Folder();
   flash_->TimeSliceTimer.SetAutomatic(false);

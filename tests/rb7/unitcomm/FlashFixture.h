@@ -42,6 +42,9 @@ class FlashTest : public Rb7EngineTest {
   void TearDown() override;
 
   std::string Folder() const { return dir_.string() + "/"; }
+  // Creates the dialog (again), with the program folder the temporary one,
+  // as the main window's menu command does.
+  void OpenDialog();
   static std::vector<uint8_t> ReadFile(const std::string& path);
 
   // One tick of the dialog's timer; a frame the tick sent has been handled
