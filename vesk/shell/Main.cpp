@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <type_traits>
 
 #include "platform/core/Clock.h"
 #include "vesk/database/Dbaseobjects.h"
@@ -118,6 +119,18 @@ TMainForm::TMainForm(QWidget* parent) : TForm(parent, "MainForm") {
 
 TMainForm::~TMainForm() {
   FormDestroy();
+  // A window that is going away builds no page.
+  FrameM1.StopBuilding();
+  FrameA1.StopBuilding();
+  FrameD1.StopBuilding();
+  FrameB1.StopBuilding();
+  FrameT1.StopBuilding();
+  FrameW1.StopBuilding();
+  FrameW2.StopBuilding();
+  FrameW3.StopBuilding();
+  FrameW4.StopBuilding();
+  FrameP1.StopBuilding();
+  FrameP2.StopBuilding();
   if (MainForm == this) MainForm = &StandaloneEditorState();
   if (MainWindow == this) MainWindow = nullptr;
 }
@@ -337,28 +350,56 @@ QWidget* TMainForm::BuildHardwarePage() {
   layout->setContentsMargins(0, 0, 0, 0);
   ModulePropertiesGroupBox = new vcl::TGroupBox(HardwarePanel, "ModulePropertiesGroupBox");
   ModulePropertiesGroupBox->setMinimumHeight(230);
-  auto* frames = new QVBoxLayout(ModulePropertiesGroupBox);
+  new QVBoxLayout(ModulePropertiesGroupBox);
   QWidget* area = ModulePropertiesGroupBox;
-  FrameM1 = new TFrameM1(area);
-  FrameA1 = new TFrameA1(area);
-  FrameD1 = new TFrameD1(area);
-  FrameB1 = new TFrameB1(area);
-  FrameT1 = new TFrameT1(area);
-  FrameW1 = new TFrameW1(area);
-  FrameW2 = new TFrameW2(area);
-  FrameW3 = new TFrameW3(area);
-  FrameW4 = new TFrameW4(area);
-  FrameP1 = new TFrameP1(area);
-  FrameP2 = new TFrameP2(area);
-  for (TModuleFrame* f : ModulePages()) frames->addWidget(f);
+  // A module page is built the first time it is needed (shown for a slot,
+  // giving a new module its defaults, or asked for by name); until then the
+  // window behaves as if it were there, hidden.
+  auto defer = [this, area](auto& member) {
+    using Page = std::remove_pointer_t<decltype(member.Built())>;
+    member.SetBuilder(
+        area, [area] { return new Page(area); }, [this](Page* page) { ModulePageBuilt(page); });
+  };
+  defer(FrameM1);
+  defer(FrameA1);
+  defer(FrameD1);
+  defer(FrameB1);
+  defer(FrameT1);
+  defer(FrameW1);
+  defer(FrameW2);
+  defer(FrameW3);
+  defer(FrameW4);
+  defer(FrameP1);
+  FrameP2.SetBuilder(
+      area, [area] { return new TFrameP2(area); },
+      [this](TFrameP2* page) {
+        page->TcpSlaveIdEdit->OnChange = Bind(this, &TMainForm::FrameP2TcpSlaveIdEditChange);
+        page->Protocol232_SlaveIdEdit->OnChange = Bind(this, &TMainForm::FrameP2Protocol232_SlaveIdEditChange);
+        page->Protocol485_SlaveIdEdit->OnChange = Bind(this, &TMainForm::FrameP2Protocol485_SlaveIdEditChange);
+        ModulePageBuilt(page);
+      });
   layout->addWidget(ModulePropertiesGroupBox);
-  FrameP2->TcpSlaveIdEdit->OnChange = Bind(this, &TMainForm::FrameP2TcpSlaveIdEditChange);
-  FrameP2->Protocol232_SlaveIdEdit->OnChange = Bind(this, &TMainForm::FrameP2Protocol232_SlaveIdEditChange);
-  FrameP2->Protocol485_SlaveIdEdit->OnChange = Bind(this, &TMainForm::FrameP2Protocol485_SlaveIdEditChange);
   FramePointGrid = new TFramePointGrid(HardwarePanel);
   FramePointGrid->HelpPoint->OnClick = vcl::Bind(this, &TMainForm::FramePointGridHelpPointClick);
   layout->addWidget(FramePointGrid, 1);
   return HardwarePanel;
+}
+
+void TMainForm::ModulePageBuilt(TModuleFrame* page) {
+  // The pages in the order the module area lays them out; a page goes after
+  // those before it that exist.
+  const TModuleFrame* order[] = {FrameM1.Built(), FrameA1.Built(), FrameD1.Built(), FrameB1.Built(),
+                                 FrameT1.Built(), FrameW1.Built(), FrameW2.Built(), FrameW3.Built(),
+                                 FrameW4.Built(), FrameP1.Built(), FrameP2.Built()};
+  int index = 0;
+  for (const TModuleFrame* f : order) {
+    if (f == page) break;
+    if (f) ++index;
+  }
+  static_cast<QBoxLayout*>(ModulePropertiesGroupBox->layout())->insertWidget(index, page);
+  // A page built after the first showing starts as that showing left the
+  // pages: on its first tab.
+  if (shown_ && page != FrameB1.Built()) page->SelectFirstTab();
 }
 
 QWidget* TMainForm::BuildOperationPage() {
@@ -492,7 +533,7 @@ void TMainForm::FormShow(vcl::TObject*) {
   PgmForm->SetCompactLayout();
 
   for (TModuleFrame* f : ModulePages())
-    if (f != static_cast<TModuleFrame*>(FrameB1)) f->SelectFirstTab();
+    if (f != FrameB1.Built()) f->SelectFirstTab();
   FrameReports->SelectFirstTab();
 
   if (Wizard == 1) MenuHelpWizard->SetChecked(true);

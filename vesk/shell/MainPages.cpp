@@ -236,10 +236,19 @@ void TMainForm::FrameP2Protocol485_SlaveIdEditChange(vcl::TObject* Sender) {
 }
 
 std::vector<TModuleFrame*> TMainForm::ModulePages() const {
-  return {FrameA1, FrameB1, FrameD1, FrameM1, FrameP1, FrameP2, FrameT1, FrameW1, FrameW2, FrameW3, FrameW4};
+  std::vector<TModuleFrame*> built;
+  for (TModuleFrame* f : {static_cast<TModuleFrame*>(FrameA1.Built()), static_cast<TModuleFrame*>(FrameB1.Built()),
+                          static_cast<TModuleFrame*>(FrameD1.Built()), static_cast<TModuleFrame*>(FrameM1.Built()),
+                          static_cast<TModuleFrame*>(FrameP1.Built()), static_cast<TModuleFrame*>(FrameP2.Built()),
+                          static_cast<TModuleFrame*>(FrameT1.Built()), static_cast<TModuleFrame*>(FrameW1.Built()),
+                          static_cast<TModuleFrame*>(FrameW2.Built()), static_cast<TModuleFrame*>(FrameW3.Built()),
+                          static_cast<TModuleFrame*>(FrameW4.Built())})
+    if (f) built.push_back(f);
+  return built;
 }
 
 void TMainForm::ShowModuleProperties(int slot) {
+  // A page not built yet is hidden already.
   for (TModuleFrame* f : ModulePages()) f->HideModule();
   const int type = table::Module(slot).ModuleType;
   TModuleFrame* page = ModulePageOf(type);
@@ -256,7 +265,7 @@ void TMainForm::ShowModuleProperties(int slot) {
 
 void TMainForm::ShowModuleFrame(int slot) {
   const int type = table::General().ModuleList[slot];
-  TModuleFrame* page = type >= 35 && type <= 40 ? FrameW4 : ModulePageOf(type);
+  TModuleFrame* page = type >= 35 && type <= 40 ? FrameW4.get() : ModulePageOf(type);
   if (page) page->Show();
 }
 
