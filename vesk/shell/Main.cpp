@@ -131,6 +131,10 @@ TMainForm::~TMainForm() {
   FrameW4.StopBuilding();
   FrameP1.StopBuilding();
   FrameP2.StopBuilding();
+  FrameGeneral.StopBuilding();
+  FrameReports.StopBuilding();
+  FrameGroup.StopBuilding();
+  FrameDirectory.StopBuilding();
   if (MainForm == this) MainForm = &StandaloneEditorState();
   if (MainWindow == this) MainWindow = nullptr;
 }
@@ -410,22 +414,71 @@ QWidget* TMainForm::BuildOperationPage() {
   auto* layout = new QHBoxLayout(OperationPanel);
   layout->setContentsMargins(0, 0, 0, 0);
   auto* left = new QVBoxLayout;
-  FrameGeneral = new TFrameGeneral(OperationPanel);
+  // The general, reports and group pages and the directory page are built
+  // when the window first shows the operation page, or when first used:
+  // filling them stores nothing, so one built later, filled then, shows
+  // what it would have shown. The shifts page is built at once: filling it
+  // can store the shift settings again, which the start's refresh does.
+  FrameGeneral.SetBuilder(
+      OperationPanel, [this] { return new TFrameGeneral(OperationPanel); },
+      [this](TFrameGeneral* page) { OperationPageBuilt(page); });
   FrameShifts = new TFrameShifts(OperationPanel);
-  FrameReports = new TFrameReports(OperationPanel);
-  FrameReports->ActivitySummaryEmailCheckBox->OnClick =
-      Bind(this, &TMainForm::FrameReportsActivitySummaryEmailCheckBoxClick);
-  FrameGroup = new TFrameGroup(OperationPanel);
-  for (vcl::TFrame* f : {static_cast<vcl::TFrame*>(FrameGeneral), static_cast<vcl::TFrame*>(FrameShifts),
-                         static_cast<vcl::TFrame*>(FrameReports), static_cast<vcl::TFrame*>(FrameGroup)}) {
-    left->addWidget(f, 1);
-    f->Hide();
-  }
+  left->addWidget(FrameShifts, 1);
+  FrameShifts->Hide();
+  FrameReports.SetBuilder(
+      OperationPanel, [this] { return new TFrameReports(OperationPanel); },
+      [this](TFrameReports* page) {
+        page->ActivitySummaryEmailCheckBox->OnClick =
+            Bind(this, &TMainForm::FrameReportsActivitySummaryEmailCheckBoxClick);
+        OperationPageBuilt(page);
+      });
+  FrameGroup.SetBuilder(
+      OperationPanel, [this] { return new TFrameGroup(OperationPanel); },
+      [this](TFrameGroup* page) { OperationPageBuilt(page); });
   layout->addLayout(left, 3);
-  FrameDirectory = new TFrameDirectory(OperationPanel);
-  layout->addWidget(FrameDirectory, 2);
-  FrameDirectory->dir_list_box->OnClick = vcl::Bind(this, &TMainForm::FrameDirectorydir_list_boxClick);
+  FrameDirectory.SetBuilder(
+      OperationPanel, [this] { return new TFrameDirectory(OperationPanel); },
+      [this](TFrameDirectory* page) {
+        page->dir_list_box->OnClick = vcl::Bind(this, &TMainForm::FrameDirectorydir_list_boxClick);
+        OperationPageBuilt(page);
+      });
   return OperationPanel;
+}
+
+void TMainForm::OperationPageBuilt(vcl::TFrame* page) {
+  auto* layout = static_cast<QBoxLayout*>(OperationPanel->layout());
+  if (page == FrameDirectory.Built()) {
+    layout->addWidget(page, 2);
+    page->Show();
+  } else {
+    // General, shifts, reports, group: one shows at a time, in this order.
+    const vcl::TFrame* order[] = {FrameGeneral.Built(), FrameShifts, FrameReports.Built(), FrameGroup.Built()};
+    int index = 0;
+    for (const vcl::TFrame* f : order) {
+      if (f == page) break;
+      if (f) ++index;
+    }
+    static_cast<QBoxLayout*>(layout->itemAt(0)->layout())->insertWidget(index, page, 1);
+    page->Hide();
+  }
+  // The first showing selects the reports page's first tab.
+  if (shown_ && page == FrameReports.Built()) FrameReports.Built()->SelectFirstTab();
+  // Filled as the last OperationPageBtnClick filled the pages (that click
+  // fills a page it builds itself).
+  if (!operationShown_ || inOperationClick_) return;
+  if (page == FrameGeneral.Built()) {
+    page->SetVisible(GeneralBtn->Down());
+    FrameGeneral.Built()->ShowSettings();
+  } else if (page == FrameReports.Built()) {
+    page->SetVisible(ReportsBtn->Down());
+    FrameReports.Built()->ShowSettings();
+  } else if (page == FrameGroup.Built()) {
+    const bool group = !GeneralBtn->Down() && !ShiftsBtn->Down() && !ReportsBtn->Down();
+    page->SetVisible(group);
+    if (group) FrameGroup.Built()->ShowGroup(ShownGroup());
+  } else if (page == FrameDirectory.Built()) {
+    FrameDirectory.Built()->ShowDirectory();
+  }
 }
 
 QWidget* TMainForm::BuildConnectPage() {
@@ -534,7 +587,7 @@ void TMainForm::FormShow(vcl::TObject*) {
 
   for (TModuleFrame* f : ModulePages())
     if (f != FrameB1.Built()) f->SelectFirstTab();
-  FrameReports->SelectFirstTab();
+  if (TFrameReports* reports = FrameReports.Built()) reports->SelectFirstTab();
 
   if (Wizard == 1) MenuHelpWizard->SetChecked(true);
   MenuHelpWizardClick(MenuHelpWizard);

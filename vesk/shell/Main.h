@@ -89,6 +89,8 @@ class TMainForm : public vcl::TForm, public EditorState, public PgmMainWindow, p
   void ShowPage(int page);  // 0 hardware, 1 operation, 2 connect
   void HardwarePageBtnClick(vcl::TObject* Sender);
   void OperationPageBtnClick(vcl::TObject* Sender);
+  // The group whose button is down (0 when none of Group 2 ... 8 is).
+  int ShownGroup() const;
   void ConnectPageBtnClick(vcl::TObject* Sender);
   void MenuConnectClick(vcl::TObject* Sender);
   void MenuGeneralClick(vcl::TObject* Sender);
@@ -278,11 +280,13 @@ class TMainForm : public vcl::TForm, public EditorState, public PgmMainWindow, p
 
   // ---- operation page ----
   vcl::TPanel* OperationPanel;
-  TFrameGeneral* FrameGeneral;
+  // The general, reports, group and directory pages are built when the
+  // window first shows the operation page (or when first used).
+  vcl::LazyChild<TFrameGeneral> FrameGeneral;
   TFrameShifts* FrameShifts;
-  TFrameReports* FrameReports;
-  TFrameGroup* FrameGroup;
-  TFrameDirectory* FrameDirectory;
+  vcl::LazyChild<TFrameReports> FrameReports;
+  vcl::LazyChild<TFrameGroup> FrameGroup;
+  vcl::LazyChild<TFrameDirectory> FrameDirectory;
 
   // ---- connect page ----
   vcl::TPanel* ConnectPanel;
@@ -334,6 +338,9 @@ class TMainForm : public vcl::TForm, public EditorState, public PgmMainWindow, p
   QWidget* BuildConnectPage();
   // Gives a module page its place among the pages built before it.
   void ModulePageBuilt(TModuleFrame* page);
+  // Gives an operation page its place and fills it as the last showing of
+  // the operation page would have.
+  void OperationPageBuilt(vcl::TFrame* page);
   void ApplyModuleChoice(const int (&chosen)[16]);
   void SetCaptionFile(const std::string& name);
   // The save dialog of Save As, the ".DAT" rule and the overwrite question;
@@ -352,6 +359,8 @@ class TMainForm : public vcl::TForm, public EditorState, public PgmMainWindow, p
     TMainForm* owner;
   } summaryErrors_{this};
   bool shown_ = false;
+  bool operationShown_ = false;   // the operation page has been shown (or refreshed)
+  bool inOperationClick_ = false;  // OperationPageBtnClick is filling the pages
   bool activated_ = false;
   bool destroyed_ = false;
   int64_t firstShownMs_ = 0;

@@ -2,6 +2,8 @@
 // shown, the module slot buttons that follow the database, and applying a
 // new slot layout from the Add / Remove Modules dialog to the module
 // records, blocks, points, callout ports and PLC module members.
+#include <QScopedValueRollback>
+
 #include "platform/vcl/Vcl.h"
 #include "vesk/database/PointTypes.h"
 #include "vesk/database/TableAccess.h"
@@ -129,31 +131,43 @@ void TMainForm::ShowPage(int page) {
 void TMainForm::HardwarePageBtnClick(vcl::TObject*) { ShowPage(0); }
 
 void TMainForm::OperationPageBtnClick(vcl::TObject*) {
+  QScopedValueRollback<bool> clicking(inOperationClick_, true);
+  operationShown_ = true;
   ShowPage(1);
-  FrameGeneral->SetVisible(GeneralBtn->Down());
-  FrameShifts->SetVisible(ShiftsBtn->Down());
-  FrameReports->SetVisible(ReportsBtn->Down());
-  const bool group = !GeneralBtn->Down() && !ShiftsBtn->Down() && !ReportsBtn->Down();
-  FrameGroup->SetVisible(group);
-  vcl::TControl* visible = FrameGroup;
-  if (GeneralBtn->Down()) visible = FrameGeneral;
-  else if (ShiftsBtn->Down()) visible = FrameShifts;
-  else if (ReportsBtn->Down()) visible = FrameReports;
-  if (group) {
-    int g = 0;
-    for (int i = 7; i > 0; --i)
-      if (GroupBtn[i]->Down()) {
-        g = i;
-        break;
-      }
-    FrameGroup->ShowGroup(g);
+  // The pages are built when the window first shows them; one built later
+  // fills itself as this fills it (OperationPageBuilt).
+  if (isVisible()) {
+    FrameGeneral.get();
+    FrameReports.get();
+    FrameGroup.get();
+    FrameDirectory.get();
   }
-  OperationPanel->SetHelpContext(visible->HelpContext());
-  FrameDirectory->ShowDirectory();
-  FrameGeneral->ShowSettings();
+  TFrameGeneral* general = FrameGeneral.Built();
+  TFrameReports* reports = FrameReports.Built();
+  TFrameGroup* groupPage = FrameGroup.Built();
+  TFrameDirectory* directory = FrameDirectory.Built();
+  if (general) general->SetVisible(GeneralBtn->Down());
+  FrameShifts->SetVisible(ShiftsBtn->Down());
+  if (reports) reports->SetVisible(ReportsBtn->Down());
+  const bool group = !GeneralBtn->Down() && !ShiftsBtn->Down() && !ReportsBtn->Down();
+  if (groupPage) groupPage->SetVisible(group);
+  int help = groupPage ? groupPage->HelpContext() : TFrameGroup::PageHelpContext;
+  if (GeneralBtn->Down()) help = general ? general->HelpContext() : TFrameGeneral::PageHelpContext;
+  else if (ShiftsBtn->Down()) help = FrameShifts->HelpContext();
+  else if (ReportsBtn->Down()) help = reports ? reports->HelpContext() : TFrameReports::PageHelpContext;
+  if (group && groupPage) groupPage->ShowGroup(ShownGroup());
+  OperationPanel->SetHelpContext(help);
+  if (directory) directory->ShowDirectory();
+  if (general) general->ShowSettings();
   FrameShifts->ShowSettings();
-  FrameReports->ShowSettings();
+  if (reports) reports->ShowSettings();
   SetHelpContext(OperationPanel->HelpContext());
+}
+
+int TMainForm::ShownGroup() const {
+  for (int i = 7; i > 0; --i)
+    if (GroupBtn[i]->Down()) return i;
+  return 0;
 }
 
 void TMainForm::MenuConnectClick(vcl::TObject*) { ShowPage(2); }
