@@ -145,7 +145,6 @@ void TMainForm::OperationPageBtnClick(vcl::TObject*) {
   TFrameGeneral* general = FrameGeneral.Built();
   TFrameReports* reports = FrameReports.Built();
   TFrameGroup* groupPage = FrameGroup.Built();
-  TFrameDirectory* directory = FrameDirectory.Built();
   if (general) general->SetVisible(GeneralBtn->Down());
   FrameShifts->SetVisible(ShiftsBtn->Down());
   if (reports) reports->SetVisible(ReportsBtn->Down());
@@ -157,7 +156,8 @@ void TMainForm::OperationPageBtnClick(vcl::TObject*) {
   else if (ReportsBtn->Down()) help = reports ? reports->HelpContext() : TFrameReports::PageHelpContext;
   if (group && groupPage) groupPage->ShowGroup(ShownGroup());
   OperationPanel->SetHelpContext(help);
-  if (directory) directory->ShowDirectory();
+  // (Showing a group may have built the directory page.)
+  if (TFrameDirectory* directory = FrameDirectory.Built()) directory->ShowDirectory();
   if (general) general->ShowSettings();
   FrameShifts->ShowSettings();
   if (reports) reports->ShowSettings();
