@@ -29,6 +29,9 @@ void Place(vcl::TControl* c, int left, int top, int width, int height) {
 
 void BindPlace(Property<int>* left, Property<int>* top, vcl::TControl* c) {
   QWidget* w = c->Widget();
+  // The control keeps the place the layout gave it.
+  if (left) *left = w->x();
+  if (top) *top = w->y();
   if (left) BindTo(*left, [w] { return w->x(); }, [w](const int& x) { w->move(x, w->y()); });
   if (top) BindTo(*top, [w] { return w->y(); }, [w](const int& y) { w->move(w->x(), y); });
 }
@@ -95,9 +98,9 @@ void TFlashDialog::BuildLayout() {
   Place(ExpandButtonButton, 572, 14, 34, 26);
 
   SerialGroupBox = new vcl::TGroupBox(this, "SerialGroup", "Serial Port");
-  Place(SerialGroupBox, 8, 50, 250, 44);
+  Place(SerialGroupBox, 8, 48, 250, 42);
   comportBox = new vcl::TComboBox(SerialGroupBox, "comport");
-  Place(comportBox, 8, 16, 234, 22);
+  Place(comportBox, 8, 15, 234, 22);
 
   ModuleInfoGroupBox = new vcl::TGroupBox(this, "ModuleInfoGroup", "Rb7 Information");
   Place(ModuleInfoGroupBox, 8, 92, 254, 132);
@@ -216,8 +219,12 @@ void TFlashDialog::BindHandlers() {
   ConnectHWButton->OnClick = [this](vcl::TObject*) { ConnectHWClick(); };
   OpenFirmwareButton->OnClick = [this](vcl::TObject*) { OpenFirmwareClick(); };
   WriteFirmwareButton->OnClick = [this](vcl::TObject*) { WriteFirmwareClick(); };
-  for (vcl::TListBox* list : {selectedModuleList, FirmwareBoxList})
+  for (vcl::TListBox* list : {selectedModuleList, FirmwareBoxList}) {
     list->OnClick = [this](vcl::TObject*) { modulesFoundClick(); };
+    // Focus moving into a list (when the wizard hides the button that had
+    // it) would make its first line current, which counts as a click.
+    list->setFocusPolicy(Qt::ClickFocus);
+  }
   UpgradeStartOverButtonButton->OnClick = [this](vcl::TObject*) { UpgradeStartOverButtonClick(); };
   CancelBtnButton->OnClick = [this](vcl::TObject*) { CancelBtnClick(); };
   ResetRb7Button->OnClick = [this](vcl::TObject*) { ResetRb7Click(); };
