@@ -45,6 +45,23 @@ inline void BindButton(PgmButton& button, vcl::TButton* b) {
   BindVisibleEnabled(&button.Visible, &button.Enabled, b);
 }
 
+// A form's timer driven by an engine's timer: it ticks at the engine
+// timer's interval while that one runs, and calls its handler.
+inline void BindTimer(PgmTimer& timer, vcl::TTimer* control) {
+  control->SetInterval(timer.Interval());
+  control->OnTimer = [&timer](vcl::TObject*) {
+    if (timer.OnTimer) timer.OnTimer();
+  };
+  timer.OnRunningChange = [control](bool running) { control->SetEnabled(running); };
+  control->SetEnabled(timer.Running());
+}
+
+// Before the form or the engine goes: the form's timer stops.
+inline void UnbindTimer(PgmTimer& timer, vcl::TTimer* control) {
+  timer.OnRunningChange = nullptr;
+  control->SetEnabled(false);
+}
+
 // A combo box or list box: its lines (kept in lines, which must live as long
 // as the binding), the selected line, visible and enabled.
 template <class Control>

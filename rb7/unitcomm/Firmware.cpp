@@ -73,8 +73,7 @@ TFlashDialog::TFlashDialog(QWidget* owner, TPgmForm& engine) : vcl::TForm(owner,
 }
 
 TFlashDialog::~TFlashDialog() {
-  TimeSliceTimer.OnRunningChange = nullptr;
-  TimeSliceTimerControl->SetEnabled(false);
+  binding::UnbindTimer(TimeSliceTimer, TimeSliceTimerControl);
   if (FlashDialog == this) FlashDialog = nullptr;
 }
 
@@ -239,12 +238,7 @@ void TFlashDialog::BindHandlers() {
   OnHelp = [this](uint16_t command, int data, bool& callHelp) { return FormHelp(command, data, callHelp); };
 
   // The machine's 100 ms timer is this form's timer.
-  TimeSliceTimerControl->SetInterval(TimeSliceTimer.Interval());
-  TimeSliceTimerControl->OnTimer = [this](vcl::TObject*) {
-    if (TimeSliceTimer.OnTimer) TimeSliceTimer.OnTimer();
-  };
-  TimeSliceTimer.OnRunningChange = [this](bool running) { TimeSliceTimerControl->SetEnabled(running); };
-  TimeSliceTimerControl->SetEnabled(TimeSliceTimer.Running());
+  binding::BindTimer(TimeSliceTimer, TimeSliceTimerControl);
 }
 
 void TFlashDialog::CloseDialog() { Close(); }
