@@ -70,15 +70,8 @@ const uint8_t* FlashEngine::Reply() const { return engine_.ReplyBuffer; }
 // Texts and displays
 
 char FlashEngine::ModuleLetter(int type) {
-  switch (type & 0xF0) {
-    case 16: return 'M';
-    case 32: return 'W';
-    case 48: return 'T';
-    case 64: return 'D';
-    case 80: return 'A';
-    case 128: return 'P';
-    default: return '?';
-  }
+  const char letter = unitproto::ModuleLetterOfType(type);
+  return letter ? letter : '?';
 }
 
 void FlashEngine::ShowStatus(const std::string& activity, const std::string& status) {

@@ -63,6 +63,10 @@ TEST(UpgradeFileChecks, ModuleTypeFromTheLetterAndInformationLines) {
   const std::pair<const char*, uint8_t> types[] = {{"A1", 0x50}, {"D1", 0x40}, {"M1", 0x10}, {"P1", 0x80},
                                                    {"T1", 0x30}, {"W1", 0x20}, {"W2", 0x21}, {"X1", 0}};
   for (const auto& [code, type] : types) EXPECT_EQ(rb7::ModuleTypeOfLetter(code[0], code[1]), type) << code;
+  // And back, for the message of a file for another module.
+  const std::pair<int, char> letters[] = {{0x10, 'M'}, {0x21, 'W'}, {0x30, 'T'}, {0x40, 'D'},
+                                          {0x50, 'A'}, {0x80, 'P'}, {0x00, '?'}, {0x70, '?'}};
+  for (const auto& [type, letter] : letters) EXPECT_EQ(rb7::FlashEngine::ModuleLetter(type), letter) << type;
 
   struct Line {
     uint8_t hardware;
