@@ -197,7 +197,9 @@ TEST_F(FlashFileTest, RefusedFilesLeaveNothingToSend) {
     EXPECT_EQ(Caption(), c.captionKept ? "Firmware File Loaded: " + path : "");
     EXPECT_TRUE(flash_->FileCopy().Empty());
     EXPECT_FALSE(flash_->WriteFirmware.Enabled);
-    if (!c.bytes.empty()) EXPECT_EQ(ReadFile(path), c.bytes);
+    if (!c.bytes.empty()) {
+      EXPECT_EQ(ReadFile(path), c.bytes);
+    }
   }
   // The transfer refuses to start without a file.
   prompts_.Clear();

@@ -146,7 +146,9 @@ TEST_F(FlashWizardTest, NormalUpgradeFollowsTheRoadWithOneButtonAtATime) {
   ExpectOnlyButton(FlashButton{});
   ASSERT_TRUE(TickUntil([&] {
     Note();
-    if (flash_->WizardStep == 16) EXPECT_EQ(rb7::FirmwareTransferActive, 1);
+    if (flash_->WizardStep == 16) {
+      EXPECT_EQ(rb7::FirmwareTransferActive, 1);
+    }
     return flash_->WizardStep == 17;
   }));
   EXPECT_EQ(flash_->UpgradeInstructions.Caption, "Success!!");
