@@ -272,6 +272,26 @@ TEST_F(FlashMachineTest, FileForAnotherModuleTypeIsNotSent) {
   EXPECT_TRUE(flash_->WriteFirmware.Enabled);
 }
 
+// The USB bridge not responding: every send warns and nothing goes out; the
+// first-contact wait goes on as for a silent unit.
+TEST_F(FlashMachineTest, UnresponsiveUsbBridgeWarnsAtEverySendAndSendsNothing) {
+  UsbOpenFailed = 1;
+  flash_->ConnectHWClick();
+  for (int i = 0; i < 7; ++i) Tick();
+  EXPECT_EQ(unit_->FrameCount(), 0u);
+  ASSERT_GE(prompts_.Messages().size(), 2u);
+  for (const auto& m : prompts_.Messages()) {
+    EXPECT_EQ(m.text,
+              "The USB port is not responding. \nTo restore connectivity it needs to be unplugged then plugged back "
+              "in.\nTry again after this has been done.");
+    EXPECT_EQ(m.icon, platform::MsgIcon::Warning);
+  }
+  EXPECT_FALSE(rb7::SerialPort->IsOpen);
+  // The bridge answers again: the next request reaches the unit.
+  UsbOpenFailed = 0;
+  ASSERT_TRUE(TickUntil([&] { return flash_->UpgradeState == UnitRead; }, 50));
+}
+
 // The unit's USB port above COM 20 is opened whatever the list shows.
 TEST_F(FlashMachineTest, UnitUsbPortAboveTwentyIsOpenedWhateverTheListShows) {
   platform::SetComPortPath(25, unit_->DevicePath());
