@@ -292,6 +292,19 @@ int SimulatedVeskUnit::FlashWritesAccepted() const {
   return flashWritesAccepted_;
 }
 
+void SimulatedVeskUnit::ScriptErrorReplies(int flashWrite, const std::vector<ErrorReply>& replies) {
+  std::lock_guard<std::mutex> lock(m_);
+  errorReplies_[flashWrite] = std::deque<ErrorReply>(replies.begin(), replies.end());
+}
+
+void SimulatedVeskUnit::SetVersionAfterRestart(uint8_t major, uint8_t minor, int zeroReads) {
+  std::lock_guard<std::mutex> lock(m_);
+  restartVersionSet_ = true;
+  restartMajor_ = major;
+  restartMinor_ = minor;
+  restartZeroReads_ = zeroReads;
+}
+
 size_t SimulatedVeskUnit::FramesHandled() const {
   std::lock_guard<std::mutex> lock(m_);
   return handled_;
@@ -384,8 +397,16 @@ std::vector<uint8_t> SimulatedVeskUnit::Answer(const std::vector<uint8_t>& req) 
   std::lock_guard<std::mutex> lock(m_);
   uint8_t buf[1024] = {};
   switch (cmd) {
-    case C(UnitCommand::ReadErrorCondition):
-      return MakeFrame(0x93, errorBits_, 0, nullptr, 0);
+    case C(UnitCommand::ReadErrorCondition): {
+      ErrorReply reply{errorBits_, -1};
+      auto script = errorReplies_.find(flashWrites_);
+      if (script != errorReplies_.end() && !script->second.empty()) {
+        reply = script->second.front();
+        if (script->second.size() > 1) script->second.pop_front();
+      }
+      const int arg2 = reply.arg2 >= 0 ? reply.arg2 : int(firmware_.size());
+      return MakeFrame(0x93, reply.bits, uint8_t(arg2), nullptr, 0);
+    }
     case C(UnitCommand::ReadPortState): {
       Module& m = modules_[a2 & 15];
       uint8_t state = m.portState;
@@ -405,6 +426,11 @@ std::vector<uint8_t> SimulatedVeskUnit::Answer(const std::vector<uint8_t>& req) 
       bool hw = cmd == C(UnitCommand::ReadHardwareConfig);
       for (int i = 0; i < 16; ++i) std::memcpy(buf + 8 * i, hw ? modules_[i].hardware : modules_[i].firmware, 8);
       uint16_t counter = hw ? bad_ : garbage_;
+      // A module that restarted after its upgrade reports 0.0 for a while.
+      if (!hw && zeroReadsLeft_ > 0 && --zeroReadsLeft_ == 0) {
+        modules_[targetSlot_].firmware[1] = restartMajor_;
+        modules_[targetSlot_].firmware[2] = restartMinor_;
+      }
       return MakeFrame(uint8_t(cmd | 0x80), uint8_t(counter >> 8), uint8_t(counter), buf, 1);
     }
     case C(UnitCommand::ReadModuleStatus):
@@ -441,6 +467,13 @@ std::vector<uint8_t> SimulatedVeskUnit::Answer(const std::vector<uint8_t>& req) 
       return MakeFrame(0xC8, a1, a2, buf, 8);
     case C(UnitCommand::SetMode):
       mode_ = a1;
+      if (restartPending_) {
+        // The upgraded module restarts.
+        restartPending_ = false;
+        zeroReadsLeft_ = restartZeroReads_;
+        modules_[targetSlot_].firmware[1] = restartZeroReads_ > 0 ? 0 : restartMajor_;
+        modules_[targetSlot_].firmware[2] = restartZeroReads_ > 0 ? 0 : restartMinor_;
+      }
       return Ack(true);
     case C(UnitCommand::PrepareTransfer):
       prepared_ = a1;
@@ -463,7 +496,10 @@ std::vector<uint8_t> SimulatedVeskUnit::Answer(const std::vector<uint8_t>& req) 
         for (const auto& b : firmware_) crc = unitproto::GetBufferCrc(b.data(), b.size(), crc);
         accepted = a1 == uint8_t(crc >> 8) && a2 == uint8_t(crc);
       }
-      if (accepted) ++flashWritesAccepted_;
+      if (accepted) {
+        ++flashWritesAccepted_;
+        restartPending_ = restartVersionSet_;
+      }
       return Ack(accepted);
     }
     case C(UnitCommand::WriteMinMdn):
@@ -490,6 +526,7 @@ std::vector<uint8_t> SimulatedVeskUnit::Answer(const std::vector<uint8_t>& req) 
       return Ack(true);
     }
     case C(UnitCommand::WriteFirmwareBlock):
+      targetSlot_ = a1 & 15;
       if (!bootCode_) return MakeFrame(0x45, a1, uint8_t(a2 + 1), nullptr, 0);
       if (firstBlockArg2_ < 0) firstBlockArg2_ = a2;
       StoreFirmwareBlock(a2, data, dataLen);
@@ -498,6 +535,7 @@ std::vector<uint8_t> SimulatedVeskUnit::Answer(const std::vector<uint8_t>& req) 
       eventLog_.clear();
       return Ack(true);
     case C(UnitCommand::WriteUpgradeFileBlock):
+      targetSlot_ = a1 & 15;
       if (bootCode_) {
         archive_ = true;
         StoreFirmwareBlock(a2, data, dataLen);

@@ -116,7 +116,7 @@ TEST_F(FlashDialogTest, PickingAPortSlowsTheUsbWatchAndAChangedPortListIsRebuilt
 TEST_F(FlashDialogTest, TheFactoryTableIsReadFromTheProgramFolderWithItsFixedEntries) {
   WriteFile("serial40.cfg", FactoryTable(14));
   flash_->FormActivate();
-  auto models = flash_->FactoryModels.ToVector();
+  auto models = flash_->modulebox.Items.ToVector();
   ASSERT_EQ(models.size(), 14u);
   const std::vector<std::string> fixed = {"M7340M1", "M7340W1", "M7340T1", "M7340D1", "M7340A1", "M7340P1",
                                           "M7340W2", "M7340B1", "M7340W3", "M7340P2", "M7340W4"};
@@ -133,18 +133,18 @@ TEST_F(FlashDialogTest, TheFactoryTableIsReadFromTheProgramFolderWithItsFixedEnt
   std::memset(full.data() + 1050 + 10 * 11, 'S', 10);
   WriteFile("serial40.cfg", full);
   flash_->FormActivate();
-  ASSERT_EQ(flash_->FactoryModels.Count(), 12);
-  EXPECT_EQ(flash_->FactoryModels[11], "M7340SSSSSSSSSS");
+  ASSERT_EQ(flash_->modulebox.Items.Count(), 12);
+  EXPECT_EQ(flash_->modulebox.Items[11], "M7340SSSSSSSSSS");
 }
 
 TEST_F(FlashDialogTest, AMissingOrShortFactoryTableLeavesTheRestZero) {
   flash_->FormActivate();
-  EXPECT_EQ(flash_->FactoryModels.Count(), 11);
+  EXPECT_EQ(flash_->modulebox.Items.Count(), 11);
   EXPECT_EQ(flash_->FactoryIndex, 0);
   WriteFile("serial40.cfg", std::vector<uint8_t>(100, 0));
   flash_->FactoryTable[1700] = 7;
   flash_->FormActivate();
-  EXPECT_EQ(flash_->FactoryModels.Count(), 11);
+  EXPECT_EQ(flash_->modulebox.Items.Count(), 11);
   EXPECT_EQ(flash_->FactoryTable[1700], 0);
 }
 
@@ -266,6 +266,7 @@ TEST_F(ConnectedDialogTest, DuringAnUpgradeTheTargetStaysAndClosingIsAskedAbout)
 TEST_F(FlashDialogTest, TheWindowRunsAnUpgrade) {
   StartUnit();
   unit_->SetModule(1, 80, 2, 0, 7654321, 1, 10);
+  unit_->SetVersionAfterRestart(2, 20);
   vcl::SetProgramFolder(Folder());
   TFlashDialog dialog(nullptr, *engine_);
   dialog.TimeSliceTimer.SetAutomatic(false);
@@ -298,10 +299,16 @@ TEST_F(FlashDialogTest, TheWindowRunsAnUpgrade) {
   ASSERT_TRUE(dialog.WriteFirmwareButton->Enabled());
   dialog.WriteFirmwareButton->Click();
   EXPECT_FALSE(dialog.RestartSystemButton->Enabled() && dialog.Upgrading);
-  ASSERT_TRUE(TickUntil([&] { return !dialog.Running; }));
-  EXPECT_EQ(dialog.State, BootCode);
+  ASSERT_TRUE(TickUntil([&] { return dialog.State == BootCode; }));
   EXPECT_EQ(dialog.pgmstatusLabel->Caption(), "Write flash command accepted.");
   EXPECT_EQ(unit_->FlashWritesAccepted(), 1);
+  // The boot code, the restart and the check of the new version.
+  ASSERT_TRUE(TickUntil([&] { return dialog.State == Resting; }));
+  EXPECT_EQ(dialog.pgmactivityLabel->Caption(), "Upgrade process completed.");
+  EXPECT_EQ(dialog.pgmstatusLabel->Caption(), "Upgrade was successful");
+  EXPECT_EQ(dialog.selected_moduleList->Items()[3], "Firmware Ver: 02.20");
+  EXPECT_TRUE(dialog.WriteFirmwareButton->Enabled());
+  EXPECT_TRUE(dialog.OpenFirmwareButton->Enabled());
   dialog.TimeSliceTimerTimer();
   EXPECT_TRUE(dialog.RestartSystemButton->Enabled());
   vcl::testing::ProcessEvents();

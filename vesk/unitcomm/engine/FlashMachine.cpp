@@ -1,7 +1,9 @@
 // The firmware dialog's upgrade machine: one state per 10 ms tick. It
-// connects to the unit's boot code, reads the module configuration, and
-// sends an upgrade file block by block up to the reply to the flash-write
-// command, recording every step in the upgrade history.
+// connects to the unit's boot code, reads the module configuration, sends
+// an upgrade file block by block up to the reply to the flash-write command
+// (recording every step in the upgrade history), and has the end states and
+// Start System. What follows the flash-write reply is in FlashCompletion.cpp,
+// the factory panel's write in FactoryPanel.cpp.
 #include <cstring>
 
 #include "common/unitframe/UnitCommand.h"
@@ -53,6 +55,42 @@ void FlashEngine::RunUpgrade() {
     case StartFlashWrite:
     case AwaitFlashWrite:
       TransferStep();
+      break;
+    case RequestWriteErrors:
+    case AwaitWriteErrors:
+      DiagnosisStep();
+      break;
+    case BootCode:
+    case BootCodeCommand:
+    case AwaitBootCodeCommand:
+    case InitialiseExpander:
+    case AwaitInitialise:
+    case RestartProgramMode:
+    case AwaitRestart:
+    case BootCodeDone:
+    case BootPrepareTransfer:
+    case AwaitBootPrepare:
+    case ReadBootBlock:
+    case SendBootBlock:
+    case AwaitBootBlock:
+      BootCodeStep();
+      break;
+    case VerifyProgramMode:
+    case AwaitVerifyProgramMode:
+    case RequestNewFirmware:
+    case AwaitNewFirmware:
+      VerificationStep();
+      break;
+    case FactoryWrite:
+    case FactoryWait:
+    case FactoryWriteSerial:
+    case FactoryAwaitSerial:
+    case FactoryReadBack:
+    case FactoryAwaitReadBack:
+    case FactoryCompare:
+    case FactoryErrorBits:
+    case FactoryAwaitErrorBits:
+      FactoryStep();
       break;
     default:
       EndStep();
@@ -451,19 +489,13 @@ void FlashEngine::TransferStep() {
 // ---------------------------------------------------------------------------
 // After the transfer, and the end states
 
-void FlashEngine::StopAtNextStage() {
-  Running = 0;
-  Upgrading = 0;
-  MainForm->FirmwareUpgradeRunning = 0;
-  EnableFileButtons(true);
-}
-
 void FlashEngine::EndStep() {
   switch (State) {
-    case RequestWriteErrors:
-    case BootCode:
     case FailureReport:
-      StopAtNextStage();
+      // The machine stops; the report reads the history while it shows.
+      MainForm->FirmwareUpgradeRunning = 0;
+      Running = 0;
+      ShowFailureReport();
       break;
     case UnitLost:
       Ask("Error", "Cannot complete task.\n" + DetailText, platform::MsgIcon::None, platform::mbOK);
