@@ -1,23 +1,13 @@
 #include "tests/vesk/unitcomm/TransferFixture.h"
 
-#include <cstdlib>
-#include <unistd.h>
-
 #include "platform/core/SafeFile.h"
 
 void TransferTest::SetUp() {
   EngineTest::SetUp();
   engine_->SetMainWindow(&window_);
   engine_->SetSummaryErrorsView(&summary_);
-  static int n = 0;
-  dir_ = std::filesystem::temp_directory_path() /
-         ("vesk_transfer_" + std::to_string(getpid()) + "_" + std::to_string(++n));
-  std::filesystem::create_directories(dir_);
-  if (const char* t = std::getenv("TMPDIR")) {
-    hadTmpdir_ = true;
-    savedTmpdir_ = t;
-  }
-  setenv("TMPDIR", dir_.c_str(), 1);
+  temp_ = std::make_unique<testsupport::UserTempFolder>("vesk_transfer_");
+  dir_ = temp_->Path();
   CreateDatabase();
   DefaultDatabase();
   DecodeDatabase();
@@ -27,9 +17,7 @@ void TransferTest::SetUp() {
 void TransferTest::TearDown() {
   EngineTest::TearDown();
   DestroyDatabase();
-  if (hadTmpdir_) setenv("TMPDIR", savedTmpdir_.c_str(), 1);
-  else unsetenv("TMPDIR");
-  std::filesystem::remove_all(dir_);
+  temp_.reset();
 }
 
 bool TransferTest::Run(int operation, int boundMs) {
