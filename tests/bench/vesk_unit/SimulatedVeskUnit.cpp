@@ -195,6 +195,11 @@ void SimulatedVeskUnit::SetVersionAfterRestart(uint8_t major, uint8_t minor, int
   restartZeroReads_ = zeroReads;
 }
 
+void SimulatedVeskUnit::SetHardwareWritable(bool on) {
+  std::lock_guard<std::mutex> lock(state_);
+  hardwareWritable_ = on;
+}
+
 void SimulatedVeskUnit::StoreFirmwareBlock(int id, const uint8_t* data, size_t length) {
   std::vector<uint8_t> block(data, data + length);
   // A block sent again (after a bad reply) replaces the one before it.
@@ -328,7 +333,10 @@ std::vector<uint8_t> SimulatedVeskUnit::Answer(const std::vector<uint8_t>& req) 
       clock_.assign(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), dataLen));
       return Ack(true);
     case C(UnitCommand::WriteHardwareConfig):
-      for (int i = 0; i < 16 && size_t(8 * i + 8) <= dataLen; ++i) std::memcpy(modules_[i].hardware, data + 8 * i, 8);
+      // A record of type 0 leaves that module's record as it is (the factory
+      // write carries one record and zeros).
+      for (int i = 0; hardwareWritable_ && i < 16 && size_t(8 * i + 8) <= dataLen; ++i)
+        if (data[8 * i] != 0) std::memcpy(modules_[i].hardware, data + 8 * i, 8);
       return Ack(true);
     case C(UnitCommand::WriteDatabaseBlock):
       if (block >= kImageBlocks || dataLen != 1024) return Ack(false);

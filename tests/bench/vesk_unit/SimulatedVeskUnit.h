@@ -90,6 +90,9 @@ class SimulatedVeskUnit : public UnitPeer {
   // the write): 0.0 for its first `zeroReads` ReadFirmwareConfig answers,
   // then this version. Without it the module keeps its version.
   void SetVersionAfterRestart(uint8_t major, uint8_t minor, int zeroReads = 0);
+  // Off: WriteHardwareConfig is acknowledged but its records are not
+  // stored (a module whose configuration memory does not take the write).
+  void SetHardwareWritable(bool on);
 
   // The unit's answer to one request frame (address 0, CRC included), as it
   // answers on its lines; empty when it gives none. Other peers (the main
@@ -127,6 +130,7 @@ class SimulatedVeskUnit : public UnitPeer {
   int restartZeroReads_ = 0;
   bool restartPending_ = false;    // an accepted write waits for the restart
   int zeroReadsLeft_ = 0;          // ReadFirmwareConfig answers still 0.0
+  bool hardwareWritable_ = true;
 
   void StoreFirmwareBlock(int id, const uint8_t* data, size_t length);  // under state_
 };
