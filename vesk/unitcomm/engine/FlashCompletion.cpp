@@ -67,60 +67,48 @@ void FlashEngine::ResendWrite(uint16_t event, int32_t value) {
   State = StartFlashWrite;
 }
 
+void FlashEngine::ErrorFinding(uint8_t& counter, int limit, uint16_t event, uint16_t endEvent,
+                               const std::string& again, const std::string& ends, uint32_t next, bool wait) {
+  ++counter;
+  if (counter >= limit) {
+    ShowStatus(ProgressText, ends);
+    Terminate(endEvent, counter);
+    return;
+  }
+  RecordEvent(event, counter);
+  ShowStatus(ProgressText, again);
+  if (wait) Ticks = 200;
+  State = next;
+}
+
 // The tests run in this order; a later one that applies sets the next
 // state over the one an earlier one set.
 void FlashEngine::JudgeErrorCondition(uint8_t flags) {
   const int32_t elapsed = int32_t(WriteElapsed);
   const std::string packet = std::to_string(Reply()[unitproto::fbArg2]);
   if (flags & kBlockNotWritten) {
-    ++FlashWriteFailures;
-    if (FlashWriteFailures >= 2) {
-      ShowStatus(ProgressText, "Packet " + packet + "  failed to write into flash the target module, - process terminated. ");
-      Terminate(evFlashWriteFailedEnds, FlashWriteFailures);
-    } else {
-      RecordEvent(evFlashWriteFailed, FlashWriteFailures);
-      ShowStatus(ProgressText, "Packet " + packet + " failed to write into flash the target module. Trying again.");
-      Ticks = 200;
-      State = StartFlashWrite;
-    }
+    ErrorFinding(FlashWriteFailures, 2, evFlashWriteFailed, evFlashWriteFailedEnds,
+                 "Packet " + packet + " failed to write into flash the target module. Trying again.",
+                 "Packet " + packet + "  failed to write into flash the target module, - process terminated. ",
+                 StartFlashWrite);
   }
   if (flags & kChecksumFailed) {
     Ticks = 200;
-    ++ChecksumFailures;
-    if (ChecksumFailures >= 2) {
-      ShowStatus(ProgressText, "Checksum on the transferred blocks failed - process terminated.");
-      Terminate(evChecksumFailedEnds, ChecksumFailures);
-    } else {
-      RecordEvent(evChecksumFailed, ChecksumFailures);
-      ShowStatus(ProgressText, "Checksum on the transferred blocks failed, trying again.");
-      // The whole operating-code transfer again (set up below, once no
-      // later test has chosen another next state).
-      State = PrepareTransfer;
-    }
+    // The whole operating-code transfer again (set up below, once no later
+    // test has chosen another next state).
+    ErrorFinding(ChecksumFailures, 2, evChecksumFailed, evChecksumFailedEnds,
+                 "Checksum on the transferred blocks failed, trying again.",
+                 "Checksum on the transferred blocks failed - process terminated.", PrepareTransfer, false);
   }
   if (flags & kSyncLost) {
-    ++SyncLosses;
-    if (SyncLosses >= 3) {
-      ShowStatus(ProgressText, "Loss of synchonization during the block transfer - process terminated.");
-      Terminate(evSyncLostEnds, SyncLosses);
-    } else {
-      RecordEvent(evSyncLost, SyncLosses);
-      ShowStatus(ProgressText, "Loss of synchonization during the block transfer - trying again.");
-      Ticks = 200;
-      State = RequestWriteErrors;
-    }
+    ErrorFinding(SyncLosses, 3, evSyncLost, evSyncLostEnds,
+                 "Loss of synchonization during the block transfer - trying again.",
+                 "Loss of synchonization during the block transfer - process terminated.", RequestWriteErrors);
   }
   if (flags == kErrorReplyBadCrc) {
-    ++ErrorReplyCrcErrors;
-    if (ErrorReplyCrcErrors >= 2) {
-      ShowStatus(ProgressText, "Bad CRC in response to error request - process terminated.");
-      Terminate(evErrorReplyBadCrcEnds, ErrorReplyCrcErrors);
-    } else {
-      RecordEvent(evErrorReplyBadCrc, ErrorReplyCrcErrors);
-      ShowStatus(ProgressText, "Bad CRC in response to error request - trying again.");
-      Ticks = 200;
-      State = RequestWriteErrors;
-    }
+    ErrorFinding(ErrorReplyCrcErrors, 2, evErrorReplyBadCrc, evErrorReplyBadCrcEnds,
+                 "Bad CRC in response to error request - trying again.",
+                 "Bad CRC in response to error request - process terminated.", RequestWriteErrors);
   }
   if ((flags & kNotAPossibleProblem) == 0) {
     // No failure reported: what went wrong with the write reply decides.
@@ -151,16 +139,9 @@ void FlashEngine::JudgeErrorCondition(uint8_t flags) {
     }
   }
   if (flags == kNotAnErrorReply) {
-    ++UnknownErrorReplies;
-    if (UnknownErrorReplies >= 2) {
-      ShowStatus(ProgressText, "Unknown response to error request - process terminated.");
-      Terminate(evUnknownErrorReplyEnds, UnknownErrorReplies);
-    } else {
-      RecordEvent(evUnknownErrorReply, UnknownErrorReplies);
-      ShowStatus(ProgressText, "Unknown response to error request - trying again.");
-      Ticks = 200;
-      State = RequestWriteErrors;
-    }
+    ErrorFinding(UnknownErrorReplies, 2, evUnknownErrorReply, evUnknownErrorReplyEnds,
+                 "Unknown response to error request - trying again.",
+                 "Unknown response to error request - process terminated.", RequestWriteErrors);
   }
   if (State == PrepareTransfer) {
     // The transfer starts again from the header block. When a later test
@@ -332,25 +313,10 @@ void FlashEngine::BootCodeStep() {
       break;
     case SendBootBlock: {
       if (DelayPending()) break;
-      if (BlockIndex == 0) {
-        ++FirstBootBlocksSent;
-        RecordEvent(evFirstBootBlockSent);
-      } else if (BlockIndex == BootBlockCount - 1) {
-        ++LastBootBlocksSent;
-        RecordEvent(evLastBootBlockSent);
-      } else {
-        ++MiddleBootBlocksSent;
-        RecordRecentBlock(evMiddleBootBlockSent);
-      }
+      RecordBlockSent(BootBlockCount, true);
       SendFrame(UnitCommand::WriteFirmwareBlock, SelectedModule, uint8_t(BlockIndex));
       Ticks = 100;
-      std::string suffix;
-      if (RetryCount != 0) {
-        DetailText = "Communication error - retry " + std::to_string(RetryCount);
-        suffix = "  " + DetailText;
-      }
-      ShowStatus(ProgressText, "Sending boot packet number " + std::to_string(BlockIndex + 1) + " of " +
-                                   std::to_string(BootBlockCount) + suffix + ".");
+      ShowBlockProgress("boot packet", BootBlockCount);
       State = AwaitBootBlock;
       break;
     }

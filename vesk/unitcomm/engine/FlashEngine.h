@@ -235,6 +235,11 @@ class FlashEngine : public UpgradeLoadResult, public UpgradeHistory {
   // status and the request, then its waiting state. False while delayed.
   bool Request(const char* activity, uint8_t command, uint32_t next);
   void TransferStep();
+  // A block about to be sent: the first, the last of `total` or a middle
+  // one, recorded with its own counter (operating code or boot code).
+  void RecordBlockSent(int total, bool boot);
+  // The second status line of a block sent, with the retry when there is one.
+  void ShowBlockProgress(const char* packet, int total);
   // After the flash-write reply: the error condition, the boot code and
   // the check of the new version.
   void DiagnosisStep();
@@ -244,6 +249,11 @@ class FlashEngine : public UpgradeLoadResult, public UpgradeHistory {
   void EndStep();
   // The error reply of state 30 judged by its bits.
   void JudgeErrorCondition(uint8_t flags);
+  // One finding of the error reply: its counter up; at its limit the
+  // terminating text and the end of the upgrade, else the text that tries
+  // again and the next state (after 200 ticks when `wait`).
+  void ErrorFinding(uint8_t& counter, int limit, uint16_t event, uint16_t endEvent, const std::string& again,
+                    const std::string& ends, uint32_t next, bool wait = true);
   // The write is sent again after a possible problem was found.
   void ResendWrite(uint16_t event, int32_t value);
   // The serial number and hardware version of a HardwareTable entry shown

@@ -251,6 +251,29 @@ void FlashEngine::ConnectionStep() {
 // ---------------------------------------------------------------------------
 // The operating-code transfer (states 20-28)
 
+void FlashEngine::RecordBlockSent(int total, bool boot) {
+  if (BlockIndex == 0) {
+    ++(boot ? FirstBootBlocksSent : FirstBlocksSent);
+    RecordEvent(boot ? evFirstBootBlockSent : evFirstBlockSent);
+  } else if (BlockIndex == total - 1) {
+    ++(boot ? LastBootBlocksSent : LastBlocksSent);
+    RecordEvent(boot ? evLastBootBlockSent : evLastBlockSent);
+  } else {
+    ++(boot ? MiddleBootBlocksSent : MiddleBlocksSent);
+    RecordRecentBlock(boot ? evMiddleBootBlockSent : evMiddleBlockSent);
+  }
+}
+
+void FlashEngine::ShowBlockProgress(const char* packet, int total) {
+  std::string suffix;
+  if (RetryCount != 0) {
+    DetailText = "Communication error - retry " + std::to_string(RetryCount);
+    suffix = "  " + DetailText;
+  }
+  ShowStatus(ProgressText, std::string("Sending ") + packet + " number " + std::to_string(BlockIndex + 1) + " of " +
+                               std::to_string(total) + suffix + ".");
+}
+
 void FlashEngine::TransferStep() {
   switch (State) {
     case TakeFile:
@@ -338,16 +361,7 @@ void FlashEngine::TransferStep() {
     case SendBlock: {
       if (DelayPending()) break;
       const int total = TransferTotal();
-      if (BlockIndex == 0) {
-        ++FirstBlocksSent;
-        RecordEvent(evFirstBlockSent);
-      } else if (BlockIndex == total - 1) {
-        ++LastBlocksSent;
-        RecordEvent(evLastBlockSent);
-      } else {
-        ++MiddleBlocksSent;
-        RecordRecentBlock(evMiddleBlockSent);
-      }
+      RecordBlockSent(total, false);
       if (IsP2Archive()) {
         UpgradeTransactionId = P2TransactionId(BlockIndex, BlockTotal);
         SendFrame(UnitCommand::WriteUpgradeFileBlock, SelectedModule, UpgradeTransactionId);
@@ -355,13 +369,7 @@ void FlashEngine::TransferStep() {
         SendFrame(UnitCommand::WriteFirmwareBlock, SelectedModule, uint8_t(HeaderBlock + BlockIndex));
       }
       Ticks = 100;
-      std::string suffix;
-      if (RetryCount != 0) {
-        DetailText = "Communication error - retry " + std::to_string(RetryCount);
-        suffix = "  " + DetailText;
-      }
-      ShowStatus(ProgressText, "Sending packet number " + std::to_string(BlockIndex + 1) + " of " +
-                                   std::to_string(total) + suffix + ".");
+      ShowBlockProgress("packet", total);
       State = AwaitBlock;
       break;
     }
