@@ -322,4 +322,44 @@ TEST_F(FlashDialogTest, TheWindowRunsAnUpgrade) {
   vcl::SetProgramFolder("");
 }
 
+// The factory panel in the window: the expand button widens the dialog to
+// show it, with its boxes bound to the dialog's fields.
+TEST_F(FlashDialogTest, TheExpandButtonShowsTheFactoryPanel) {
+  vcl::SetProgramFolder(Folder());
+  WriteFile("serial40.cfg", std::vector<uint8_t>(FlashEngine::kFactoryTableSize, 0));
+  TFlashDialog dialog(nullptr, *engine_);
+  dialog.TimeSliceTimer.SetAutomatic(false);
+  dialog.ExpandButton.Visible = true;  // as the menu command does with the file there
+  dialog.Show();
+  ASSERT_TRUE(dialog.ExpandButtonButton->Visible());
+  EXPECT_FALSE(dialog.FactoryPanel->isVisible());
+  dialog.ExpandButtonButton->Click();
+  EXPECT_EQ(dialog.ExpandButtonButton->Caption(), "<<");
+  EXPECT_EQ(dialog.width(), FlashEngine::kWideWidth);
+  EXPECT_TRUE(dialog.FactoryPanel->isVisible());
+  EXPECT_EQ(dialog.moduleboxBox->Items().Count(), 11);
+  EXPECT_EQ(dialog.moduleboxBox->Items()[9], "M7340P2");
+  EXPECT_EQ(dialog.yearboxBox->Items()[0], "2005");
+  EXPECT_EQ(dialog.ChangeserialtextLabel->Caption(), "0000000");
+  EXPECT_FALSE(dialog.WrongModuleLabel->Visible());
+  // A year picked in its box goes into the chosen entry.
+  dialog.moduleboxBox->SetItemIndex(9);
+  dialog.moduleboxChange();
+  dialog.yearboxBox->SetItemIndex(4);
+  dialog.yearboxChange();
+  EXPECT_EQ(dialog.FactoryTable[1550 + 9], 9);
+  EXPECT_EQ(dialog.module_number_textLabel->Caption(), "0x81");
+  vcl::testing::ProcessEvents();
+  const QString dir = SCREENSHOT_DIR;
+  QDir().mkpath(dir);
+  const QImage picture = dialog.grab().toImage();
+  EXPECT_FALSE(picture.isNull());
+  picture.save(dir + "/firmware-factory-panel.png", "PNG");
+  dialog.ExpandButtonButton->Click();
+  EXPECT_EQ(dialog.width(), FlashEngine::kNarrowWidth);
+  EXPECT_FALSE(dialog.FactoryPanel->isVisible());
+  dialog.FormClose();
+  vcl::SetProgramFolder("");
+}
+
 }  // namespace
