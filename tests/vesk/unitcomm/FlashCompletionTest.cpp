@@ -66,7 +66,7 @@ const std::string kCommsFailure = "\tA communications failure has occurred at th
 // ---- the error condition after a bad write reply ----
 
 TEST_F(FlashCompletionTest, ScriptedFaultsAfterTheWriteLeadToTheirEventsEndAndDiagnosis) {
-  struct FaultSpec {
+  struct InjectedFault {
     SimulatedVeskUnit::FaultKind kind;
     UnitCommand command;
     int count;
@@ -78,7 +78,7 @@ TEST_F(FlashCompletionTest, ScriptedFaultsAfterTheWriteLeadToTheirEventsEndAndDi
   struct Case {
     const char* name;
     int address;
-    std::vector<FaultSpec> faults;
+    std::vector<InjectedFault> faults;
     int lateMs;  // the first write's reply is this late
     std::vector<Script> errors;
     std::vector<int> events;
@@ -150,7 +150,7 @@ TEST_F(FlashCompletionTest, ScriptedFaultsAfterTheWriteLeadToTheirEventsEndAndDi
     // A main-module file of 4 blocks and its NEWCOLDGO block (one boot
     // block); an A1 file of 2 blocks and its NEWCOLDGO block.
     ReadyToSend(c.address, ModuleUpgradeFile(Module(c.address == 0 ? "M7340M1" : "M7340A1", c.address == 0 ? 4 : 2)));
-    for (const FaultSpec& f : c.faults) Inject(f.kind, f.command, f.count);
+    for (const InjectedFault& f : c.faults) Inject(f.kind, f.command, f.count);
     for (const Script& s : c.errors) unit_->ScriptErrorReplies(s.write, s.replies);
     Send();
     ASSERT_TRUE(TickUntil([&] { return flash_->State == AwaitFlashWrite; }));
@@ -253,7 +253,7 @@ TEST_F(FlashCompletionTest, WhatFollowsAnAcceptedWriteDependsOnTheFile) {
   struct Case {
     const char* name;
     int address;
-    ModuleFileSpec spec;
+    ModuleFileSpec file;
     std::vector<std::vector<int>> after;  // the frames after the write command
   } cases[] = {
       {"main module, old boot format", 0, [] { auto s = ModuleSpec("M7340M1", 4); s.major = 3; s.minor = 5; return s; }(),
@@ -267,8 +267,8 @@ TEST_F(FlashCompletionTest, WhatFollowsAnAcceptedWriteDependsOnTheFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUpFresh();
-    unit_->SetVersionAfterRestart(uint8_t(c.spec.major), uint8_t(c.spec.minor));
-    ReadyToSend(c.address, ModuleUpgradeFile(c.spec));
+    unit_->SetVersionAfterRestart(uint8_t(c.file.major), uint8_t(c.file.minor));
+    ReadyToSend(c.address, ModuleUpgradeFile(c.file));
     Upgrade();
     EXPECT_EQ(flash_->State, Resting);
     EXPECT_EQ(flash_->UpgradeResult, 2);
