@@ -2,6 +2,8 @@
 // report: its page in the rich edit (colours, bold, tab stops), its error
 // log file below the settings folder, its printout, and the firmware
 // dialog showing it modally when an upgrade ends at a limit.
+#include <QDir>
+#include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -106,6 +108,13 @@ TEST_F(UpgradeSummaryFormTest, ThePageShowsRepliesInBlueTheVerdictInRedAndItsTab
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back(), "The results shown on this page have been saved in the file " + form.LogFileName());
   EXPECT_TRUE(Block(page, QString::fromStdString(log.back())).isValid());
+
+  // A picture of the window, in the build folder.
+  const QString dir = SCREENSHOT_DIR;
+  QDir().mkpath(dir);
+  const QImage picture = form.grab().toImage();
+  EXPECT_FALSE(picture.isNull());
+  picture.save(dir + "/upgrade-failure-summary.png", "PNG");
 
   // Shown again, the page is not built a second time.
   const int blocks = page.document()->blockCount();
