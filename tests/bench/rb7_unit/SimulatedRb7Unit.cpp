@@ -149,6 +149,11 @@ size_t SimulatedRb7Unit::EventLogBlocks() const {
   return eventLog_.size();
 }
 
+void SimulatedRb7Unit::SetEventLogBeyond(const std::vector<uint8_t>& block) {
+  std::lock_guard<std::mutex> lock(state_);
+  eventLogBeyond_ = block;
+}
+
 std::vector<uint8_t> SimulatedRb7Unit::Answer(const std::vector<uint8_t>& request) {
   using unitproto::fbArg1;
   using unitproto::fbArg2;
@@ -239,6 +244,7 @@ std::vector<uint8_t> SimulatedRb7Unit::Answer(const std::vector<uint8_t>& reques
     case UnitCommand::ReadEventLogBlock:
       std::memset(buffer, 0xFF, sizeof buffer);
       if (block < int(eventLog_.size())) copyBlock(eventLog_[size_t(block)]);
+      else if (!eventLogBeyond_.empty()) copyBlock(eventLogBeyond_);
       return MakeFrame(ReplyCodeOf(UnitCommand::ReadEventLogBlock), a1, a2, buffer, 8);
     case UnitCommand::EraseEventLog:
       if (a1 != 0xFF || a2 != 0xFF) return Ack(false);

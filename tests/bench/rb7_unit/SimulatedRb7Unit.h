@@ -80,6 +80,9 @@ class SimulatedRb7Unit : public UnitPeer {
   // for beyond them holds empty records. EraseEventLog empties it.
   void SetEventLog(const std::vector<std::vector<uint8_t>>& blocks);
   size_t EventLogBlocks() const;
+  // The block answered for every number beyond the log (empty records
+  // unless set).
+  void SetEventLogBeyond(const std::vector<uint8_t>& block);
 
  protected:
   std::vector<uint8_t> Answer(const std::vector<uint8_t>& request) override;
@@ -103,6 +106,7 @@ class SimulatedRb7Unit : public UnitPeer {
   std::vector<uint8_t> portStates_;
   size_t portStateAt_ = 0;
   std::vector<std::vector<uint8_t>> eventLog_;
+  std::vector<uint8_t> eventLogBeyond_;
 };
 
 }  // namespace bench
