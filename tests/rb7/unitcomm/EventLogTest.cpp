@@ -308,11 +308,13 @@ TEST_F(EventLogTest, TheReadEndsBeforeTheBlockNumberWouldWrap) {
   for (int i = 0; i < 16; ++i) full.push_back({.code = 130, .minute = i});
   // A unit that answers every block with a full block of today's records.
   unit_->SetEventLogBeyond(Block(full));
-  engine_->StartOperation(rb7::opReadEventLog);
   // Once block 0 is asked for, the read goes on as if it had reached the
   // end of the 16-bit block numbers.
+  unit_->InjectFault({FaultKind::LateReply, UnitCommand::ReadEventLogBlock, 1});
+  engine_->StartOperation(rb7::opReadEventLog);
   ASSERT_TRUE(TickUntil([&] { return unit_->FrameCount() >= 1; }));
   engine_->PageIndex = 0xFFFE;
+  unit_->ReleaseHeld();
   ASSERT_TRUE(RunToEnd());
   EXPECT_EQ(BlocksAsked(), (std::vector<int>{0, 0xFFFF}));
   EXPECT_EQ(Memo().size(), 32u);

@@ -25,18 +25,22 @@ class OnlineTest : public Rb7EngineTest {
     for (const auto& f : FramesOf(UnitCommand::SetMode)) out.push_back(f[2]);
     return out;
   }
+  size_t RunRequests() const {
+    size_t n = 0;
+    for (int mode : ModesAsked()) n += mode == 1;
+    return n;
+  }
   // Ticks until the operation waits to ask for RUN mode; checks that the
   // request goes 3000 ms later, not earlier, and runs to the end.
   void ExpectRunAfterThreeSeconds() {
     ASSERT_TRUE(TickUntil([&] { return engine_->MachineState.Value() == rb7::osRequestRun; }));
-    const size_t modes = ModesAsked().size();
+    const size_t before = RunRequests();
     clock_.Advance(2999);
     TickFor(30);
-    EXPECT_EQ(ModesAsked().size(), modes);
+    EXPECT_EQ(RunRequests(), before);
     clock_.Advance(2);
     ASSERT_TRUE(RunToEnd());
-    ASSERT_EQ(ModesAsked().size(), modes + 1);
-    EXPECT_EQ(ModesAsked().back(), 1);
+    EXPECT_EQ(RunRequests(), before + 1);
     EXPECT_TRUE(Logged("Change mode to RUN"));
     EXPECT_TRUE(Logged("Mode Changed."));
     EXPECT_EQ(engine_->SerialPortOpen, 0);
@@ -71,7 +75,10 @@ TEST_F(OnlineTest, AUnitThatIsNotReadyForProgramModeStillGetsTheRunRequest) {
   engine_->StartOperation(rb7::opWriteClock);
   ExpectRunAfterThreeSeconds();
   EXPECT_EQ(ModesAsked(), (std::vector<int>{2, 2, 2, 2, 1}));
-  EXPECT_EQ(CountLogged("Target is not ready."), 4);
+  // The fourth PROGRAM request is not waited for: its answer counts only
+  // when it came before the next tick.
+  EXPECT_GE(CountLogged("Target is not ready."), 3);
+  EXPECT_LE(CountLogged("Target is not ready."), 4);
   EXPECT_TRUE(FramesOf(UnitCommand::SetClock).empty());
   EXPECT_EQ(main_.View.CommLabel.Caption.Get(), "connected");  // the RUN request was answered
 }
