@@ -123,8 +123,8 @@ void TPgmForm::RunMonitor() {
       MachineState = msRequestHardware;
       break;
     case msRequestHardware:
-      if (!AbortRequest && SendCount <= kSendsWaitedFor) view.WriteProgress.Visible = false;
-      RequestRecordStep(UnitCommand::ReadHardwareConfig, "Requesting hardware configuration", msAwaitHardware);
+      RequestRecordHidingProgress(UnitCommand::ReadHardwareConfig, "Requesting hardware configuration",
+                                  msAwaitHardware);
       break;
     case msAwaitHardware: AwaitHardwareStep(msRequestHardware, msRequestFirmware, {}); break;
     case msRequestFirmware:

@@ -86,6 +86,23 @@ void TPgmForm::ShowCellIndicators() {
   flash(images.CellActivateImage, MinNotProgrammed(CellMin));
 }
 
+void TPgmForm::AwaitModuleStatusStep(uint32_t request, bool retryLineWhenLate,
+                                     const std::function<void()>& accepted) {
+  const int verdict = Await(
+      AwaitRule::Resending(UnitCommand::ReadModuleStatus, request),
+      [&](int) {
+        CellStatusValid = 1;
+        ParseCellStatus();
+        ShowCellIndicators();
+        accepted();
+      },
+      [&] {
+        CellStatusValid = 0;
+        if (retryLineWhenLate) LogDetail(RetryText());
+      });
+  if (verdict == unitproto::ReplyBad) CellStatusValid = 0;
+}
+
 bool TPgmForm::FillMinMdnPayload() {
   const std::string min = View().CellMinEdit.Text, mdn = View().CellMdnEdit.Text;
   if (!IsTenDigits(min) || !IsTenDigits(mdn)) return false;
@@ -248,30 +265,21 @@ void TPgmForm::RunOnlineCommand() {
 
     // ---- the cellular status ----
     case osRequestStatus:
-      if (!AbortRequest && SendCount <= kSendsWaitedFor) view.WriteProgress.Visible = false;
-      RequestRecordStep(UnitCommand::ReadModuleStatus, "Requesting module status", osAwaitStatus, osRunModeDelay, 1);
+      RequestRecordHidingProgress(UnitCommand::ReadModuleStatus, "Requesting module status", osAwaitStatus,
+                                  osRunModeDelay, 1);
       break;
-    case osAwaitStatus: {
-      const int verdict = Await(
-          AwaitRule::Resending(UnitCommand::ReadModuleStatus, osRequestStatus),
-          [&](int) {
-            LogDetail("Received module status");
-            CommResult = crReplyAccepted;
-            SendCount = 0;
-            CellStatusValid = 1;
-            ParseCellStatus();
-            ShowCellIndicators();
-            view.ModuleStatus = ReplyStatusText();
-            MachineState = osRequestHardware;
-          },
-          [&] { CellStatusValid = 0; });
-      if (verdict == unitproto::ReplyBad) CellStatusValid = 0;
+    case osAwaitStatus:
+      AwaitModuleStatusStep(osRequestStatus, false, [&] {
+        LogDetail("Received module status");
+        CommResult = crReplyAccepted;
+        SendCount = 0;
+        view.ModuleStatus = ReplyStatusText();
+        MachineState = osRequestHardware;
+      });
       break;
-    }
     case osRequestHardware:
-      if (!AbortRequest && SendCount <= kSendsWaitedFor) view.WriteProgress.Visible = false;
-      RequestRecordStep(UnitCommand::ReadHardwareConfig, "Requesting hardware configuration", osAwaitHardware,
-                        osRunModeDelay);
+      RequestRecordHidingProgress(UnitCommand::ReadHardwareConfig, "Requesting hardware configuration",
+                                  osAwaitHardware, osRunModeDelay);
       break;
     case osAwaitHardware:
       AwaitHardwareStep(osRequestHardware, osShowCellPanels,
@@ -307,28 +315,17 @@ void TPgmForm::RunOnlineCommand() {
         MachineState = osAwaitReadBack;
       }
       break;
-    case osAwaitReadBack: {
-      const int verdict = Await(
-          AwaitRule::Resending(UnitCommand::ReadModuleStatus, osReadBack),
-          [&](int) {
-            view.ModuleStatus = ReplyStatusText();
-            view.CellMinEdit.Enabled = true;
-            view.CellMdnEdit.Enabled = true;
-            CellStatusValid = 1;
-            ParseCellStatus();
-            ShowCellIndicators();
-            view.CellMinEdit.Text = CellMin;
-            view.CellMdnEdit.Text = CellMdn;
-            CommResult = crReplyAccepted;
-            MachineState = osRunModeDelay;
-          },
-          [&] {
-            CellStatusValid = 0;
-            retryLine();
-          });
-      if (verdict == unitproto::ReplyBad) CellStatusValid = 0;
+    case osAwaitReadBack:
+      AwaitModuleStatusStep(osReadBack, true, [&] {
+        view.ModuleStatus = ReplyStatusText();
+        view.CellMinEdit.Enabled = true;
+        view.CellMdnEdit.Enabled = true;
+        view.CellMinEdit.Text = CellMin;
+        view.CellMdnEdit.Text = CellMdn;
+        CommResult = crReplyAccepted;
+        MachineState = osRunModeDelay;
+      });
       break;
-    }
 
     // ---- write the MIN and MDN ----
     case osMinProgram:
@@ -530,25 +527,17 @@ void TPgmForm::RunDeviceStatus() {
       if (AbortRequest || SendCount > kSendsWaitedFor) CellStatusValid = 0;
       RequestRecordStep(UnitCommand::ReadModuleStatus, "Requesting device status", dsAwaitStatus, kFailureEnd, 1);
       break;
-    case dsAwaitStatus: {
-      const int verdict = Await(
-          AwaitRule::Resending(UnitCommand::ReadModuleStatus, dsRequestStatus),
-          [&](int) {
-            LogDetail("Received cell status");
-            SendCount = 0;
-            CommResult = crReplyAccepted;
-            CellStatusValid = 1;
-            ParseCellStatus();
-            ShowCellIndicators();
-            MachineState = dsRequestHardware;
-          },
-          [&] { CellStatusValid = 0; });
-      if (verdict == unitproto::ReplyBad) CellStatusValid = 0;
+    case dsAwaitStatus:
+      AwaitModuleStatusStep(dsRequestStatus, false, [&] {
+        LogDetail("Received cell status");
+        SendCount = 0;
+        CommResult = crReplyAccepted;
+        MachineState = dsRequestHardware;
+      });
       break;
-    }
     case dsRequestHardware:
-      if (!AbortRequest && SendCount <= kSendsWaitedFor) view.WriteProgress.Visible = false;
-      RequestRecordStep(UnitCommand::ReadHardwareConfig, "Requesting hardware configuration", dsAwaitHardware);
+      RequestRecordHidingProgress(UnitCommand::ReadHardwareConfig, "Requesting hardware configuration",
+                                  dsAwaitHardware);
       break;
     case dsAwaitHardware: AwaitHardwareStep(dsRequestHardware, dsRequestFirmware, {}); break;
     case dsRequestFirmware:

@@ -212,6 +212,9 @@ class TPgmForm : private unitlink::LinkListener, private unitlink::AwaitHost {
   // "Data transfer aborted." and failState).
   void RequestRecordStep(uint8_t request, const char* text, uint32_t next, uint32_t failState = kFailureEnd,
                          uint8_t arg1 = 0, uint8_t arg2 = 0);
+  // The same, WriteProgress hidden first unless the request gives up.
+  void RequestRecordHidingProgress(uint8_t request, const char* text, uint32_t next,
+                                   uint32_t failState = kFailureEnd, uint8_t arg1 = 0);
   // How a machine waits for the hardware or firmware record: the receive
   // machine shows the reply's count, some machines log the retry line when
   // the reply is late, and more sends than the limit lead to failState.
@@ -248,6 +251,10 @@ class TPgmForm : private unitlink::LinkListener, private unitlink::AwaitHost {
   bool FillMinMdnPayload();
   // A module status reply's text (up to its zero byte, within its data).
   std::string ReplyStatusText() const;
+  // Waiting for the module status: CellStatusValid follows the reply; a
+  // good one is parsed and shown, then accepted runs. A late reply sends the
+  // request again (with the retry line when asked).
+  void AwaitModuleStatusStep(uint32_t request, bool retryLineWhenLate, const std::function<void()>& accepted);
   // The 16 records of an event-log block, from the last to the first.
   void TakeEventLogBlock();
 

@@ -136,8 +136,8 @@ void TPgmForm::RunReceive(int kind) {
     case rsAwaitProgram: AwaitProgramModeStep(rsRequestHardware); break;
 
     case rsRequestHardware:
-      if (!AbortRequest && SendCount <= kSendsWaitedFor) View().WriteProgress.Visible = false;
-      RequestRecordStep(UnitCommand::ReadHardwareConfig, "Requesting hardware configuration", rsAwaitHardware);
+      RequestRecordHidingProgress(UnitCommand::ReadHardwareConfig, "Requesting hardware configuration",
+                                  rsAwaitHardware);
       break;
     case rsAwaitHardware: AwaitHardwareStep(rsRequestHardware, rsRequestFirmware, {.showCount = true}); break;
 

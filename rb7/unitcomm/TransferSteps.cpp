@@ -80,6 +80,12 @@ void TPgmForm::RequestRecordStep(uint8_t request, const char* text, uint32_t nex
   MachineState = next;
 }
 
+void TPgmForm::RequestRecordHidingProgress(uint8_t request, const char* text, uint32_t next, uint32_t failState,
+                                           uint8_t arg1) {
+  if (!AbortRequest && SendCount <= kSendsWaitedFor) View().WriteProgress.Visible = false;
+  RequestRecordStep(request, text, next, failState, arg1);
+}
+
 void TPgmForm::AwaitHardwareStep(uint32_t request, uint32_t next, const RecordWait& wait) {
   // Late: the request again; without a failure state four unanswered
   // requests end in the request state.
