@@ -203,6 +203,22 @@ TEST_F(MonitorTest, AReplyForAnotherPageIsAskedAgainAtOnceAndNotShown) {
   ASSERT_TRUE(Stop());
 }
 
+TEST_F(MonitorTest, StopDuringARegisterRequestEndsAtOnceAndKeepsTheLastGoodExchange) {
+  StartUnit();
+  unit_->InjectFault({FaultKind::LateReply, UnitCommand::ReadRegisterBlock, 1, -1, 3, 1});
+  engine_->StartOperation(rb7::opMonitor);
+  ASSERT_TRUE(FirstValuesShown());
+  clock_.Advance(501);
+  ASSERT_TRUE(TickUntil([&] { return RegisterRequests() == 2; }));
+  engine_->CancelButtonClick();
+  ASSERT_TRUE(RunToEnd());
+  EXPECT_TRUE(Logged("Data transfer aborted."));
+  EXPECT_TRUE(Logged("Closing comm port"));
+  EXPECT_EQ(main_.View.CommLabel.Caption.Get(), "connected");
+  EXPECT_EQ(engine_->SerialPortOpen, 0);
+  unit_->ReleaseHeld();
+}
+
 TEST_F(MonitorTest, TenUnansweredRegisterRequestsStopTheMonitorAsAFailure) {
   StartUnit();
   unit_->InjectFault({FaultKind::NoReply, UnitCommand::ReadRegisterBlock, 100});

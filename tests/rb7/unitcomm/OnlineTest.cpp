@@ -137,6 +137,21 @@ TEST_F(OnlineTest, AClockReadWithoutAnswerEndsWithTheRunRequestAndFailed) {
   EXPECT_EQ(main_.View.CommLabel.Caption.Get(), "connected");
 }
 
+TEST_F(OnlineTest, ARefusedRunRequestCountsTwiceAndTheSecondRefusalFails) {
+  StartUnit();
+  unit_->InjectFault({FaultKind::WrongReplyCode, UnitCommand::SetMode, 100});
+  engine_->StartOperation(rb7::opReadClock);
+  ASSERT_TRUE(TickUntil([&] { return engine_->MachineState.Value() == rb7::osRequestRun; }));
+  clock_.Advance(3001);
+  ASSERT_TRUE(AfterFrames(2, 1001));
+  ASSERT_TRUE(RunToEnd());
+  EXPECT_EQ(RunRequests(), 2u);
+  EXPECT_TRUE(Logged("Target failed to respond: retry attempt #1"));
+  EXPECT_TRUE(Logged("Target failed to respond: retry attempt #3"));
+  EXPECT_EQ(main_.View.CommLabel.Caption.Get(), "FAILED");
+  EXPECT_EQ(engine_->SerialPortOpen, 0);
+}
+
 // ---- cellular status ----
 
 TEST_F(OnlineTest, StatusReadShowsTheModuleAndLaysOutThePageByHardwareMajor) {
