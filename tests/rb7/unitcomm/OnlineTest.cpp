@@ -143,7 +143,9 @@ TEST_F(OnlineTest, ARefusedRunRequestCountsTwiceAndTheSecondRefusalFails) {
   engine_->StartOperation(rb7::opReadClock);
   ASSERT_TRUE(TickUntil([&] { return engine_->MachineState.Value() == rb7::osRequestRun; }));
   clock_.Advance(3001);
-  ASSERT_TRUE(AfterFrames(2, 1001));
+  // The refusal is taken in, then the request goes again once its time is up.
+  ASSERT_TRUE(TickUntil([&] { return Logged("Target failed to respond: retry attempt #1"); }));
+  clock_.Advance(1001);
   ASSERT_TRUE(RunToEnd());
   EXPECT_EQ(RunRequests(), 2u);
   EXPECT_TRUE(Logged("Target failed to respond: retry attempt #1"));
