@@ -1,5 +1,6 @@
 // The event log: the text of every kind of record, the date headers, the
 // time frames, and the read and erase against the simulated unit.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -332,6 +333,9 @@ TEST_F(EventLogTest, EraseSendsTheEraseMarkAndClearsTheText) {
   ASSERT_EQ(erases.size(), 1u);
   EXPECT_EQ(erases[0][2], 0xFF);
   EXPECT_EQ(erases[0][3], 0xFF);
+  // Its data is zeros, not what an earlier frame left behind.
+  ASSERT_GE(erases[0].size(), 5u + 1024u);
+  EXPECT_TRUE(std::all_of(erases[0].begin() + 5, erases[0].begin() + 5 + 1024, [](uint8_t b) { return b == 0; }));
   EXPECT_EQ(unit_->EventLogBlocks(), 0u);
   EXPECT_TRUE(Logged("Erase Event Logs."));
   EXPECT_EQ(main_.View.EventLogMemo.Count(), 0);
