@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/core/Formatting.h"
 #include "platform/core/SafeFile.h"
 #include "rb7/unitcomm/UpgradeFile.h"
 
@@ -59,11 +60,7 @@ void FactoryRecord::HardwareConfigData(uint8_t* data) const {
   data[6] = uint8_t(serial);
 }
 
-std::string SerialNumberText(uint32_t serial) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%07u", unsigned(serial));
-  return text;
-}
+std::string SerialNumberText(uint32_t serial) { return platform::ZeroPadded(serial, 7); }
 
 std::string TwoDigitVersionText(int major, int minor) { return TwoDigitText(major) + "." + TwoDigitText(minor); }
 

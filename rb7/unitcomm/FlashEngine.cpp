@@ -7,6 +7,7 @@
 #include "common/unitframe/UnitCommand.h"
 #include "common/unitframe/UnitFrame.h"
 #include "platform/core/ComPorts.h"
+#include "platform/core/Formatting.h"
 #include "platform/core/Prompt.h"
 #include "rb7/unitcomm/Pgm.h"
 
@@ -54,7 +55,7 @@ FlashEngine::FlashEngine(TPgmForm& engine) : engine_(engine) {
   OpenFileDialog1.Request = {platform::FileDialogKind::Open, "Load Firmware File", "*.upg", "", "", "upg", false};
   for (int y = 2005; y <= 2099; ++y) yearbox.Items.Add(std::to_string(y));
   for (int w = 1; w <= 52; ++w) weekbox.Items.Add(TwoDigitText(w));
-  for (int n = 1; n <= 999; ++n) numberbox.Items.Add(std::string(n < 10 ? "00" : n < 100 ? "0" : "") + std::to_string(n));
+  for (int n = 1; n <= 999; ++n) numberbox.Items.Add(platform::ZeroPadded(n, 3));
   for (int v = 0; v <= 15; ++v) majorbox.Items.Add(TwoDigitText(v));
   for (int v = 0; v <= 99; ++v) minorbox.Items.Add(TwoDigitText(v));
   ListBox1.AddStrings({"Serial Number:", " (non-erased x 10,000) + (used)", "", "Hardware = bad.blocks"});

@@ -1,15 +1,12 @@
 #include "rb7/unitcomm/UpgradeFile.h"
 
-#include <cstdio>
 #include <cstring>
+
+#include "platform/core/Formatting.h"
 
 namespace rb7 {
 
-std::string TwoDigitText(int value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d", value);
-  return text;
-}
+std::string TwoDigitText(int value) { return platform::ZeroPadded(value, 2); }
 
 uint8_t ModuleTypeOfLetter(char letter, char digit) {
   switch (letter) {
