@@ -67,6 +67,29 @@ TEST_F(FlashMachineTest, UpgradeSendsEveryBlockWithTheCrcOverAllAndConfirmsTheNe
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
 }
 
+// A file that does not end on a whole block: the last block goes out full,
+// padded with 0xFF from the in-memory copy, and the file stays as it was.
+TEST_F(FlashMachineTest, LastBlockOfAShortFileGoesOutPaddedFromTheCopy) {
+  UpgradeSpec spec;
+  spec.blocks = 2;
+  spec.tail = 452;  // 2500 bytes
+  const std::vector<uint8_t> file = UpgradeFileBytes(spec);
+  const std::string path = WriteFile("short.upg", file);
+  Connect();
+  ASSERT_FALSE(HasFatalFailure());
+  Load(path);
+  ASSERT_TRUE(flash_->FileAccepted);
+  SendUntilSettled();
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_TRUE(flash_->UpgradeSucceeded);
+  const auto blocks = unit_->FirmwareBlocks();
+  ASSERT_EQ(blocks.size(), 3u);
+  std::vector<uint8_t> last(file.begin() + 2048, file.end());
+  last.resize(1024, 0xFF);
+  EXPECT_EQ(blocks[2], last);
+  EXPECT_EQ(ReadFile(path), file);
+}
+
 // StartFlashWrite refused: the cause is asked for; one failure of the run
 // sends the write again, a second ends the transfer.
 TEST_F(FlashMachineTest, RefusedFlashWriteAsksTheCauseAndTriesOnceMore) {
