@@ -69,7 +69,7 @@ TEST_F(FlashDialogTest, TheWindowLeadsThroughAnUpgrade) {
   EXPECT_TRUE(dialog.OpenFirmwareButton->Enabled());
   EXPECT_EQ(dialog.selectedModuleList->Items()[0], "Type: M7352");
 
-  prompts_.QueueFile(WriteFile("w1.upg", UpgradeFileBytes(UpgradeSpec{})));
+  prompts_.QueueFile(WriteFile("w1.upg", UpgradeFileBytes(UpgradeLayout{})));
   vcl::testing::Click(dialog.OpenFirmwareButton);
   EXPECT_EQ(dialog.FirmwareBoxList->Items()[1], "Firmware Ver: 01.30");
   ASSERT_TRUE(TickUntil([&] { return dialog.WizardStep == 14; }));

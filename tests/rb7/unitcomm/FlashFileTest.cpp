@@ -102,10 +102,10 @@ class FlashFileTest : public FlashTest {
 // The file is padded in memory, never on disk, so a write-protected file
 // loads too; the copy holds whole blocks of 0xFF after the file's bytes.
 TEST_F(FlashFileTest, FileIsPaddedInMemoryAndNeverWritten) {
-  UpgradeSpec spec;
-  spec.blocks = 2;
-  spec.tail = 2500 - 2048;
-  const std::vector<uint8_t> bytes = UpgradeFileBytes(spec);
+  UpgradeLayout layout;
+  layout.blocks = 2;
+  layout.tail = 2500 - 2048;
+  const std::vector<uint8_t> bytes = UpgradeFileBytes(layout);
   ASSERT_EQ(bytes.size(), 2500u);
   const std::string path = WriteFile("short.upg", bytes);
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
@@ -118,24 +118,24 @@ TEST_F(FlashFileTest, FileIsPaddedInMemoryAndNeverWritten) {
   EXPECT_EQ(ReadFile(path), bytes);
   EXPECT_EQ(Caption(), "Firmware File Loaded: " + path);
 
-  spec.tail = 0;
-  spec.blocks = 3;
-  const std::string whole = WriteFile("whole.upg", UpgradeFileBytes(spec));
+  layout.tail = 0;
+  layout.blocks = 3;
+  const std::string whole = WriteFile("whole.upg", UpgradeFileBytes(layout));
   Load(whole);
   EXPECT_TRUE(flash_->FileAccepted);
   EXPECT_EQ(flash_->FileCopy().Length(), 3072u);
-  EXPECT_EQ(ReadFile(whole), UpgradeFileBytes(spec));
+  EXPECT_EQ(ReadFile(whole), UpgradeFileBytes(layout));
 }
 
 TEST_F(FlashFileTest, HeaderIsFoundInAnyBlockAndItsFieldsTaken) {
-  UpgradeSpec spec;
-  spec.blocks = 5;
-  spec.header = 2;
-  spec.typeName = "M7352W2";
-  spec.major = 3;
-  spec.minor = 7;
-  spec.hardware = 0x32;
-  Load(WriteFile("h2.upg", UpgradeFileBytes(spec)));
+  UpgradeLayout layout;
+  layout.blocks = 5;
+  layout.header = 2;
+  layout.typeName = "M7352W2";
+  layout.major = 3;
+  layout.minor = 7;
+  layout.hardware = 0x32;
+  Load(WriteFile("h2.upg", UpgradeFileBytes(layout)));
   EXPECT_TRUE(flash_->FileAccepted);
   EXPECT_EQ(flash_->HeaderBlock, 2);
   EXPECT_EQ(flash_->TotalBlocks, 5);
@@ -155,15 +155,15 @@ TEST_F(FlashFileTest, HeaderIsFoundInAnyBlockAndItsFieldsTaken) {
 // Files that cannot be sent: the message, nothing accepted, and nothing of
 // the file left to send.
 TEST_F(FlashFileTest, RefusedFilesLeaveNothingToSend) {
-  UpgradeSpec noHeader;
+  UpgradeLayout noHeader;
   noHeader.header = -1;
-  UpgradeSpec tooLarge;
+  UpgradeLayout tooLarge;
   tooLarge.blocks = 256;
-  UpgradeSpec forOlder;
+  UpgradeLayout forOlder;
   forOlder.hardware = 0x10;  // lowest 1.02: not for hardware 2.05
-  UpgradeSpec forNewer;
+  UpgradeLayout forNewer;
   forNewer.hardware = 0x43;  // lowest 3.00
-  UpgradeSpec oldFirmware;
+  UpgradeLayout oldFirmware;
   oldFirmware.minor = 10;  // 1.10 on hardware from 1.05 on
   struct Case {
     const char* name;
@@ -182,7 +182,7 @@ TEST_F(FlashFileTest, RefusedFilesLeaveNothingToSend) {
       {"oldfw.upg", UpgradeFileBytes(oldFirmware), "Error", notCompatible + "older hardware.", true},
   };
   // A good file first: a refused one must not leave it to be sent.
-  Load(WriteFile("good.upg", UpgradeFileBytes(UpgradeSpec{})));
+  Load(WriteFile("good.upg", UpgradeFileBytes(UpgradeLayout{})));
   ASSERT_TRUE(flash_->FileAccepted);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -225,18 +225,18 @@ TEST_F(FlashFileTest, VersionNotNewerThanTheUnitsIsAcceptedAfterAWarning) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << int(c.major) << "." << int(c.minor));
     prompts_.Clear();
-    UpgradeSpec spec;
-    spec.major = c.major;
-    spec.minor = c.minor;
+    UpgradeLayout layout;
+    layout.major = c.major;
+    layout.minor = c.minor;
     flash_->UnitHwMajor = 2;
     flash_->UnitHwMinor = 5;
     if (c.major == 0) {
       // Firmware 0.99 runs only below hardware 1.05: a unit of 1.04.
       flash_->UnitHwMajor = 1;
       flash_->UnitHwMinor = 4;
-      spec.hardware = 0x41;
+      layout.hardware = 0x41;
     }
-    Load(WriteFile("v.upg", UpgradeFileBytes(spec)));
+    Load(WriteFile("v.upg", UpgradeFileBytes(layout)));
     EXPECT_TRUE(flash_->FileAccepted);
     EXPECT_EQ(MessageTexts(), c.messages);
     for (const auto& m : prompts_.Messages()) {
@@ -250,7 +250,7 @@ TEST_F(FlashFileTest, VersionNotNewerThanTheUnitsIsAcceptedAfterAWarning) {
 // name the dialog holds; after a file with information the "FYI" box
 // follows and the caption is emptied.
 TEST_F(FlashFileTest, OpenButtonLoadsTheChosenOrTheHeldName) {
-  const std::string first = WriteFile("first.upg", UpgradeFileBytes(UpgradeSpec{}));
+  const std::string first = WriteFile("first.upg", UpgradeFileBytes(UpgradeLayout{}));
   prompts_.QueueFile(first);
   flash_->OpenFirmwareClick();
   ASSERT_EQ(prompts_.FileDialogs().size(), 1u);

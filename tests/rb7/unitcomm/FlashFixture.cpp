@@ -22,21 +22,21 @@ bool WaitUntil(const std::function<bool()>& cond, int boundMs = 5000) {
 
 }  // namespace
 
-std::vector<uint8_t> UpgradeFileBytes(const UpgradeSpec& spec) {
-  std::vector<uint8_t> out(size_t(spec.blocks) * 1024);
-  for (int b = 0; b < spec.blocks; ++b) {
+std::vector<uint8_t> UpgradeFileBytes(const UpgradeLayout& layout) {
+  std::vector<uint8_t> out(size_t(layout.blocks) * 1024);
+  for (int b = 0; b < layout.blocks; ++b) {
     uint8_t* block = out.data() + size_t(b) * 1024;
     for (int i = 0; i < 1024; ++i) block[i] = uint8_t(b * 37 + i * 11 + 1);
     block[0] = uint8_t(b);
-    if (b == spec.header) {
+    if (b == layout.header) {
       std::memcpy(block, "CODE START", 10);
-      std::memcpy(block + 10, spec.typeName.data(), std::min<size_t>(7, spec.typeName.size()));
-      block[18] = spec.major;
-      block[19] = spec.minor;
-      block[20] = spec.hardware;
+      std::memcpy(block + 10, layout.typeName.data(), std::min<size_t>(7, layout.typeName.size()));
+      block[18] = layout.major;
+      block[19] = layout.minor;
+      block[20] = layout.hardware;
     }
   }
-  for (int i = 0; i < spec.tail; ++i) out.push_back(uint8_t(0x30 + i % 10));
+  for (int i = 0; i < layout.tail; ++i) out.push_back(uint8_t(0x30 + i % 10));
   return out;
 }
 
@@ -115,10 +115,10 @@ void FlashTest::Load(const std::string& path) {
   active_->FileOpen1Accept();
 }
 
-void FlashTest::ConnectAndLoad(const UpgradeSpec& spec) {
+void FlashTest::ConnectAndLoad(const UpgradeLayout& layout) {
   Connect();
   if (HasFatalFailure()) return;
-  Load(WriteFile("unit.upg", UpgradeFileBytes(spec)));
+  Load(WriteFile("unit.upg", UpgradeFileBytes(layout)));
   ASSERT_TRUE(active_->FileAccepted) << ::testing::PrintToString(MessageTexts());
 }
 

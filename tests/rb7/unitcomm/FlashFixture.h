@@ -16,7 +16,7 @@ namespace rb7test {
 // block `header`, then `tail` bytes beyond the last whole block. Every other
 // block carries its index and a pattern, so the blocks sent can be told
 // apart.
-struct UpgradeSpec {
+struct UpgradeLayout {
   std::string typeName = "M7352W1";
   uint8_t major = 1, minor = 30;
   uint8_t hardware = 0x42;  // highest 4, lowest code 2 (2.00)
@@ -24,7 +24,7 @@ struct UpgradeSpec {
   int header = 0;
   int tail = 0;
 };
-std::vector<uint8_t> UpgradeFileBytes(const UpgradeSpec& spec);
+std::vector<uint8_t> UpgradeFileBytes(const UpgradeLayout& layout);
 
 // The dialog core with a hook for its closing.
 class TestFlashEngine : public rb7::FlashEngine {
@@ -56,8 +56,8 @@ class FlashTest : public Rb7EngineTest {
   void Connect();
   // Loads a file as the Open button's dialog returns it.
   void Load(const std::string& path);
-  // Connects and loads an accepted file of the spec.
-  void ConnectAndLoad(const UpgradeSpec& spec);
+  // Connects and loads an accepted file of the layout.
+  void ConnectAndLoad(const UpgradeLayout& layout);
   // Sends the loaded file and ticks until the machine stops or reaches one
   // of its idle states.
   void SendUntilSettled();

@@ -31,19 +31,19 @@ class FlashMachineTest : public FlashTest {
 };
 
 TEST_F(FlashMachineTest, UpgradeSendsEveryBlockWithTheCrcOverAllAndConfirmsTheNewVersion) {
-  UpgradeSpec spec;
-  spec.blocks = 5;
-  spec.header = 2;  // the blocks in front of the header go too
-  spec.major = 1;
-  spec.minor = 31;
-  ConnectAndLoad(spec);
+  UpgradeLayout layout;
+  layout.blocks = 5;
+  layout.header = 2;  // the blocks in front of the header go too
+  layout.major = 1;
+  layout.minor = 31;
+  ConnectAndLoad(layout);
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(flash_->HeaderBlock, 2);
   EXPECT_EQ(flash_->BlocksFromHeader, 3);
   SendUntilSettled();
   ASSERT_FALSE(HasFatalFailure());
 
-  const std::vector<uint8_t> file = UpgradeFileBytes(spec);
+  const std::vector<uint8_t> file = UpgradeFileBytes(layout);
   EXPECT_TRUE(flash_->UpgradeSucceeded);
   EXPECT_FALSE(flash_->UpgradeRunning);
   EXPECT_FALSE(flash_->UpgradeBusy);
@@ -70,10 +70,10 @@ TEST_F(FlashMachineTest, UpgradeSendsEveryBlockWithTheCrcOverAllAndConfirmsTheNe
 // A file that does not end on a whole block: the last block goes out full,
 // padded with 0xFF from the in-memory copy, and the file stays as it was.
 TEST_F(FlashMachineTest, LastBlockOfAShortFileGoesOutPaddedFromTheCopy) {
-  UpgradeSpec spec;
-  spec.blocks = 2;
-  spec.tail = 452;  // 2500 bytes
-  const std::vector<uint8_t> file = UpgradeFileBytes(spec);
+  UpgradeLayout layout;
+  layout.blocks = 2;
+  layout.tail = 452;  // 2500 bytes
+  const std::vector<uint8_t> file = UpgradeFileBytes(layout);
   const std::string path = WriteFile("short.upg", file);
   Connect();
   ASSERT_FALSE(HasFatalFailure());
@@ -112,7 +112,7 @@ TEST_F(FlashMachineTest, RefusedFlashWriteAsksTheCauseAndTriesOnceMore) {
     TearDown();
     SetUp();
     unit_->SetFlashWriteFailures(c.failures, c.cause);
-    ConnectAndLoad(UpgradeSpec{});
+    ConnectAndLoad(UpgradeLayout{});
     ASSERT_FALSE(HasFatalFailure());
     SendUntilSettled();
     ASSERT_FALSE(HasFatalFailure());
@@ -141,21 +141,21 @@ TEST_F(FlashMachineTest, RefusedFlashWriteAsksTheCauseAndTriesOnceMore) {
 // second time it ends.
 TEST_F(FlashMachineTest, WrongBlockCountRestartsTheTransferOnceThenTerminates) {
   unit_->InjectFault({FaultKind::WrongBlock, UnitCommand::WriteFirmwareBlock, 1, -1, 3, 1});
-  ConnectAndLoad(UpgradeSpec{});
+  ConnectAndLoad(UpgradeLayout{});
   ASSERT_FALSE(HasFatalFailure());
   SendUntilSettled();
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_TRUE(StatusShown("Failure transferring packet 2 to the target module, - starting the transfer again. "));
   EXPECT_EQ(unit_->PreparedKinds(), (std::vector<int>{9, 9}));
   EXPECT_EQ(FramesOf(UnitCommand::WriteFirmwareBlock).size(), 2u + 4u);
-  EXPECT_EQ(unit_->FirmwareBlocks(), BlocksOf(UpgradeFileBytes(UpgradeSpec{})));
+  EXPECT_EQ(unit_->FirmwareBlocks(), BlocksOf(UpgradeFileBytes(UpgradeLayout{})));
   EXPECT_TRUE(flash_->UpgradeSucceeded);
 
   TearDown();
   SetUp();
   unit_->InjectFault({FaultKind::WrongBlock, UnitCommand::WriteFirmwareBlock, 1, -1, 3, 1});
   unit_->InjectFault({FaultKind::WrongBlock, UnitCommand::WriteFirmwareBlock, 1, -1, 3, 2});
-  ConnectAndLoad(UpgradeSpec{});
+  ConnectAndLoad(UpgradeLayout{});
   ASSERT_FALSE(HasFatalFailure());
   SendUntilSettled();
   ASSERT_FALSE(HasFatalFailure());
@@ -178,7 +178,7 @@ TEST_F(FlashMachineTest, MissingOrUnusableBlockReplySendsTheBlockAgainThenFails)
     TearDown();
     SetUp();
     unit_->InjectFault({kind, UnitCommand::WriteFirmwareBlock, 1, -1, 3, 1});
-    ConnectAndLoad(UpgradeSpec{});
+    ConnectAndLoad(UpgradeLayout{});
     ASSERT_FALSE(HasFatalFailure());
     SendUntilSettled();
     ASSERT_FALSE(HasFatalFailure());
@@ -188,14 +188,14 @@ TEST_F(FlashMachineTest, MissingOrUnusableBlockReplySendsTheBlockAgainThenFails)
     for (const auto& a : ArgsOf(UnitCommand::WriteFirmwareBlock)) EXPECT_EQ(a, std::make_pair(uint8_t(0), uint8_t(4)));
     EXPECT_EQ(frames[1], frames[2]);
     EXPECT_TRUE(StatusShown("Failure transferring packet 2 to the target module, - starting the transfer again. "));
-    EXPECT_EQ(unit_->FirmwareBlocks(), BlocksOf(UpgradeFileBytes(UpgradeSpec{})));
+    EXPECT_EQ(unit_->FirmwareBlocks(), BlocksOf(UpgradeFileBytes(UpgradeLayout{})));
     EXPECT_TRUE(flash_->UpgradeSucceeded);
   }
 
   TearDown();
   SetUp();
   unit_->InjectFault({FaultKind::NoReply, UnitCommand::WriteFirmwareBlock, 2, -1, 3, 1});
-  ConnectAndLoad(UpgradeSpec{});
+  ConnectAndLoad(UpgradeLayout{});
   ASSERT_FALSE(HasFatalFailure());
   SendUntilSettled();
   ASSERT_FALSE(HasFatalFailure());
@@ -214,9 +214,9 @@ TEST_F(FlashMachineTest, FlashWriteDeadlineGrowsWithTheFile) {
     TearDown();
     SetUp();
     unit_->InjectFault({FaultKind::NoReply, UnitCommand::StartFlashWrite, 1, -1, 3, 0});
-    UpgradeSpec spec;
-    spec.blocks = blocks;
-    ConnectAndLoad(spec);
+    UpgradeLayout layout;
+    layout.blocks = blocks;
+    ConnectAndLoad(layout);
     ASSERT_FALSE(HasFatalFailure());
     flash_->WriteFirmwareClick();
     ASSERT_TRUE(TickUntil([&] { return FramesOf(UnitCommand::StartFlashWrite).size() == 1; }));
@@ -236,7 +236,7 @@ TEST_F(FlashMachineTest, FlashWriteDeadlineGrowsWithTheFile) {
 // that comes back with another version fails too.
 TEST_F(FlashMachineTest, UnitThatDoesNotComeBackOrReportsAnotherVersionFails) {
   unit_->SetRestartSilence(-1);
-  ConnectAndLoad(UpgradeSpec{});
+  ConnectAndLoad(UpgradeLayout{});
   ASSERT_FALSE(HasFatalFailure());
   const size_t modeBefore = FramesOf(UnitCommand::SetMode).size();
   SendUntilSettled();
@@ -251,7 +251,7 @@ TEST_F(FlashMachineTest, UnitThatDoesNotComeBackOrReportsAnotherVersionFails) {
   TearDown();
   SetUp();
   unit_->SetVersionAfterUpgrade(1, 29);
-  ConnectAndLoad(UpgradeSpec{});
+  ConnectAndLoad(UpgradeLayout{});
   ASSERT_FALSE(HasFatalFailure());
   SendUntilSettled();
   ASSERT_FALSE(HasFatalFailure());
@@ -281,9 +281,9 @@ TEST_F(FlashMachineTest, UnitThatNeverAnswersKeepsTheDialogWaitingWithTheIndicat
 }
 
 TEST_F(FlashMachineTest, FileForAnotherModuleTypeIsNotSent) {
-  UpgradeSpec spec;
-  spec.typeName = "M7352D1";
-  ConnectAndLoad(spec);
+  UpgradeLayout layout;
+  layout.typeName = "M7352D1";
+  ConnectAndLoad(layout);
   ASSERT_FALSE(HasFatalFailure());
   SendUntilSettled();
   ASSERT_FALSE(HasFatalFailure());
@@ -340,7 +340,7 @@ TEST_F(FlashMachineTest, ClosingAlwaysRestartsTheUnitAndAsksFirstWhileAnExchange
   // During a transfer the user is asked; No keeps the dialog and the machine.
   TearDown();
   SetUp();
-  ConnectAndLoad(UpgradeSpec{});
+  ConnectAndLoad(UpgradeLayout{});
   ASSERT_FALSE(HasFatalFailure());
   flash_->WriteFirmwareClick();
   ASSERT_TRUE(TickUntil([&] { return flash_->UpgradeState == AwaitBlock; }));

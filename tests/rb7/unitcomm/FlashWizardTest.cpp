@@ -47,7 +47,7 @@ class FlashWizardTest : public FlashTest {
       EXPECT_EQ(bool(b->Visible), b == &shown) << b->Caption;
   }
   // From the dialog's creation to the step that offers the transfer.
-  void WalkToTransfer(const UpgradeSpec& spec) {
+  void WalkToTransfer(const UpgradeLayout& layout) {
     Step();  // 1
     Next();
     Step();  // 51
@@ -62,7 +62,7 @@ class FlashWizardTest : public FlashTest {
       Note();
       return flash_->WizardStep == 11;
     }));
-    Load(WriteFile("w.upg", UpgradeFileBytes(spec)));
+    Load(WriteFile("w.upg", UpgradeFileBytes(layout)));
     ASSERT_TRUE(TickUntil([&] {
       Note();
       return flash_->WizardStep == 14;
@@ -119,13 +119,13 @@ TEST_F(FlashWizardTest, NormalUpgradeFollowsTheRoadWithOneButtonAtATime) {
   EXPECT_EQ(modes[2].first, 2);
 
   // A refused file keeps the step; an accepted one moves on.
-  UpgradeSpec older;
+  UpgradeLayout older;
   older.hardware = 0x10;
   Load(WriteFile("older.upg", UpgradeFileBytes(older)));
   for (int i = 0; i < 3; ++i) Step();
   EXPECT_EQ(flash_->WizardStep, 11);
   ExpectOnlyButton(flash_->OpenFirmware);
-  Load(WriteFile("good.upg", UpgradeFileBytes(UpgradeSpec{})));
+  Load(WriteFile("good.upg", UpgradeFileBytes(UpgradeLayout{})));
   ASSERT_TRUE(TickUntil([&] {
     Note();
     return flash_->WizardStep == 14;
@@ -172,7 +172,7 @@ TEST_F(FlashWizardTest, FailedUpgradeEndsWithFailure) {
     TearDown();
     SetUp();
     c.fault(*unit_);
-    WalkToTransfer(UpgradeSpec{});
+    WalkToTransfer(UpgradeLayout{});
     ASSERT_FALSE(HasFatalFailure());
     flash_->WriteFirmwareClick();
     ASSERT_TRUE(TickUntil([&] { return flash_->WizardStep == 17; }));
@@ -245,7 +245,7 @@ TEST_F(FlashWizardTest, ClicksBetweenTicksSkipTheStepBetween) {
 // Start Over abandons what the machine was doing; a reset after the port
 // step leaves only Start Over.
 TEST_F(FlashWizardTest, StartOverAndResetLeaveTheMachineAndTheSteps) {
-  WalkToTransfer(UpgradeSpec{});
+  WalkToTransfer(UpgradeLayout{});
   ASSERT_FALSE(HasFatalFailure());
   flash_->WriteFirmwareClick();
   ASSERT_TRUE(TickUntil([&] { return flash_->UpgradeState == rb7::FlashState::AwaitBlock; }));
