@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "platform/core/Prompt.h"
+#include "platform/vcl/RecentFiles.h"
 #include "vesk/database/Fileio.h"
 #include "vesk/database/GeneralDbaseObject.h"
 #include "vesk/shell/Framep2_.h"
@@ -83,10 +84,7 @@ void TMainForm::LoadSettings() {
   ModemPhoneNumber = ini.ReadString("Ports", "ModemPhoneNumber", "555-1212");
   InternetAddress = ini.ReadString("Ports", "InternetAddress", "000.000.000.000");
 
-  for (int i = 0; i < 5; ++i) {
-    const std::string n = std::to_string(i + 1);
-    MenuHistory[i]->SetCaption("&" + n + " " + ini.ReadString("History", "File" + n, ""));
-  }
+  vcl::ReadHistory(ini, MenuHistory);
 
   // The factory sign-in texts and codes of a new general record.
   using D = GeneralDefaultsSettings;
@@ -160,10 +158,7 @@ void TMainForm::WriteSettingsAtExit() {
     text("Ports", "ModemInit", ModemInit);
     text("Ports", "ModemPhoneNumber", ModemPhoneNumber);
     text("Ports", "InternetAddress", InternetAddress);
-    for (int i = 0; i < 5; ++i) {
-      const std::string caption = MenuHistory[i]->Caption();
-      ini.WriteString("History", "File" + std::to_string(i + 1), caption.size() > 3 ? caption.substr(3, 199) : "");
-    }
+    vcl::WriteHistory(ini, MenuHistory);
     ini.UpdateFile();
   });
 }
@@ -171,20 +166,9 @@ void TMainForm::WriteSettingsAtExit() {
 // ---------------------------------------------------------------------------
 // File menu: the recent-file items and saving
 
-void TMainForm::MenuFileClick(vcl::TObject*) {
-  for (vcl::TMenuItem* item : MenuHistory) item->SetVisible(item->Caption().size() > 3);
-}
+void TMainForm::MenuFileClick(vcl::TObject*) { vcl::ShowHistoryItems(MenuHistory); }
 
-void TMainForm::AddToHistory(const std::string& name) {
-  std::string carried = name;
-  for (int i = 0; i < 5; ++i) {
-    const std::string caption = MenuHistory[i]->Caption();
-    const std::string old = caption.size() > 3 ? caption.substr(3, 199) : std::string();
-    MenuHistory[i]->SetCaption("&" + std::to_string(i + 1) + " " + carried);
-    if (old == name) break;  // the name has moved up from here
-    carried = old;
-  }
-}
+void TMainForm::AddToHistory(const std::string& name) { vcl::AddToHistory(MenuHistory, name); }
 
 void TMainForm::MenuFileSaveClick(vcl::TObject*) {
   if (!DatabaseFile.empty()) {
