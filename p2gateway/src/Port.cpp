@@ -380,8 +380,11 @@ int GetEmailPortNo() {
     return sPortWriteEmailFile;
   }
   if (emailServerPortNum.load() != 0) return sPortWriteEmailFile;
+  // The probe owns its request and frees it when it ends, which may be
+  // before pthread_create returns here: its generation is kept apart.
+  const int generation = probeStarted.load() + 1;
   auto* request = new ProbeRequest{generalDbase.emailServer, {MailProbePort(0), MailProbePort(1), MailProbePort(2)},
-                                   probeStarted.load() + 1};
+                                   generation};
   pthread_t thread;
   ++probesRunning;
   int rc = pthread_create(&thread, nullptr, GetMailServerPort, request);
@@ -392,7 +395,7 @@ int GetEmailPortNo() {
     emailErrorCode = -50;
     return sPortProcessEmailReply;
   }
-  probeStarted = request->generation;
+  probeStarted = generation;
   probeWaitingFor = probeStarted.load();
   if (pthread_detach(thread) != 0) {
     printf("Could not detach getMailServerPortThread\n");
@@ -513,6 +516,10 @@ void PortManager() {
       break;
     case sPort_WaitForRun:
       if (mode == kModeRun || mode == kModeAuto) {
+        // The port says it is ready only once its network has been checked:
+        // recipients taken before the first carrier check would be dropped
+        // when that check found the network and restarted the port.
+        if (wwwLastResult == kLastResultUnknown) CheckCarriers();
         port0StateCmdValue = kNoCommand;
         Report(0);
         SetPortMgrState(sPortInitializing);
