@@ -14,6 +14,7 @@
 
 #include "common/usb/Usb.h"
 #include "common/usb/Usbinfo.h"
+#include "platform/vcl/Placement.h"
 #include "platform/core/Clock.h"
 #include "vesk/database/Dbaseobjects.h"
 #include "vesk/database/Fileio.h"
@@ -576,13 +577,8 @@ void TMainForm::FormShow(vcl::TObject*) {
   InternetAddressEdit->SetText(InternetAddress);
 
   // Window placement.
-  const QList<QScreen*> screens = QGuiApplication::screens();
-  const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
-  if (screens.size() == 1 && IniLeft > screen.width() - 100) IniLeft = 20;
   if (IniWindowState == vcl::wsMinimized) IniWindowState = vcl::wsNormal;
-  SetWindowState(IniWindowState == vcl::wsMaximized ? vcl::wsMaximized : vcl::wsNormal);
-  if (IniWindowState == vcl::wsMaximized) SetBounds(0, 0, screen.width(), screen.height());
-  else SetBounds(IniLeft, IniTop, IniWidth, IniHeight);
+  vcl::PlaceSavedWindow(*this, IniWindowState, IniLeft, IniTop, IniWidth, IniHeight);
 
   PgmForm = new TPgmForm(this);
   PgmForm->SetMainWindow(this);

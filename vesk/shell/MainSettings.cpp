@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/core/FileNames.h"
 #include "platform/core/Prompt.h"
+#include "platform/vcl/Placement.h"
 #include "platform/vcl/RecentFiles.h"
 #include "vesk/database/Fileio.h"
 #include "vesk/database/GeneralDbaseObject.h"
@@ -22,12 +24,6 @@ void Quietly(F&& write) {
     write();
   } catch (const std::exception&) {
   }
-}
-
-// The folder of a full file name, with its trailing separator.
-std::string FolderOf(const std::string& name) {
-  const size_t slash = name.find_last_of('/');
-  return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
 }
 
 bool FileExists(const std::string& name) { return QFileInfo(QString::fromStdString(name)).isFile(); }
@@ -141,15 +137,7 @@ void TMainForm::WriteSettingsAtExit() {
     text("Files", "EventLogPath", EventLogPath);
     text("Files", "VoicePhraseDir", VoicePhraseDir);
     text("Files", "VoiceMsgDir", VoiceMsgDir);
-    const vcl::TWindowState state = WindowState();
-    ini.WriteInteger("Form", "WindowState", state);
-    if (state != vcl::wsMaximized) {
-      const QRect g = geometry();
-      ini.WriteInteger("Form", "Top", g.y());
-      ini.WriteInteger("Form", "Left", g.x());
-      ini.WriteInteger("Form", "Height", g.height());
-      ini.WriteInteger("Form", "Width", g.width());
-    }
+    vcl::WriteWindowPlacement(ini, *this);
     ini.WriteInteger("Form", "Wizard", Wizard);
     ini.WriteInteger("Form", "AltAddr", AltAddr);
     ini.WriteInteger("Ports", "SerialPortNumber", SerialPortNumber);
@@ -194,16 +182,13 @@ TMainForm::SaveOutcome TMainForm::SaveUnder(bool asNewName) {
   if (!chosen) return SaveCancelled;
   std::string name = *chosen;
   // Database files carry the extension ".DAT".
-  const size_t slash = name.find_last_of('/');
-  const size_t dot = name.find_last_of('.');
-  const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-  if (!hasExt || name.substr(dot) != ".DAT") name = (hasExt ? name.substr(0, dot) : name) + ".DAT";
+  name = platform::WithExactExtension(name, ".DAT");
   if (FileExists(name) &&
       platform::MessageBox("Save As...", name + " exists - overwrite?", platform::MsgIcon::Warning,
                            platform::mbOKCancel) != platform::mrOk)
     return SaveOverwriteRefused;
   DatabaseFile = name;
-  DatabasePath = FolderOf(name);
+  DatabasePath = platform::FilePathOf(name);
   SetCaptionFile(DatabaseFile);
   // A write that failed (the writer reports it) ends the command like a
   // cancelled dialog, so that nothing goes on to drop the unsaved changes.
