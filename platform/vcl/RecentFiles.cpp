@@ -9,6 +9,15 @@ std::string Key(int n) { return "File" + std::to_string(n); }
 
 }  // namespace
 
+void CreateHistoryItems(TMenuItem* menu, std::span<TMenuItem*> items, const TNotifyEvent& onClick) {
+  for (size_t i = 0; i < items.size(); ++i) {
+    const int n = int(i) + 1;
+    items[i] = new TMenuItem(menu, "MenuHistory" + std::to_string(n), "&" + std::to_string(n) + " ");
+    items[i]->SetTag(n);
+    items[i]->OnClick = onClick;
+  }
+}
+
 std::string HistoryEntry(const TMenuItem& item) {
   const std::string caption = item.Caption();
   return caption.size() > kPrefixLength ? caption.substr(kPrefixLength) : std::string();

@@ -15,6 +15,10 @@ namespace vcl {
 
 using HistoryItems = std::span<TMenuItem* const>;
 
+// Makes the items in the menu, empty, item n with the tag n and the click
+// handler given.
+void CreateHistoryItems(TMenuItem* menu, std::span<TMenuItem*> items, const TNotifyEvent& onClick);
+
 // The file of an item (its caption from the fourth character on); empty
 // for an empty item.
 std::string HistoryEntry(const TMenuItem& item);

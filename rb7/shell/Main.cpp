@@ -11,6 +11,7 @@
 
 #include "common/usb/Usb.h"
 #include "common/usb/Usbinfo.h"
+#include "platform/vcl/RecentFiles.h"
 #include "platform/cp210x/Manufacturing.h"
 #include "rb7/database/Database.h"
 #include "rb7/database/FileIo.h"
@@ -182,11 +183,7 @@ void TMainForm::BuildMenus() {
   MenuFileFeatures = item(MenuFile, "MenuFileFeatures", "Show &Features List");
   MenuCreateSummary = item(MenuFile, "MenuCreateSummary", "&Create Summary");
   item(MenuFile, "N2", "-");
-  for (int i = 0; i < 5; ++i) {
-    MenuHistory[i] = item(MenuFile, "MenuHistory" + std::to_string(i + 1), "&" + std::to_string(i + 1) + " ");
-    MenuHistory[i]->SetTag(i + 1);
-    MenuHistory[i]->OnClick = Bind(this, &TMainForm::MenuHistoryClick);
-  }
+  vcl::CreateHistoryItems(MenuFile, MenuHistory, Bind(this, &TMainForm::MenuHistoryClick));
   item(MenuFile, "N3", "-");
   MenuFileExit = item(MenuFile, "MenuFileExit", "E&xit", "Alt+F4");
   if (QMenu* menu = MenuFile->Action()->menu())
@@ -424,7 +421,6 @@ void TMainForm::FormShow(vcl::TObject*) {
   else SetCaption(std::string("   Vantrel Rb7 Database Editor -") + (Changed ? " *" : ""));
   ReadSensorFile();
 
-  PgmForm->PageIndex = 0;
   ConnectViewFrame->ConnectPageControl->SetActivePage(ConnectViewFrame->ProgramTabSheet);
   GroupView->CurrentGroup = 0;
   GroupView->CurrentShift = 0;

@@ -14,6 +14,7 @@
 
 #include "common/usb/Usb.h"
 #include "common/usb/Usbinfo.h"
+#include "platform/vcl/RecentFiles.h"
 #include "platform/vcl/Placement.h"
 #include "platform/core/Clock.h"
 #include "vesk/database/Dbaseobjects.h"
@@ -168,11 +169,7 @@ void TMainForm::BuildMenus() {
   ExportAlarms = item(MenuFile, "ExportAlarms", "Export Alarm Data");
   MenuCreateSummary = item(MenuFile, "MenuCreateSummary", "Create &Summary");
   item(MenuFile, "N3", "-");
-  for (int i = 0; i < 5; ++i) {
-    MenuHistory[i] = item(MenuFile, "MenuHistory" + std::to_string(i + 1), "&" + std::to_string(i + 1) + " ");
-    MenuHistory[i]->SetTag(i + 1);
-    MenuHistory[i]->OnClick = Bind(this, &TMainForm::MenuHistoryClick);
-  }
+  vcl::CreateHistoryItems(MenuFile, MenuHistory, Bind(this, &TMainForm::MenuHistoryClick));
   item(MenuFile, "N4", "-");
   MenuFileExit = item(MenuFile, "MenuFileExit", "E&xit", "Alt+F4");
   if (QMenu* menu = MenuFile->Action()->menu())
