@@ -141,12 +141,10 @@ TMainForm::TMainForm(QWidget* parent) : TForm(parent, "MainForm") {
   PgmTickTimer->SetEnabled(false);
   PgmTickTimer->SetInterval(PgmTimer::kIntervalMs);
 
+  // The file commands prepare the filter, extension and folder before each
+  // use, and ask themselves before a file is replaced.
   OpenFileDialog.Request.kind = platform::FileDialogKind::Open;
-  OpenFileDialog.Request.filter = "database files (*.dat)|*.dat|all files (*.*)|*.*";
   SaveFileDialog.Request.kind = platform::FileDialogKind::Save;
-  SaveFileDialog.Request.filter = "database (*.dat)|*.dat|all files (*.*)|*.*";
-  SaveFileDialog.Request.filterIndex = 0;
-  // The commands ask before a file is replaced.
   SaveFileDialog.Request.overwritePrompt = false;
 
   SetCaption(CaptionPrefix);

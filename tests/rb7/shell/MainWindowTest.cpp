@@ -180,6 +180,33 @@ TEST_F(MainWindowTest, TheAboutBoxShowsItsDecodedPictureAtItsSizeAndClosesWithOk
   EXPECT_TRUE(vcl::DecodeJpeg(truncated, sizeof truncated).isNull());
 }
 
+TEST_F(MainWindowTest, TheVoiceEditorOpensOnlyForASavedDatabaseWithTheVoiceFileBesideIt) {
+  TMainForm& f = Start();
+  f.VoicePhraseDir = Path("phrases/");
+  // Not saved yet: the warning, and no editor.
+  f.MenuFileVoiceEdit->Click();
+  EXPECT_EQ(modal.Shown(), 0);
+  ASSERT_EQ(prompts.MessageCount(), 1u);
+  EXPECT_EQ(prompts.Messages()[0].text, "No .DAT file detected. Please save your database before continuing.");
+  EXPECT_EQ(f.VoiceEditorOpen, 0);
+
+  QDir().mkpath(QString::fromStdString(Path("data")));
+  prompts.QueueFile(Path("data/Site"));
+  f.MenuFileSaveAsClick(f.MenuFileSaveAs);
+  ASSERT_TRUE(IsFile(Path("data/Site.DAT")));
+  modal.Queue([&f](vcl::TForm& editor) {
+    EXPECT_EQ(editor.Name(), "VoiceEditForm");
+    EXPECT_EQ(f.VoiceEditorOpen, 1);
+    editor.Close();
+  });
+  f.MenuFileVoiceEdit->Click();
+  EXPECT_EQ(modal.Shown(), 1);
+  EXPECT_EQ(f.VoiceFileName, Path("data/Site.msg"));
+  EXPECT_EQ(f.GetVoiceFile(), Path("data/Site.msg"));
+  EXPECT_EQ(f.VoicePhraseDir, Path("phrases/"));  // taken back from the editor
+  EXPECT_EQ(f.VoiceEditorOpen, 0);
+}
+
 TEST_F(MainWindowTest, ExitClosesThroughTheCloseQuestion) {
   TMainForm& f = Start();
   ChangeSite("Unsaved");
