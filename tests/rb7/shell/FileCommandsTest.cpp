@@ -154,7 +154,7 @@ TEST_F(FileCommandsTest, ClosingAChangedUnnamedDatabaseAsksForANameAndAnOverwrit
 TEST_F(FileCommandsTest, ClosingAChangedNamedDatabaseWritesItOnYes) {
   const std::string file = SavedDatabase("data/Pump.DAT", "Pump");
   WriteSettings("[Files]\nDatabaseFile=" + file + "\n");
-  TMainForm& f = Start();
+  EXPECT_EQ(Start().FileNamed, 1);
   ChangeSite("Pump 2");
   prompts.QueueAnswer(platform::mrYes);
   Quit();
