@@ -23,6 +23,8 @@ TFrameConnect::TFrameConnect(QWidget* parent) : TFrame(parent, "ConnectView") {
   layout->addWidget(ConnectPageControl, 1);
   BadBlkPanel = new vcl::TPanel(ProgramTabSheet, "BadBlkPanel");
   BadBlkPanel->Hide();
+  // The engine reads whether the view is the one the main window shows.
+  ProgramView::Visible.Bind([this] { return !isHidden(); }, [this](const bool& on) { setVisible(on); });
 }
 
 void TFrameConnect::InitializeView() {}

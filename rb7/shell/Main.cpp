@@ -439,6 +439,7 @@ void TMainForm::FormShow(vcl::TObject*) {
   CellRssiImage->SetTag(0);
   RoamImage->SetTag(0);
   CellActivateImage->SetTag(0);
+  PgmForm->CellStatusValid = 0;
 
   AlarmListView->SetEnabled(true);
   AlarmListView->Show();

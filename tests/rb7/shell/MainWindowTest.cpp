@@ -56,6 +56,7 @@ TEST_F(MainWindowTest, EachPageButtonShowsItsViewWithItsBorderAndOnlyProgramSets
       for (QWidget* view : views) EXPECT_EQ(view->isVisible(), view == p.view);
       for (vcl::TShape* border : borders) EXPECT_EQ(border->Pen().Color, border == p.border ? p.colour : vcl::clWhite);
       EXPECT_EQ(f.ProgramViewShown, p.programShown);
+      EXPECT_EQ(bool(f.ConnectViewFrame->rb7::ProgramView::Visible), p.programShown == 1);  // as the engine sees it
     }
   EXPECT_EQ(modal.Shown(), 0);  // the verification found no error
 }
