@@ -111,24 +111,27 @@ VoiceMessageFile::LoadResult VoiceMessageFile::LoadImage(std::vector<uint8_t> fi
   return LoadResult::Loaded;
 }
 
-void VoiceMessageFile::ReadMessageFile(const std::string& path) {
+VoiceMessageFile::ReadOutcome VoiceMessageFile::ReadMessageFile(const std::string& path) {
   CurrentFile = path;
-  MessageFolder = CurrentFolder.empty() ? MessageFolder : CurrentFolder;
+  if (!CurrentFolder.empty()) MessageFolder = CurrentFolder;
+  ReadOutcome outcome = ReadOutcome::CannotOpen;
   std::vector<uint8_t> file;
   if (platform::ReadWholeFile(path, file)) {
     switch (LoadImage(std::move(file), true)) {
-      case LoadResult::NotMessageFile: return;
+      case LoadResult::NotMessageFile: return ReadOutcome::NotMessageFile;
       case LoadResult::NoMemory:
         voice::ErrorBox("Not enought memory available to open the message file!");
-        return;
+        return ReadOutcome::NoMemory;
       case LoadResult::Loaded:
         EditorChanged = false;
         MessageFileShown(path);
+        outcome = ReadOutcome::Read;
         break;
     }
   }
   CurrentFile = AssociatedFile;
   AssociatedFileShown();
+  return outcome;
 }
 
 bool VoiceMessageFile::WriteMessageFile(const std::string& target) {

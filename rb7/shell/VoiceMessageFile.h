@@ -24,8 +24,8 @@ namespace rb7 {
 // Entries 0-9 inputs 1-10, 10 the supply input, 11 the system alarm, 12-15
 // outputs 1-4, 16 the site, 17-22 groups 1-6.
 constexpr int kMessageEntries = 23;
-constexpr int kSiteEntry = 16;
-constexpr int kFirstGroupEntry = 17;
+constexpr int kSiteMessage = 16;
+constexpr int kFirstGroupMessage = 17;
 
 struct MessageEntry {
   uint16_t BlockCount = 0;
@@ -60,7 +60,7 @@ class VoiceMessageFile {
   std::string AssociatedFile, CurrentFile, PhraseFolder, MessageFolder;
   // The folder the last file dialog was left at; the folders above follow it.
   std::string CurrentFolder;
-  int SelectedEntry = kSiteEntry;
+  int SelectedEntry = kSiteMessage;
 
   // True when a count or a name differs from the snapshot.
   bool EntriesChanged() const;
@@ -81,8 +81,10 @@ class VoiceMessageFile {
   // and the entries stay as they were.
   LoadResult LoadImage(std::vector<uint8_t> file, bool takeNames);
   // Reads a voice message file, silent when it cannot be opened or is not a
-  // message file; then the associated file becomes the current one again.
-  void ReadMessageFile(const std::string& path);
+  // message file; then (unless it was not a message file) the associated
+  // file becomes the current one again.
+  enum class ReadOutcome { Read, CannotOpen, NotMessageFile, NoMemory };
+  ReadOutcome ReadMessageFile(const std::string& path);
   // Writes the image with the entries' names (and fill) to the target;
   // false after "Error opening ...".
   bool WriteMessageFile(const std::string& target);

@@ -70,7 +70,7 @@ TEST_F(VoiceMessageFileTest, FileOfANewDatabaseIsTheEmptyImageAndReadsAsEmptyEnt
 }
 
 TEST_F(VoiceMessageFileTest, WrittenFileIsFilledToWholeTransferBlocksAndReadsBackWithItsFill) {
-  ASSERT_TRUE(Insert(rb7::kSiteEntry, PhraseFile("gate.phr", "Main gate", 3)));
+  ASSERT_TRUE(Insert(rb7::kSiteMessage, PhraseFile("gate.phr", "Main gate", 3)));
   EXPECT_EQ(file.ImageSize(), 2576u);
   EXPECT_TRUE(file.EditorChanged);
   EXPECT_TRUE(file.EntriesChanged());
@@ -79,15 +79,15 @@ TEST_F(VoiceMessageFileTest, WrittenFileIsFilledToWholeTransferBlocksAndReadsBac
   EXPECT_FALSE(file.EntriesChanged());
   const std::vector<uint8_t> written = dir.Read(dir.Path("a.msg"));
   ASSERT_EQ(written.size(), 3088u);
-  EXPECT_EQ(CountIn(written, rb7::kSiteEntry), 3);
+  EXPECT_EQ(CountIn(written, rb7::kSiteMessage), 3);
   EXPECT_TRUE(std::all_of(written.begin() + 2576, written.end(), [](uint8_t b) { return b == 0xFF; }));
   EXPECT_EQ(file.ImageSize(), 2576u);  // the fill goes to the file only
 
   VoiceMessageFile again;
   again.ReadMessageFile(dir.Path("a.msg"));
   EXPECT_EQ(again.ImageSize(), 3088u);
-  EXPECT_EQ(again.Entries[rb7::kSiteEntry].Name, "Main gate");
-  EXPECT_FLOAT_EQ(again.Entries[rb7::kSiteEntry].Duration, 0.125f);
+  EXPECT_EQ(again.Entries[rb7::kSiteMessage].Name, "Main gate");
+  EXPECT_FLOAT_EQ(again.Entries[rb7::kSiteMessage].Duration, 0.125f);
   ASSERT_TRUE(again.WriteMessageFile(dir.Path("b.msg")));
   EXPECT_EQ(dir.Read(dir.Path("b.msg")), written);
 }
@@ -201,18 +201,18 @@ TEST_F(VoiceMessageFileTest, StereoRecordingBecomesAMonoCopyAndAPhraseNamedAfter
     stereo.samples.push_back(int16_t(-i));       // right
   }
   const std::string wav = dir.Write("gate.wav", voicetest::MakeWave(stereo));
-  ASSERT_TRUE(Insert(rb7::kSiteEntry, wav));
+  ASSERT_TRUE(Insert(rb7::kSiteMessage, wav));
   EXPECT_EQ(prompts.Messages().at(0).text, "The file is in stereo format - should be mono!\nThe file will be saved in "
                                            "mono format: \n" + dir.Path("gate_mono.wav"));
   const std::vector<uint8_t> mono = dir.Read(dir.Path("gate_mono.wav"));
   ASSERT_EQ(mono.size(), 16044u);  // a plain 44-byte header: no fact chunk
   EXPECT_EQ(std::string(mono.begin() + 36, mono.begin() + 40), "data");
   EXPECT_EQ(voicetest::ReadLe16(mono, 44 + 2 * 1234), 1234 * 3);
-  EXPECT_EQ(file.Entries[rb7::kSiteEntry].BlockCount, 17);
+  EXPECT_EQ(file.Entries[rb7::kSiteMessage].BlockCount, 17);
   EXPECT_EQ(voice::DurationText(17), "1.000");
-  EXPECT_EQ(file.Entries[rb7::kSiteEntry].Name, "gate            ");
+  EXPECT_EQ(file.Entries[rb7::kSiteMessage].Name, "gate            ");
   std::vector<uint8_t> phrase;
-  ASSERT_TRUE(file.MessageImage.Message(rb7::kSiteEntry, phrase));
+  ASSERT_TRUE(file.MessageImage.Message(rb7::kSiteMessage, phrase));
   ASSERT_EQ(phrase.size(), 8704u);
   EXPECT_EQ(phrase[512 + 100], VoiceMessageFile::MuLawEncode(300));
   EXPECT_TRUE(std::all_of(phrase.end() - 192, phrase.end(), [](uint8_t b) { return b == 0xFF; }));
@@ -222,7 +222,7 @@ TEST_F(VoiceMessageFileTest, StereoRecordingBecomesAMonoCopyAndAPhraseNamedAfter
   prompts.Clear();
   prompts.QueueAnswer(platform::mrOk);      // the stereo message
   prompts.QueueAnswer(platform::mrCancel);  // do not overwrite
-  EXPECT_FALSE(Insert(rb7::kSiteEntry, wav));
+  EXPECT_FALSE(Insert(rb7::kSiteMessage, wav));
   ASSERT_EQ(prompts.Messages().size(), 2u);
   EXPECT_EQ(prompts.Messages()[1].caption, "Save As...");
   EXPECT_EQ(prompts.Messages()[1].text, dir.Path("gate_mono.wav") + " exists - overwrite?");
