@@ -102,6 +102,10 @@ TConvertForm::TConvertForm(QWidget* owner) : TForm(owner, "ConvertForm") {
   grid->addLayout(buttons, 11, 0, 1, 3);
   grid->setColumnStretch(2, 1);
 
+  // The database and start prompts appear once source and folder are chosen.
+  DatabasePrompt->SetVisible(false);
+  ConvertPrompt->SetVisible(false);
+
   Timer1 = new vcl::TTimer(this, "Timer1");
   Timer1->SetInterval(250);
 

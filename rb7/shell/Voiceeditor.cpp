@@ -133,7 +133,7 @@ void TVoiceEditForm::BuildControls() {
     g->SetFixedRows(1);
     g->SetDefaultRowHeight(kRowHeight);
     for (int r = 0; r < rows; ++r) g->SetRowHeights(r, kRowHeight);
-    g->SetColWidths(0, 70);
+    g->SetColWidths(0, std::max(70, g->fontMetrics().horizontalAdvance("Internal 12") + 8));
     g->SetColWidths(1, 128);
     g->SetColWidths(2, std::max(75, g->fontMetrics().horizontalAdvance("Duration (sec)") + 8));
     g->SetScrollBars(vcl::sbNone);
