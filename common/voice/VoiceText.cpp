@@ -18,6 +18,32 @@ void ErrorBox(const std::string& text) {
   platform::MessageBox("Error", text, platform::MsgIcon::Error, platform::mbOK);
 }
 
+std::optional<std::string> ChooseFile(platform::FileDialogKind kind, const std::string& filter, const std::string& ext,
+                                      const std::string& folder, const std::string& fileName) {
+  platform::FileDialogRequest request;
+  request.kind = kind;
+  request.filter = filter;
+  request.defaultExt = ext;
+  request.initialDir = folder;
+  request.fileName = fileName;
+  request.overwritePrompt = kind == platform::FileDialogKind::Save;
+  return platform::Prompts().FileDialog(request);
+}
+
+bool ConfirmConversion(const std::string& folder, bool& useNames, bool namesLoaded) {
+  if (platform::MessageBox("Confirm", "The phrase files will be placed in the folder " + folder + "     Is this OK?",
+                           platform::MsgIcon::Confirmation, platform::mbYesNo) != platform::mrYes)
+    return false;
+  if (useNames && !namesLoaded) {
+    if (platform::MessageBox("Error",
+                             "Use Names from Database is checked but no file is selected.  Proceed using default names?",
+                             platform::MsgIcon::Error, platform::mbYesNo) != platform::mrYes)
+      return false;
+    useNames = false;
+  }
+  return true;
+}
+
 std::string FieldName(const uint8_t* bytes, size_t n) {
   if (n > 16) n = 16;
   size_t len = 0;

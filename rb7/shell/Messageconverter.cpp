@@ -24,13 +24,6 @@ vcl::TLabel* Prompt(QWidget* parent, const std::string& name) {
   return label;
 }
 
-std::optional<std::string> ChooseFile(const char* filter, const char* ext) {
-  platform::FileDialogRequest request;
-  request.filter = filter;
-  request.defaultExt = ext;
-  return platform::Prompts().FileDialog(request);
-}
-
 }  // namespace
 
 TConvertForm::TConvertForm(QWidget* owner) : TForm(owner, "ConvertForm") {
@@ -151,7 +144,8 @@ bool TConvertForm::FormHelp(uint16_t Command, int Data, bool& CallHelp) {
 void TConvertForm::ConvertExitClick(vcl::TObject*) { Close(); }
 
 void TConvertForm::Button1Click(vcl::TObject*) {
-  const std::optional<std::string> chosen = ChooseFile("Voice Message files (*.msg)|*.msg", "msg");
+  const std::optional<std::string> chosen =
+      voice::ChooseFile(platform::FileDialogKind::Open, "Voice Message files (*.msg)|*.msg", "msg");
   if (!chosen) return;
   SourceFile = *chosen;
   SourceMessageText->SetCaption("Source Message File: " + SourceFile);
@@ -179,7 +173,8 @@ void TConvertForm::UseDatabaseClick(vcl::TObject*) {
 }
 
 void TConvertForm::DatabaseNamesClick(vcl::TObject*) {
-  const std::optional<std::string> chosen = ChooseFile("Database files (*.dat)|*.dat", "dat");
+  const std::optional<std::string> chosen =
+      voice::ChooseFile(platform::FileDialogKind::Open, "Database files (*.dat)|*.dat", "dat");
   if (!chosen) return;
   NamesFile = *chosen;
   std::vector<uint8_t> bytes;
@@ -227,7 +222,8 @@ void TConvertForm::UpdatePrompts() {
     ShowPrompts(false, false, false, !ConversionDone);
   } else if (!ConversionDone) {
     const bool first = PromptCount < 4;
-    StatusText->SetCaption(first ? "Select phrase names from a database." : "Or use default names and start conversion.");
+    StatusText->SetCaption(first ? "Select phrase names from a database."
+                                 : "Or use default names and start conversion.");
     ShowPrompts(false, false, first, !first);
     PromptCount = (PromptCount + 1) % 8;
   } else {
@@ -253,16 +249,7 @@ void TConvertForm::Timer1Timer(vcl::TObject*) {
 void TConvertForm::ConvertFileClick(vcl::TObject*) {
   DestinationFolder = DirectoryListBox1->Directory();
   if (DestinationFolder.empty() || DestinationFolder.back() != '/') DestinationFolder += '/';
-  if (platform::MessageBox("Confirm", "The phrase files will be placed in the folder " + DestinationFolder + "     Is this OK?",
-                           platform::MsgIcon::Confirmation, platform::mbYesNo) != platform::mrYes)
-    return;
-  if (UseNames && !NamesLoaded) {
-    if (platform::MessageBox("Error",
-                             "Use Names from Database is checked but no file is selected.  Proceed using default names?",
-                             platform::MsgIcon::Error, platform::mbYesNo) != platform::mrYes)
-      return;
-    UseNames = false;
-  }
+  if (!voice::ConfirmConversion(DestinationFolder, UseNames, NamesLoaded)) return;
   std::vector<uint8_t> source;
   if (!platform::ReadWholeFile(SourceFile, source)) {
     voice::ErrorBox("Error opening " + voice::FileNamePart(SourceFile));

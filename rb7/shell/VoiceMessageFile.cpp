@@ -73,14 +73,7 @@ std::string VoiceMessageFile::WorkFile(const std::string& name) const {
 std::optional<std::string> VoiceMessageFile::ChooseFile(platform::FileDialogKind kind, const std::string& filter,
                                                         const std::string& ext, const std::string& folder,
                                                         const std::string& fileName) {
-  platform::FileDialogRequest request;
-  request.kind = kind;
-  request.filter = filter;
-  request.defaultExt = ext;
-  request.initialDir = folder;
-  request.fileName = fileName;
-  request.overwritePrompt = kind == platform::FileDialogKind::Save;
-  std::optional<std::string> chosen = platform::Prompts().FileDialog(request);
+  std::optional<std::string> chosen = voice::ChooseFile(kind, filter, ext, folder, fileName);
   if (chosen) {
     const std::string at = voice::FolderPart(*chosen);
     if (!at.empty()) CurrentFolder = at.size() > 1 ? at.substr(0, at.size() - 1) : at;
@@ -249,7 +242,8 @@ bool VoiceMessageFile::ExportPhrase(bool toWorkFile) {
   LockFileButtons(true);
   std::string target = WorkFile("ULAW.tmp");
   if (!toWorkFile) {
-    const std::optional<std::string> chosen = ChooseFile(platform::FileDialogKind::Save, kPhraseFilter, "phr", PhraseFolder);
+    const std::optional<std::string> chosen =
+        ChooseFile(platform::FileDialogKind::Save, kPhraseFilter, "phr", PhraseFolder);
     if (!chosen) {
       LockFileButtons(false);
       return false;

@@ -204,7 +204,8 @@ void TVoiceEditForm::BuildControls() {
   LoadPhraseFile = CommandButton(this, "LoadPhraseFile", "Import New Phrase", 903);
   SavePhraseFile = CommandButton(this, "SavePhraseFile", "Export Phrase", 905);
   ClearRecorderPhrase = CommandButton(this, "ClearRecorderPhrase", "Clear Phrase", 917);
-  for (vcl::TButton* b : {OpenMessageFile, SaveAs, SaveMessageFile, LoadPhraseFile, SavePhraseFile, ClearRecorderPhrase})
+  for (vcl::TButton* b :
+       {OpenMessageFile, SaveAs, SaveMessageFile, LoadPhraseFile, SavePhraseFile, ClearRecorderPhrase})
     right->addWidget(b);
   PhraseNamesBox = new vcl::TGroupBox(this, "PhraseNamesBox", "Phrase Names (Database)");
   auto* names = new QVBoxLayout(PhraseNamesBox);
@@ -222,11 +223,9 @@ void TVoiceEditForm::BuildControls() {
   OpenRecorderPhrase = LockedOnlyButton(this, "OpenRecorderPhrase");
   SaveRecorderPhrase = LockedOnlyButton(this, "SaveRecorderPhrase");
   LoadWaveFile = LockedOnlyButton(this, "LoadWaveFile");
-  vcl::TButton* const locked[kFileButtons] = {OpenMessageFile, SaveMessageFile,    SaveAs,         LoadFromDbase,
-                                              ImportWaveFile,  ClearPhrase,        SendToPlayer,   LoadFromPlayer,
-                                              SavePhraseFile,  LoadPhraseFile,     OpenRecorderPhrase,
-                                              SaveRecorderPhrase, ClearRecorderPhrase, LoadWaveFile};
-  std::copy(std::begin(locked), std::end(locked), fileButtons_);
+  fileLock_.SetControls({OpenMessageFile, SaveMessageFile, SaveAs, LoadFromDbase, ImportWaveFile, ClearPhrase,
+                         SendToPlayer, LoadFromPlayer, SavePhraseFile, LoadPhraseFile, OpenRecorderPhrase,
+                         SaveRecorderPhrase, ClearRecorderPhrase, LoadWaveFile});
 
   AlarmPopup = new vcl::TPopupMenu(this, "AlarmPopup");
   vcl::TMenuItem* items = AlarmPopup->Items();
@@ -330,7 +329,8 @@ void TVoiceEditForm::FormShow(vcl::TObject*) {
   if (empty) {
     if (Ask("Warning", "Associated Voice Message File is empty.\nWould you like to import an existing one?",
             platform::MsgIcon::Warning, platform::mbYesNo) == platform::mrYes) {
-      const std::optional<std::string> chosen = ChooseFile(platform::FileDialogKind::Open, kMessageFilter, "msg", MessageFolder);
+      const std::optional<std::string> chosen =
+          ChooseFile(platform::FileDialogKind::Open, kMessageFilter, "msg", MessageFolder);
       if (chosen && ReadMessageFile(*chosen) == ReadOutcome::Read) SaveAssociatedFile();
     } else {
       SaveAssociatedFile();
@@ -344,8 +344,8 @@ void TVoiceEditForm::FormCloseQuery(vcl::TObject*, bool& CanClose) {
   if (EntriesChanged()) EditorChanged = true;
   CanClose = true;
   if (!EditorChanged) return;
-  switch (Ask("Warning", "The Editor has changes.  Do you want to save them before exiting?", platform::MsgIcon::Warning,
-              platform::mbYesNoCancel)) {
+  switch (Ask("Warning", "The Editor has changes.  Do you want to save them before exiting?",
+              platform::MsgIcon::Warning, platform::mbYesNoCancel)) {
     case platform::mrYes:
       // A failed save keeps the dialog open with its changes.
       if (SaveAssociatedFile()) Inform("Save Complete.");
@@ -369,26 +369,9 @@ void TVoiceEditForm::HelpClick(vcl::TObject*) { vcl::HelpService().ShowContext(9
 
 // ---- what the file operations show ----
 
-void TVoiceEditForm::SetFileButton(vcl::TButton* button, bool on) {
-  for (int i = 0; i < kFileButtons; ++i)
-    if (fileButtons_[i] == button && locks_ > 0) {
-      savedEnabled_[i] = on;
-      return;
-    }
-  button->SetEnabled(on);
-}
-
 void TVoiceEditForm::LockFileButtons(bool lock) {
-  if (lock) {
-    if (locks_++ > 0) return;
-    for (int i = 0; i < kFileButtons; ++i) {
-      savedEnabled_[i] = fileButtons_[i]->Enabled();
-      fileButtons_[i]->SetEnabled(false);
-    }
-    return;
-  }
-  if (locks_ == 0 || --locks_ > 0) return;
-  for (int i = 0; i < kFileButtons; ++i) fileButtons_[i]->SetEnabled(savedEnabled_[i]);
+  if (lock) fileLock_.Lock();
+  else fileLock_.Unlock();
 }
 
 void TVoiceEditForm::ShowEntryDuration(int entry) {
@@ -406,7 +389,7 @@ void TVoiceEditForm::AssociatedFileShown() {
 }
 
 void TVoiceEditForm::PhraseCommandsAvailable() {
-  for (vcl::TButton* b : {SavePhraseFile, SendToPlayer, ClearPhrase}) SetFileButton(b, true);
+  for (vcl::TButton* b : {SavePhraseFile, SendToPlayer, ClearPhrase}) fileLock_.SetEnabled(b, true);
 }
 
 // ---- grids and selection ----
@@ -455,10 +438,10 @@ void TVoiceEditForm::SetPhraseCommandStates() {
   const bool hasPhrase = Entries[SelectedEntry].Duration != 0;
   ExportToFileItem->SetEnabled(hasPhrase);
   ClearItem->SetEnabled(hasPhrase);
-  SetFileButton(SavePhraseFile, hasPhrase);
+  fileLock_.SetEnabled(SavePhraseFile, hasPhrase);
   EditNameItem->SetEnabled(true);
   ImportFromFileItem->SetEnabled(true);
-  SetFileButton(LoadPhraseFile, true);
+  fileLock_.SetEnabled(LoadPhraseFile, true);
 }
 
 bool TVoiceEditForm::LacksPhrase(int entry) const {
@@ -544,15 +527,19 @@ void TVoiceEditForm::PhraseGridClickSendToPlayer() {
   PlayerDBName->SetCaption(TabOfEntry(e) == 1 && !ItemEnabled(e) ? "Disabled" : DatabaseName(e));
   if (EntriesChanged()) MessageFileName->SetCaption(voice::FileNamePart(AssociatedFile) + "*");
   ColourNameCells();
+  // The export and clear commands follow the phrase the entry now has.
+  SetPhraseCommandStates();
 }
 
 // ---- message file commands ----
 
 void TVoiceEditForm::ImportMessageFileClick(vcl::TObject*) {
-  if (Ask("Information", "Importing an existing Voice Message File will overwrite the current file.\n\nDo you wish to continue?",
+  if (Ask("Information",
+          "Importing an existing Voice Message File will overwrite the current file.\n\nDo you wish to continue?",
           platform::MsgIcon::Information, platform::mbYesNo) != platform::mrYes)
     return;
-  const std::optional<std::string> chosen = ChooseFile(platform::FileDialogKind::Open, kMessageFilter, "msg", MessageFolder);
+  const std::optional<std::string> chosen =
+      ChooseFile(platform::FileDialogKind::Open, kMessageFilter, "msg", MessageFolder);
   if (!chosen) return;
   switch (ReadMessageFile(*chosen)) {
     case ReadOutcome::Read: break;
@@ -586,7 +573,8 @@ void TVoiceEditForm::OpenMessageFileClick(vcl::TObject*) {
     return;
   LockFileButtons(true);
   bool read = false;
-  const std::optional<std::string> chosen = ChooseFile(platform::FileDialogKind::Open, kMessageFilter, "msg", MessageFolder);
+  const std::optional<std::string> chosen =
+      ChooseFile(platform::FileDialogKind::Open, kMessageFilter, "msg", MessageFolder);
   if (chosen) {
     bool takeNames = true;
     if (std::any_of(Entries.begin(), Entries.end(), [](const MessageEntry& e) { return !e.Name.empty(); })) {
@@ -643,7 +631,8 @@ void TVoiceEditForm::OpenMessageFileClick(vcl::TObject*) {
 
 void TVoiceEditForm::SaveMessageFileClick(vcl::TObject*) {
   if (CurrentFile.empty()) {
-    const std::optional<std::string> chosen = ChooseFile(platform::FileDialogKind::Save, kMessageFilter, "msg", MessageFolder);
+    const std::optional<std::string> chosen =
+        ChooseFile(platform::FileDialogKind::Save, kMessageFilter, "msg", MessageFolder);
     if (!chosen) return;
     CurrentFile = *chosen;
   }
@@ -731,8 +720,7 @@ void RunVoiceEditor(QWidget* mainWindow, const std::string& DatabaseFile, std::s
     editor.PhraseFolder = VoicePhraseDir;
     editor.MessageFolder = VoiceMsgDir;
     editor.PrepareFolders();
-    if (FindVoiceFile(editor, DatabaseFile, VoiceFileName))
-      editor.ShowModal();
+    if (FindVoiceFile(editor, DatabaseFile, VoiceFileName)) editor.ShowModal();
     else
       platform::MessageBox("Warning", "No .DAT file detected. Please save your database before continuing.",
                            platform::MsgIcon::Warning, platform::mbOK);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/audio/WaveWindow.h"
+#include "platform/vcl/ButtonLock.h"
 #include "platform/vcl/Vcl.h"
 #include "rb7/shell/VoiceMessageFile.h"
 
@@ -109,15 +110,10 @@ class TVoiceEditForm : public vcl::TForm, public VoiceMessageFile {
  private:
   void BuildControls();
   void SelectRow(int tab, int row);
-  // Enables a file button, or the state it gets back while they are locked.
-  void SetFileButton(vcl::TButton* button, bool on);
   void ShowInPlayer(const std::string& wavePath, const std::string& name);
   void EmptyPlayer();
   bool LacksPhrase(int entry) const;
-  static constexpr int kFileButtons = 14;
-  vcl::TButton* fileButtons_[kFileButtons] = {};
-  bool savedEnabled_[kFileButtons] = {};
-  int locks_ = 0;
+  vcl::ButtonLock fileLock_;  // the fourteen file buttons
   int selectedRow_[3] = {1, 1, 1};
   bool destroyed_ = false;
 };

@@ -1,11 +1,9 @@
-#include "rb7/shell/Messageconverter.h"
-
-#include <gtest/gtest.h>
-
 #include <QDir>
+#include <gtest/gtest.h>
 
 #include "platform/core/Prompt.h"
 #include "platform/vcl/testing/VclTesting.h"
+#include "rb7/shell/Messageconverter.h"
 #include "tests/common/voice/VoiceTestFiles.h"
 
 namespace {
@@ -63,7 +61,8 @@ TEST_F(Rb7ConverterTest, MessagesBecomePhraseFilesWithDefaultNames) {
   ChooseSource(Rb6File({{0, {0x12, 0x34}}, {30, {}}, {36, {0x77, 0x77, 0x99}}}));
   EXPECT_EQ(form->SourceMessageText->Caption(), "Source Message File: " + dir.Path("source.msg"));
   Convert();
-  EXPECT_EQ(prompts.Messages().front().text, "The phrase files will be placed in the folder " + out + "/     Is this OK?");
+  EXPECT_EQ(prompts.Messages().front().text,
+            "The phrase files will be placed in the folder " + out + "/     Is this OK?");
   EXPECT_EQ(Written(), QStringList({"Alarm1.phr", "Group1.phr", "SiteID.phr"}));
   const std::vector<uint8_t> group = dir.Read(out + "/Group1.phr");
   ASSERT_EQ(group.size(), 512u);  // its sound starts with the end mark
@@ -80,7 +79,7 @@ TEST_F(Rb7ConverterTest, NamesComeFromAnRb6DatabaseOfTheRightSize) {
   EXPECT_FALSE(form->NamesLoaded);
 
   std::vector<uint8_t> db(4704, 0);
-  std::memcpy(db.data() + 2048 + 80, "Tank/Level", 10);  // message 1
+  std::memcpy(db.data() + 2048 + 80, "Tank/Level", 10);   // message 1
   std::memcpy(db.data() + 2048 + 160, "Tank/Level", 10);  // message 2, the same name
   prompts.QueueFile(dir.Write("names.dat", db));
   vcl::testing::Click(form->DatabaseNames);
@@ -120,10 +119,9 @@ TEST_F(Rb7ConverterTest, PromptsAlternateUntilTheConversionIsDone) {
     form->Timer1Timer(form.get());
     if (texts.empty() || texts.back() != form->StatusText->Caption()) texts.push_back(form->StatusText->Caption());
   }
-  EXPECT_EQ(texts, (std::vector<std::string>{"Select a message file to extract the phrases from.",
-                                             "Select phrase names from a database.",
-                                             "Or use default names and start conversion.",
-                                             "Select phrase names from a database."}));
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "Select a message file to extract the phrases from.", "Select phrase names from a database.",
+                       "Or use default names and start conversion.", "Select phrase names from a database."}));
   prompts.QueueAnswer(platform::mrYes);
   vcl::testing::Click(form->ConvertFile);
   EXPECT_EQ(form->StatusText->Caption(), "Conversion done.");

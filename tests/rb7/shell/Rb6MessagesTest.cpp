@@ -1,17 +1,16 @@
-#include "rb7/shell/Rb6Messages.h"
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstring>
+#include <gtest/gtest.h>
 
 #include "common/voice/MuLaw.h"
+#include "rb7/shell/Rb6Messages.h"
 
 namespace {
 
 // An Rb6 message file: the 37 counts, then each message's blocks holding its
 // bytes, the end mark and filler.
-std::vector<uint8_t> Rb6File(const std::vector<std::pair<int, std::vector<uint8_t>>>& messages, size_t extraBlocks = 0) {
+std::vector<uint8_t> Rb6File(const std::vector<std::pair<int, std::vector<uint8_t>>>& messages,
+                             size_t extraBlocks = 0) {
   std::vector<uint8_t> file(4096, 0);
   for (const auto& [m, bytes] : messages) {
     const size_t blocks = (bytes.size() + 2 + 4095) / 4096 + extraBlocks;
@@ -68,8 +67,11 @@ TEST(Rb6Messages, DefaultAndDatabaseNames) {
   const struct {
     int message;
     const char *file, *embedded;
-  } defaults[] = {{0, "Alarm1", "Alarm 1"}, {29, "Alarm30", "Alarm 30"}, {30, "Group1", "Group 1"},
-                  {35, "Group6", "Group 6"}, {36, "SiteID", "SiteID"}};
+  } defaults[] = {{0, "Alarm1", "Alarm 1"},
+                  {29, "Alarm30", "Alarm 30"},
+                  {30, "Group1", "Group 1"},
+                  {35, "Group6", "Group 6"},
+                  {36, "SiteID", "SiteID"}};
   for (const auto& d : defaults) {
     EXPECT_EQ(rb7::DefaultRb6Name(d.message).file, d.file);
     EXPECT_EQ(rb7::DefaultRb6Name(d.message).embedded, d.embedded);
@@ -84,7 +86,7 @@ TEST(Rb6Messages, DefaultAndDatabaseNames) {
   const struct {
     int message;
     const char* name;
-  } named[] = {{2, "Pump_Motor_1"}, {3, "AB"}, {4, "Sixteen chars!!!"}, {0, "Alarm1"},
+  } named[] = {{2, "Pump_Motor_1"}, {3, "AB"},          {4, "Sixteen chars!!!"}, {0, "Alarm1"},
                {30, "SiteID"},      {31, "North yard"}, {36, "Group6"}};
   for (const auto& n : named) {
     EXPECT_EQ(rb7::Rb6DatabaseName(db, n.message).file, n.name) << n.message;

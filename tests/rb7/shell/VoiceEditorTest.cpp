@@ -1,8 +1,5 @@
-#include "rb7/shell/Voiceeditor.h"
-
-#include <gtest/gtest.h>
-
 #include <QDir>
+#include <gtest/gtest.h>
 #include <memory>
 
 #include "common/voice/MuLaw.h"
@@ -11,6 +8,7 @@
 #include "platform/core/Prompt.h"
 #include "platform/vcl/testing/VclTesting.h"
 #include "rb7/database/Database.h"
+#include "rb7/shell/Voiceeditor.h"
 #include "tests/common/voice/VoiceTestFiles.h"
 
 namespace {
@@ -20,6 +18,16 @@ using rb7::TVoiceEditForm;
 uint16_t CountIn(const std::vector<uint8_t>& file, int entry) {
   return uint16_t(file[16 + 2 * size_t(entry)] << 8 | file[17 + 2 * size_t(entry)]);
 }
+
+// Scripted prompts that run a probe whenever a file dialog opens.
+class ProbingPrompts : public platform::ScopedScriptedPrompts {
+ public:
+  std::optional<std::string> FileDialog(const platform::FileDialogRequest& request) override {
+    if (probe) probe();
+    return ScriptedPrompts::FileDialog(request);
+  }
+  std::function<void()> probe;
+};
 
 class Rb7VoiceEditorTest : public ::testing::Test {
  protected:
@@ -77,7 +85,7 @@ class Rb7VoiceEditorTest : public ::testing::Test {
   }
   std::string LastText() const { return prompts.Messages().empty() ? "" : prompts.Messages().back().text; }
 
-  platform::ScopedScriptedPrompts prompts;
+  ProbingPrompts prompts;
   vcl::testing::ModalResponder modal;
   platform::ScopedNullAudio audio;
   vcl::ScopedRecordingHelp help;
@@ -110,7 +118,8 @@ TEST_F(Rb7VoiceEditorTest, MenuCommandCreatesTheMissingFileAndOffersAnImport) {
   EXPECT_EQ(modal.Shown(), 1);
   EXPECT_EQ(voiceFileName, dir.Path("Site.msg"));
   ASSERT_FALSE(prompts.Messages().empty());
-  EXPECT_EQ(prompts.Messages()[0].text, "Associated Voice Message File is empty.\nWould you like to import an existing one?");
+  EXPECT_EQ(prompts.Messages()[0].text,
+            "Associated Voice Message File is empty.\nWould you like to import an existing one?");
   EXPECT_EQ(dir.Read(dir.Path("Site.msg")).size(), 1040u);
   EXPECT_EQ(msgDir, dir.Path("voices"));
   EXPECT_EQ(phraseDir, QDir::currentPath().toStdString() + "/voices");  // a folder that is not there is replaced
@@ -292,6 +301,25 @@ TEST_F(Rb7VoiceEditorTest, RightClickOnTheTitleRowSelectsNothing) {
   const vcl::TRect row9 = f.AlarmPhraseGrid->CellRect(1, 9);
   f.AlarmPhraseGridMouseDown(f.AlarmPhraseGrid, vcl::mbRight, {}, row9.Left + 3, row9.Top + 3);
   EXPECT_EQ(f.SelectedEntry, 8);
+}
+
+TEST_F(Rb7VoiceEditorTest, FileButtonsAreLockedWhileAPhraseIsPutInAndComeBackWithItsCommands) {
+  prompts.QueueAnswer(platform::mrNo);
+  TVoiceEditForm& f = Open();
+  Select(6);
+  EXPECT_FALSE(f.SavePhraseFile->Enabled());  // nothing to export yet
+  std::vector<bool> during;
+  prompts.probe = [&] {
+    for (vcl::TButton* b : {f.OpenMessageFile, f.SaveMessageFile, f.SaveAs, f.LoadFromDbase, f.SavePhraseFile,
+                            f.LoadPhraseFile, f.ClearRecorderPhrase})
+      during.push_back(b->Enabled());
+  };
+  Insert(6, PhraseFile("six.phr", "Six", 2));
+  EXPECT_EQ(during, std::vector<bool>(7, false));
+  for (vcl::TButton* b : {f.OpenMessageFile, f.SaveMessageFile, f.SaveAs, f.LoadFromDbase, f.LoadPhraseFile})
+    EXPECT_TRUE(b->Enabled()) << b->Name();
+  EXPECT_TRUE(f.SavePhraseFile->Enabled());
+  EXPECT_TRUE(f.ExportToFileItem->Enabled());
 }
 
 }  // namespace

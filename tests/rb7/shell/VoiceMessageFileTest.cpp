@@ -1,11 +1,9 @@
-#include "rb7/shell/VoiceMessageFile.h"
-
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 
 #include "common/voice/Phrase.h"
 #include "platform/core/Prompt.h"
+#include "rb7/shell/VoiceMessageFile.h"
 #include "tests/common/voice/VoiceTestFiles.h"
 
 namespace {
@@ -144,8 +142,8 @@ TEST_F(VoiceMessageFileTest, FilesThatAreNotVoiceMessageFilesLeaveTheImageAsItWa
   std::vector<uint8_t> tooManyBlocks = good;
   tooManyBlocks[17] = 3;  // entry 0 claims 3 blocks the file does not hold
   tooManyBlocks.resize(1040 + 1024, 0xFF);
-  const std::vector<uint8_t> cases[] = {otherByte, tooManyBlocks, std::vector<uint8_t>(good.begin(), good.begin() + 500),
-                                        {}};
+  const std::vector<uint8_t> cases[] = {
+      otherByte, tooManyBlocks, std::vector<uint8_t>(good.begin(), good.begin() + 500), {}};
   for (const auto& bytes : cases) {
     EXPECT_EQ(file.LoadImage(bytes, true), VoiceMessageFile::LoadResult::NotMessageFile) << bytes.size();
     EXPECT_EQ(file.MessageImage.Bytes(), image);
@@ -197,13 +195,15 @@ TEST_F(VoiceMessageFileTest, StereoRecordingBecomesAMonoCopyAndAPhraseNamedAfter
   stereo.channels = 2;
   stereo.fact = true;
   for (int i = 0; i < 8000; ++i) {
-    stereo.samples.push_back(int16_t(i * 3));    // left
-    stereo.samples.push_back(int16_t(-i));       // right
+    stereo.samples.push_back(int16_t(i * 3));  // left
+    stereo.samples.push_back(int16_t(-i));     // right
   }
   const std::string wav = dir.Write("gate.wav", voicetest::MakeWave(stereo));
   ASSERT_TRUE(Insert(rb7::kSiteMessage, wav));
-  EXPECT_EQ(prompts.Messages().at(0).text, "The file is in stereo format - should be mono!\nThe file will be saved in "
-                                           "mono format: \n" + dir.Path("gate_mono.wav"));
+  EXPECT_EQ(prompts.Messages().at(0).text,
+            "The file is in stereo format - should be mono!\nThe file will be saved in "
+            "mono format: \n" +
+                dir.Path("gate_mono.wav"));
   const std::vector<uint8_t> mono = dir.Read(dir.Path("gate_mono.wav"));
   ASSERT_EQ(mono.size(), 16044u);  // a plain 44-byte header: no fact chunk
   EXPECT_EQ(std::string(mono.begin() + 36, mono.begin() + 40), "data");
