@@ -95,6 +95,7 @@ TVoiceEditForm::~TVoiceEditForm() { DestroyVoiceEditor(); }
 void TVoiceEditForm::BuildControls() {
   using vcl::Bind;
   auto* outer = new QHBoxLayout(this);
+  outer->setSizeConstraint(QLayout::SetFixedSize);  // a fixed dialog border
   auto* left = new QVBoxLayout;
   outer->addLayout(left, 1);
 
@@ -158,7 +159,7 @@ void TVoiceEditForm::BuildControls() {
   OpenToolBtnPhr->SetHint("Insert Phrase File");
   SaveToolBtnPhr = new vcl::TToolButton(PhraseToolBar, "SaveToolBtnPhr", "Export");
   SaveToolBtnPhr->SetHint("Save Phrase File");
-  ClearSelectedPhraseBtn = CommandButton(this, "ClearSelectedPhraseBtn", "Delete", 917);
+  ClearSelectedPhraseBtn = CommandButton(this, "ClearSelectedPhraseBtn", "Delete", 0);
   ClearSelectedPhraseBtn->SetHint("Delete selected Phrase from Message File");
   phraseRow->addWidget(PhraseToolBar);
   phraseRow->addWidget(ClearSelectedPhraseBtn);
