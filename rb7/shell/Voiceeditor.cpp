@@ -49,6 +49,8 @@ std::string IoLabel(int row) {
 
 }  // namespace
 
+TVoiceEditForm* VoiceEditForm = nullptr;
+
 // ---- items of the database ----
 
 int TVoiceEditForm::TabOfEntry(int entry) { return entry == kSiteMessage ? 0 : entry > kSiteMessage ? 1 : 2; }
@@ -90,7 +92,10 @@ TVoiceEditForm::TVoiceEditForm(QWidget* owner) : TForm(owner, "VoiceEditForm") {
   FormCreate();
 }
 
-TVoiceEditForm::~TVoiceEditForm() { DestroyVoiceEditor(); }
+TVoiceEditForm::~TVoiceEditForm() {
+  DestroyVoiceEditor();
+  if (VoiceEditForm == this) VoiceEditForm = nullptr;
+}
 
 void TVoiceEditForm::BuildControls() {
   using vcl::Bind;
@@ -709,26 +714,6 @@ void TVoiceEditForm::NameEditControllerClick(vcl::TObject*) {
 void TVoiceEditForm::ConvertClick(vcl::TObject*) {
   TConvertForm converter(this);
   converter.ShowModal();
-}
-
-// ---- the main window's command ----
-
-void RunVoiceEditor(QWidget* mainWindow, const std::string& DatabaseFile, std::string& VoicePhraseDir,
-                    std::string& VoiceMsgDir, std::string& VoiceFileName, uint8_t& VoiceEditorOpen) {
-  VoiceEditorOpen = 1;
-  {
-    TVoiceEditForm editor(mainWindow);
-    editor.PhraseFolder = VoicePhraseDir;
-    editor.MessageFolder = VoiceMsgDir;
-    editor.PrepareFolders();
-    if (FindVoiceFile(editor, DatabaseFile, VoiceFileName)) editor.ShowModal();
-    else
-      platform::MessageBox("Warning", "No .DAT file detected. Please save your database before continuing.",
-                           platform::MsgIcon::Warning, platform::mbOK);
-    VoicePhraseDir = editor.PhraseFolder;
-    VoiceMsgDir = editor.MessageFolder;
-  }
-  VoiceEditorOpen = 0;
 }
 
 }  // namespace rb7

@@ -118,12 +118,8 @@ class TVoiceEditForm : public vcl::TForm, public VoiceMessageFile {
   bool destroyed_ = false;
 };
 
-// The main window's "&Voice Editor" command: VoiceEditorOpen is set while it
-// runs; the editor gets the two folders, prepares them and finds the
-// database's voice message file (FindVoiceFile); it is shown modally when
-// the database has a file, else the warning "No .DAT file detected. Please
-// save your database before continuing." is shown; the folders go back.
-void RunVoiceEditor(QWidget* mainWindow, const std::string& DatabaseFile, std::string& VoicePhraseDir,
-                    std::string& VoiceMsgDir, std::string& VoiceFileName, uint8_t& VoiceEditorOpen);
+// The voice editor while the main window's "&Voice Editor" command shows it
+// (nullptr otherwise).
+extern TVoiceEditForm* VoiceEditForm;
 
 }  // namespace rb7

@@ -93,14 +93,19 @@ class Rb7VoiceEditorTest : public ::testing::Test {
   std::unique_ptr<TVoiceEditForm> form;
 };
 
-TEST_F(Rb7VoiceEditorTest, MenuCommandCreatesTheMissingFileAndOffersAnImport) {
-  const std::string db = dir.Write("Site.DAT", {1});
-  std::string phraseDir = dir.Path("gone"), msgDir = dir.Path("voices"), voiceFileName;
-  uint8_t open = 0;
-  bool seenOpen = false;
-  modal.Queue([&](vcl::TForm& f) {
-    auto& editor = static_cast<TVoiceEditForm&>(f);
-    seenOpen = open == 1;
+TEST_F(Rb7VoiceEditorTest, EditorOfANewDatabaseCreatesTheEmptyFileAndOffersAnImport) {
+  // As the main window's command opens it.
+  TVoiceEditForm editor(nullptr);
+  editor.PhraseFolder = dir.Path("gone");
+  editor.MessageFolder = dir.Path("voices");
+  editor.PrepareFolders();
+  EXPECT_EQ(editor.MessageFolder, dir.Path("voices"));
+  EXPECT_EQ(editor.PhraseFolder, QDir::currentPath().toStdString() + "/voices");  // one that is not there
+  std::string voiceFileName;
+  ASSERT_TRUE(rb7::FindVoiceFile(editor, dir.Write("Site.DAT", {1}), voiceFileName));
+  EXPECT_EQ(voiceFileName, dir.Path("Site.msg"));
+  EXPECT_EQ(dir.Read(dir.Path("Site.msg")).size(), 1040u);
+  modal.Queue([&](vcl::TForm&) {
     EXPECT_EQ(editor.Caption(), "Voice Editor - " + dir.Path("Site.msg"));
     EXPECT_EQ(editor.SitePhraseGrid->Cells(1, 1), "North Plant");
     EXPECT_EQ(editor.GroupPhraseGrid->Cells(0, 1), "Group 1");
@@ -109,26 +114,16 @@ TEST_F(Rb7VoiceEditorTest, MenuCommandCreatesTheMissingFileAndOffersAnImport) {
     EXPECT_EQ(editor.AlarmPhraseGrid->Cells(0, 13), "Output 1");
     EXPECT_EQ(editor.AlarmPhraseGrid->Cells(1, 4), "Door");
     EXPECT_EQ(editor.PhraseFileLabel->Caption(), "Empty");
-    editor.SetModalResult(vcl::mrOk);
+    EXPECT_EQ(editor.HelpLabel5->Caption(), "Once created, this file is to be transfered to the Rb7.");
+    vcl::testing::Click(editor.Button1);
   });
   prompts.QueueAnswer(platform::mrNo);  // no import: the empty file is written
-  rb7::RunVoiceEditor(nullptr, db, phraseDir, msgDir, voiceFileName, open);
-  EXPECT_TRUE(seenOpen);
-  EXPECT_EQ(open, 0);
-  EXPECT_EQ(modal.Shown(), 1);
-  EXPECT_EQ(voiceFileName, dir.Path("Site.msg"));
+  EXPECT_EQ(editor.ShowModal(), vcl::mrOk);
   ASSERT_FALSE(prompts.Messages().empty());
   EXPECT_EQ(prompts.Messages()[0].text,
             "Associated Voice Message File is empty.\nWould you like to import an existing one?");
+  EXPECT_EQ(prompts.Messages().size(), 1u);  // closed without changes
   EXPECT_EQ(dir.Read(dir.Path("Site.msg")).size(), 1040u);
-  EXPECT_EQ(msgDir, dir.Path("voices"));
-  EXPECT_EQ(phraseDir, QDir::currentPath().toStdString() + "/voices");  // a folder that is not there is replaced
-
-  // Without a database file the editor is not shown.
-  prompts.Clear();
-  rb7::RunVoiceEditor(nullptr, dir.Path("None.DAT"), phraseDir, msgDir, voiceFileName, open);
-  EXPECT_EQ(modal.Shown(), 1);
-  EXPECT_EQ(LastText(), "No .DAT file detected. Please save your database before continuing.");
 }
 
 TEST_F(Rb7VoiceEditorTest, PhrasesPutInArePlayedSavedAndSentAsTheyAre) {
