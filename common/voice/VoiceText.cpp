@@ -1,5 +1,7 @@
 #include "common/voice/VoiceText.h"
 
+#include <filesystem>
+
 #include "platform/core/Prompt.h"
 
 namespace voice {
@@ -42,6 +44,13 @@ bool ConfirmConversion(const std::string& folder, bool& useNames, bool namesLoad
     useNames = false;
   }
   return true;
+}
+
+std::string WorkFolderTemplate() {
+  std::error_code ec;
+  std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+  if (ec || folder.empty() || !std::filesystem::is_directory(folder, ec)) folder = "/tmp";
+  return (folder / "voice-editor-XXXXXX").string();
 }
 
 std::string FieldName(const uint8_t* bytes, size_t n) {

@@ -38,7 +38,7 @@ std::string VoiceFileOfDatabase(const std::string& databaseFile) {
   return (databaseFile.size() >= 3 ? databaseFile.substr(0, databaseFile.size() - 3) : std::string()) + "msg";
 }
 
-VoiceMessageFile::VoiceMessageFile() { NewMessageImage(); }
+VoiceMessageFile::VoiceMessageFile() : work_(QString::fromStdString(voice::WorkFolderTemplate())) { NewMessageImage(); }
 
 VoiceMessageFile::~VoiceMessageFile() = default;
 
@@ -67,6 +67,9 @@ void VoiceMessageFile::NewMessageImage() {
 }
 
 std::string VoiceMessageFile::WorkFile(const std::string& name) const {
+  // Without its private folder a work file has no place (and is never
+  // taken from the root folder).
+  if (!work_.isValid()) return {};
   return work_.path().toStdString() + "/" + name;
 }
 

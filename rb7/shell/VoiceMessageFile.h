@@ -98,7 +98,8 @@ class VoiceMessageFile {
   // "ULAW.tmp" or to a file the user chooses.
   bool ExportPhrase(bool toWorkFile);
 
-  // A file of the private work folder.
+  // A file of the private work folder; empty when that folder could not be
+  // made (then every work file fails to open).
   std::string WorkFile(const std::string& name) const;
   // A file dialog through the prompt service, starting in folder; the
   // current folder follows the choice.
@@ -129,7 +130,7 @@ class VoiceMessageFile {
  private:
   bool PutPhraseFile();
   bool RemovePhrase();
-  QTemporaryDir work_;
+  QTemporaryDir work_;  // made from voice::WorkFolderTemplate
 };
 
 // What the main window's "&Voice Editor" command does to find the database's

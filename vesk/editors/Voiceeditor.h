@@ -16,6 +16,7 @@
 #include <string>
 
 #include "common/voice/MessageImage.h"
+#include "common/voice/VoiceText.h"
 #include "platform/audio/WaveWindow.h"
 #include "platform/vcl/ButtonLock.h"
 #include "platform/vcl/Vcl.h"
@@ -179,6 +180,6 @@ class TVoiceEditForm : public vcl::TForm {
   int selectedRow_[3] = {1, 1, 1};
   int alarmTopRow_ = 1;
   bool movingTop_ = false;
-  QTemporaryDir work_;
+  QTemporaryDir work_{QString::fromStdString(voice::WorkFolderTemplate())};
   bool destroyed_ = false;
 };

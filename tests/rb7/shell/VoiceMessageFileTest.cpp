@@ -1,7 +1,9 @@
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "common/voice/Phrase.h"
+#include "common/voice/VoiceText.h"
 #include "platform/core/Prompt.h"
 #include "rb7/shell/VoiceMessageFile.h"
 #include "tests/common/voice/VoiceTestFiles.h"
@@ -264,6 +266,25 @@ TEST_F(VoiceMessageFileTest, FailedWriteKeepsTheChangesAndReportsTheFile) {
   EXPECT_EQ(prompts.Messages().back().text, "Error opening x.msg");
   EXPECT_TRUE(file.EditorChanged);
   EXPECT_TRUE(file.EntriesChanged());
+}
+
+TEST_F(VoiceMessageFileTest, WorkFilesStayInAPrivateFolderWhenTheTemporaryFolderIsNotThere) {
+  // An empty temporary folder would put the work folder in the root folder.
+  const QByteArray previous = qgetenv("TMPDIR");
+  qputenv("TMPDIR", QByteArray::fromStdString(dir.Path("not-there")));
+  auto editor = std::make_unique<VoiceMessageFile>();
+  if (previous.isNull()) qunsetenv("TMPDIR");
+  else qputenv("TMPDIR", previous);
+  const std::string work = editor->WorkFile("ULAW.tmp");
+  EXPECT_EQ(work.rfind("/tmp/voice-editor-", 0), 0u) << work;
+  editor->SelectedEntry = 4;
+  prompts.QueueFile(PhraseFile("four.phr", "Four", 2));
+  ASSERT_TRUE(editor->InsertPhrase(VoiceMessageFile::kChooseFile));
+  EXPECT_TRUE(editor->ExportPhrase(true));
+  EXPECT_EQ(dir.Read(work).size(), 1024u);
+  const std::string folder = voice::FolderPart(work);
+  editor.reset();
+  EXPECT_FALSE(std::filesystem::exists(folder));  // gone with the editor
 }
 
 }  // namespace
