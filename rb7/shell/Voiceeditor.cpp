@@ -597,7 +597,9 @@ void TVoiceEditForm::OpenMessageFileClick(vcl::TObject*) {
     MessageFolder = CurrentFolder;
     CurrentFile = *chosen;
     std::vector<uint8_t> file;
-    if (platform::ReadWholeFile(*chosen, file)) {
+    const bool opened = platform::ReadWholeFile(*chosen, file);
+    if (!opened) voice::ErrorBox("Error opening " + voice::FileNamePart(*chosen));
+    if (opened) {
       if (file.empty()) {
         if (Ask("Warning", "The selected message file is empty.  Do you still want to open it?",
                 platform::MsgIcon::Warning, platform::mbYesNo) != platform::mrYes) {

@@ -284,6 +284,13 @@ TEST_F(Rb7VoiceEditorTest, OpenKeepsTheEditorsNamesWhenAskedAndRefusesOtherFiles
   vcl::testing::Click(f.OpenMessageFile);
   EXPECT_EQ(LastText(), "The selected file is not a valid message file!");
   EXPECT_EQ(f.Entries[2].BlockCount, 3);
+
+  // A file that cannot be read is reported and changes nothing.
+  prompts.QueueFile(dir.Path("missing.msg"));
+  prompts.QueueAnswer(platform::mrYes);
+  vcl::testing::Click(f.OpenMessageFile);
+  EXPECT_EQ(LastText(), "Error opening missing.msg");
+  EXPECT_EQ(f.Entries[2].BlockCount, 3);
 }
 
 TEST_F(Rb7VoiceEditorTest, RightClickOnTheTitleRowSelectsNothing) {
