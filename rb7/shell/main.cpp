@@ -25,7 +25,8 @@ constexpr int kHintHidePauseMs = 10000;
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   vcl::Application().SetTitle("Rb7 Configuration Utility");
-  QApplication::setApplicationDisplayName("Rb7 Configuration Utility");
+  // No display name: the window system would add it to the main window's
+  // caption, which names the database file only.
   // Context help opens through the help service (the help folder, when one
   // is configured, holds the topics).
   platform::InstallQtAudio();

@@ -154,7 +154,7 @@ TEST_F(FileCommandsTest, ClosingAChangedUnnamedDatabaseAsksForANameAndAnOverwrit
 TEST_F(FileCommandsTest, ClosingAChangedNamedDatabaseWritesItOnYes) {
   const std::string file = SavedDatabase("data/Pump.DAT", "Pump");
   WriteSettings("[Files]\nDatabaseFile=" + file + "\n");
-  TMainForm& f = Start();
+  EXPECT_EQ(Start().FileNamed, 1);
   ChangeSite("Pump 2");
   prompts.QueueAnswer(platform::mrYes);
   Quit();
@@ -164,6 +164,32 @@ TEST_F(FileCommandsTest, ClosingAChangedNamedDatabaseWritesItOnYes) {
   TMainForm& again = Start();
   EXPECT_EQ(rb7::General()->SiteName, "Pump 2");
   EXPECT_EQ(again.Changed, 0);
+}
+
+TEST_F(FileCommandsTest, AWriteThatFailsKeepsTheChangesAndTheWindow) {
+  const std::string file = SavedDatabase("gone/Pump.DAT", "Pump");
+  WriteSettings("[Files]\nDatabaseFile=" + file + "\n");
+  TMainForm& f = Start();
+  ChangeSite("Pump 2");
+  QDir(QString::fromStdString(Path("gone"))).removeRecursively();
+  // The question before New: Yes, the write fails, New stops.
+  prompts.QueueAnswer(platform::mrYes);
+  f.MenuFileNewClick(f.MenuFileNew);
+  EXPECT_EQ(LastMessage().caption, "File Write");
+  EXPECT_EQ(rb7::General()->SiteName, "Pump 2");
+  EXPECT_EQ(f.Changed, 1);
+  // Close: Yes, the write fails, the window stays.
+  prompts.QueueAnswer(platform::mrYes);
+  bool canClose = true;
+  f.FormCloseQuery(&f, canClose);
+  EXPECT_FALSE(canClose);
+  // A chosen name in a folder that does not exist fails the same way.
+  prompts.QueueFile(Path("missing/Other"));
+  f.MenuFileSaveAsClick(f.MenuFileSaveAs);
+  EXPECT_EQ(LastMessage().caption, "File Write");
+  EXPECT_EQ(f.Changed, 1);
+  EXPECT_EQ(f.Caption().substr(f.Caption().size() - 2), " *");
+  EXPECT_NE(vcl::HistoryEntry(*f.MenuHistory[0]), Path("missing/Other.DAT"));
 }
 
 TEST_F(FileCommandsTest, NewAsksForANameBeforeTheDefaultDatabaseReplacesUnsavedChanges) {
