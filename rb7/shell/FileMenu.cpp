@@ -240,13 +240,8 @@ void TMainForm::CheckSensorReferences() {
 
 bool TMainForm::FindVoiceFile() {
   if (DatabaseFile.empty() || !IsFile(DatabaseFile)) return false;
-  const std::string voiceFile = DatabaseFile.substr(0, DatabaseFile.size() - std::min<size_t>(3, DatabaseFile.size())) + "msg";
-  if (VoiceEditForm) {
-    if (!IsFile(voiceFile)) VoiceEditForm->CreateMessageFile(voiceFile);
-    VoiceEditForm->CurrentFile = voiceFile;
-    VoiceEditForm->AssociatedFile = voiceFile;
-  }
-  VoiceFileName = voiceFile;
+  if (VoiceEditForm) return rb7::FindVoiceFile(*VoiceEditForm, DatabaseFile, VoiceFileName);
+  VoiceFileName = VoiceFileOfDatabase(DatabaseFile);
   return true;
 }
 

@@ -183,6 +183,8 @@ TEST_F(MainWindowTest, TheAboutBoxShowsItsDecodedPictureAtItsSizeAndClosesWithOk
 
 TEST_F(MainWindowTest, TheVoiceEditorOpensOnlyForASavedDatabaseWithTheVoiceFileBesideIt) {
   TMainForm& f = Start();
+  // A phrase folder that exists is kept (the editor replaces a missing one).
+  QDir().mkpath(QString::fromStdString(Path("phrases")));
   f.VoicePhraseDir = Path("phrases/");
   // Not saved yet: the warning, and no editor.
   f.MenuFileVoiceEdit->Click();
