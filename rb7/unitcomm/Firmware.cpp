@@ -1,7 +1,5 @@
 #include "rb7/unitcomm/Firmware.h"
 
-#include <QFileInfo>
-
 #include "platform/vcl/Placement.h"
 #include "platform/vcl/Settings.h"
 #include "rb7/unitcomm/Pgm.h"
@@ -54,10 +52,6 @@ vcl::TLabel* AddLabel(QWidget* parent, const std::string& name, const std::strin
 }
 
 }  // namespace
-
-std::string FactoryFilePath() { return vcl::ProgramFolder() + kFactoryFileName; }
-
-bool FactoryFilePresent() { return QFileInfo(QString::fromStdString(FactoryFilePath())).isFile(); }
 
 TFlashDialog::TFlashDialog(QWidget* owner, TPgmForm& engine) : vcl::TForm(owner, "FlashDialog"), FlashEngine(engine) {
   setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -247,14 +241,12 @@ bool TFlashDialog::FormHelp(uint16_t command, int data, bool& callHelp) {
   return vcl::ShowHelpRequest(command, data, callHelp);
 }
 
-int RunFirmwareUpdate(QWidget* owner, TPgmForm& engine) {
+int RunFirmwareUpdate(QWidget* owner, TPgmForm& engine, bool factory) {
   PgmHost& main = engine.Owner();
   main.FirmwareDialogOpen = 1;
   int result = 0;
   {
     TFlashDialog dialog(owner, engine);
-    // Tested each time the dialog opens, never remembered.
-    const bool factory = FactoryFilePresent();
     dialog.ExpandButton.Visible = factory;
     dialog.ResetRb7.Visible = factory;
     result = dialog.ShowModal();

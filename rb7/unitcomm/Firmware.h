@@ -16,11 +16,6 @@
 
 namespace rb7 {
 
-// "serial52.cfg" in the program folder: its presence shows the dialog's
-// factory panel and its reset button.
-std::string FactoryFilePath();
-bool FactoryFilePresent();
-
 class TFlashDialog : public vcl::TForm, public FlashEngine {
  public:
   TFlashDialog(QWidget* owner, TPgmForm& engine);
@@ -56,9 +51,10 @@ extern TFlashDialog* FlashDialog;
 
 // The main window's "&Update Module Firmware" command (its
 // MenuFileUpdateClick): marks the dialog open in the main window, creates
-// the dialog with the factory controls shown exactly when the factory record
-// file is in the program folder, shows it modally, frees it and clears the
-// mark. Returns the dialog's modal result.
-int RunFirmwareUpdate(QWidget* owner, TPgmForm& engine);
+// the dialog with the factory controls shown when `factory` (the factory
+// record file "serial52.cfg" is in the program folder, where the dialog also
+// reads and writes it), shows it modally, frees it and clears the mark.
+// Returns the dialog's modal result.
+int RunFirmwareUpdate(QWidget* owner, TPgmForm& engine, bool factory);
 
 }  // namespace rb7

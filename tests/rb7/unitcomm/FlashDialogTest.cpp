@@ -100,9 +100,9 @@ TEST_F(FlashDialogTest, TheWindowLeadsThroughAnUpgrade) {
   dialog.FormClose();
 }
 
-// The menu command: the factory controls exactly when "serial52.cfg" is in
-// the program folder, tested at each opening; the record read from and
-// written to that folder.
+// The menu command's dialog: the factory controls when the main window found
+// "serial52.cfg" in the program folder; the record read from and written to
+// that folder only then.
 TEST_F(FlashDialogTest, MenuCommandShowsTheFactoryControlsOnlyWithTheRecordFile) {
   for (bool present : {false, true}) {
     SCOPED_TRACE(present);
@@ -126,7 +126,7 @@ TEST_F(FlashDialogTest, MenuCommandShowsTheFactoryControlsOnlyWithTheRecordFile)
       rb7::FlashDialog->yearboxChange();
       rb7::FlashDialog->Close();
     });
-    rb7::RunFirmwareUpdate(nullptr, *engine_);
+    rb7::RunFirmwareUpdate(nullptr, *engine_, present);
     EXPECT_EQ(expandShown, present);
     EXPECT_EQ(resetShown, present);
     EXPECT_TRUE(openMarked);
