@@ -18,6 +18,7 @@
 
 #include "platform/audio/QtAudio.h"
 #include "platform/core/Clock.h"
+#include "platform/vcl/FontWarmUp.h"
 #include "platform/vcl/Vcl.h"
 #include "vesk/shell/Dbaseimport.h"
 #include "vesk/shell/Main.h"
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--startup-time") == 0) reportStartup = true;
 
   QApplication app(argc, argv);
+  // The font database is filled beside the building of the main window.
+  vcl::FontWarmUp fonts;
   QApplication::setStyle(new HintStyle);
   HintTimer hintTimer;
   app.installEventFilter(&hintTimer);
