@@ -85,12 +85,19 @@ int main(int argc, char** argv) {
   int result = 0;
   try {
     // The windows that live for the whole run: the main window, the alarm
-    // name import form and the Add / Remove Modules dialog.
+    // name import form and the Add / Remove Modules dialog. The two forms
+    // are made when their pointers are first read.
     auto mainForm = std::make_unique<TMainForm>();
-    auto importForm = std::make_unique<TImportForm>(mainForm.get());
-    ImportForm = importForm.get();
-    auto moduleForm = std::make_unique<TModuleFormNew>(mainForm.get());
-    ModuleFormNew = moduleForm.get();
+    std::unique_ptr<TImportForm> importForm;
+    ImportForm.SetBuilder([&] {
+      importForm = std::make_unique<TImportForm>(mainForm.get());
+      return importForm.get();
+    });
+    std::unique_ptr<TModuleFormNew> moduleForm;
+    ModuleFormNew.SetBuilder([&] {
+      moduleForm = std::make_unique<TModuleFormNew>(mainForm.get());
+      return moduleForm.get();
+    });
     // Closing the main window ends the run.
     mainForm->OnHide = [](vcl::TObject*) { QCoreApplication::quit(); };
     mainForm->Show();
@@ -105,13 +112,17 @@ int main(int argc, char** argv) {
       });
     }
     result = app.exec();
-    if (ModuleFormNew == moduleForm.get()) ModuleFormNew = nullptr;
+    // (Neither form is made now: the main window is going away.)
+    if (ModuleFormNew.Built() == moduleForm.get()) ModuleFormNew = nullptr;
     moduleForm.reset();
-    if (ImportForm == importForm.get()) ImportForm = nullptr;
+    if (ImportForm.Built() == importForm.get()) ImportForm = nullptr;
     importForm.reset();
     mainForm.reset();
   } catch (const std::exception& e) {
-    // An exception that left the message loop is shown; the program ends.
+    // An exception that left the message loop is shown; the program ends
+    // (its windows are gone).
+    ImportForm = nullptr;
+    ModuleFormNew = nullptr;
     vcl::Application().HandleException(e.what());
     result = 1;
   }
