@@ -17,8 +17,12 @@ class LazyForm {
   LazyForm(const LazyForm&) = delete;
   LazyForm& operator=(const LazyForm&) = delete;
 
-  // create makes the form the first time the pointer is read.
-  void SetBuilder(std::function<T*()> create) { create_ = std::move(create); }
+  // From now on the pointer is the form create makes the first time the
+  // pointer is read (a form it pointed to before is no longer its form).
+  void SetBuilder(std::function<T*()> create) {
+    create_ = std::move(create);
+    form_ = nullptr;
+  }
 
   T* get() const {
     if (!form_ && create_) {
