@@ -624,11 +624,12 @@ void TMainForm::FormActivate(vcl::TObject*) {
   if (!activated_) {
     activated_ = true;
     // The USB search and USB details forms, the unit clock dialog and the
-    // wireless dialog are created here, once, owned by the main window.
+    // wireless dialog are created once, owned by the main window: the search
+    // here, the others when first used.
     new TUsbSearch(this, VeskUsbProduct(), usbHost_);  // sets UsbSearch
-    new TUSBDetails(this, VeskUsbProduct(), usbHost_);  // sets USBDetails
-    SystemTimeForm = new TSystemTimeForm(this);
-    WirelessForm = new TWirelessForm(this);
+    USBDetails.SetBuilder([this] { return new TUSBDetails(this, VeskUsbProduct(), usbHost_); });
+    SystemTimeForm.SetBuilder([this] { return new TSystemTimeForm(this); });
+    WirelessForm.SetBuilder([this] { return new TWirelessForm(this); });
     Usb.FindUnitComPort = [] { return UsbSearch ? UsbSearch->FindUnitComPort() : 0; };
     Usb.UpdateUsbDevices = [](int fromMenu) {
       if (UsbSearch) UsbSearch->UpdateUsbDevices(fromMenu);
@@ -669,16 +670,22 @@ void TMainForm::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
   USBCheckTimer->SetEnabled(false);
-  delete UsbSearch;   // its destructor clears the global
-  delete USBDetails;  // its destructor clears the global
+  // A dialog not made yet is not made now.
+  TSystemTimeForm* clock = SystemTimeForm.Built();
+  TWirelessForm* wireless = WirelessForm.Built();
+  if (!clock) SystemTimeForm = nullptr;
+  if (!wireless) WirelessForm = nullptr;
+  if (!USBDetails.Built()) USBDetails = nullptr;
+  delete UsbSearch;           // its destructor clears the global
+  delete USBDetails.Built();  // its destructor clears the global
   // A window that was never shown has read no settings: it writes none.
   if (!shown_) return;
   WriteSettingsAtExit();
   if (PgmForm) PgmForm->ClosePortOnExit();
   delete PgmForm;  // its destructor clears the global
   PgmForm = nullptr;
-  delete SystemTimeForm;  // its destructor clears the global
-  delete WirelessForm;    // so does this one's
+  delete clock;     // its destructor clears the global
+  delete wireless;  // so does this one's
   DestroyDatabase();
 }
 

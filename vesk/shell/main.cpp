@@ -13,6 +13,7 @@
 
 #include "platform/audio/QtAudio.h"
 #include "platform/core/Clock.h"
+#include "platform/vcl/FontWarmUp.h"
 #include "platform/vcl/ProgramEntry.h"
 #include "platform/vcl/Vcl.h"
 #include "vesk/shell/Dbaseimport.h"
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--startup-time") == 0) reportStartup = true;
 
   QApplication app(argc, argv);
+  // The font database is filled beside the building of the main window.
+  vcl::FontWarmUp fonts;
   vcl::InstallHintPauses(kHintPauseMs, -1, kHintHidePauseMs);
   vcl::Application().SetTitle("M7340 Configuration Utility");
   QApplication::setApplicationDisplayName("M7340 Configuration Utility");
@@ -47,12 +50,19 @@ int main(int argc, char** argv) {
   PgmUnitStartup();
   const int result = vcl::RunProgram([&] {
     // The windows that live for the whole run: the main window, the alarm
-    // name import form and the Add / Remove Modules dialog.
+    // name import form and the Add / Remove Modules dialog. The two forms
+    // are made when their pointers are first read.
     auto mainForm = std::make_unique<TMainForm>();
-    auto importForm = std::make_unique<TImportForm>(mainForm.get());
-    ImportForm = importForm.get();
-    auto moduleForm = std::make_unique<TModuleFormNew>(mainForm.get());
-    ModuleFormNew = moduleForm.get();
+    std::unique_ptr<TImportForm> importForm;
+    ImportForm.SetBuilder([&] {
+      importForm = std::make_unique<TImportForm>(mainForm.get());
+      return importForm.get();
+    });
+    std::unique_ptr<TModuleFormNew> moduleForm;
+    ModuleFormNew.SetBuilder([&] {
+      moduleForm = std::make_unique<TModuleFormNew>(mainForm.get());
+      return moduleForm.get();
+    });
     // Closing the main window ends the run.
     mainForm->OnHide = [](vcl::TObject*) { QCoreApplication::quit(); };
     mainForm->Show();
@@ -67,13 +77,18 @@ int main(int argc, char** argv) {
       });
     }
     const int exitCode = app.exec();
-    if (ModuleFormNew == moduleForm.get()) ModuleFormNew = nullptr;
+    // (Neither form is made now: the main window is going away.)
+    if (ModuleFormNew.Built() == moduleForm.get()) ModuleFormNew = nullptr;
     moduleForm.reset();
-    if (ImportForm == importForm.get()) ImportForm = nullptr;
+    if (ImportForm.Built() == importForm.get()) ImportForm = nullptr;
     importForm.reset();
     mainForm.reset();
     return exitCode;
   });
+  // After an exception that left the message loop the forms are gone with
+  // it: nothing may reach them through the pointers.
+  ImportForm = nullptr;
+  ModuleFormNew = nullptr;
   PgmUnitShutdown();
   return result;
 }
