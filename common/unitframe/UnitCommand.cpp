@@ -73,4 +73,17 @@ int JudgeReply(uint8_t request, const uint8_t* frame) {
   return ReplyGood;
 }
 
+char ModuleLetterOfType(int type) {
+  switch (type & 0xF0) {
+    case 16: return 'M';
+    case 32: return 'W';
+    case 48: return 'T';
+    case 64: return 'D';
+    case 80: return 'A';
+    case 128: return 'P';
+    case 144: return 'B';
+    default: return 0;
+  }
+}
+
 }  // namespace unitproto

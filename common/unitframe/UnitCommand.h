@@ -99,4 +99,9 @@ enum ReplyVerdict : int { ReplyBad = 0, ReplyGood = 1, ReplyLastBlock = 2 };
 // request. A code that is not in the table is judged bad.
 int JudgeReply(uint8_t request, const uint8_t* frame);
 
+// The letter of a module type code (its high nibble) as module names show
+// it (16 'M', 32 'W', 48 'T', 64 'D', 80 'A', 128 'P', 144 'B'); 0 for a code
+// without one.
+char ModuleLetterOfType(int type);
+
 }  // namespace unitproto

@@ -103,6 +103,14 @@ bool ParseInteger(const std::string& text, int bits, int64_t& out) {
 std::string IntToHex(int value, int digits) { return HexDigits(uint32_t(value), digits); }
 std::string IntToHex64(int64_t value, int digits) { return HexDigits(uint64_t(value), digits); }
 
+std::string ZeroPadded(int64_t value, int digits) {
+  const bool negative = value < 0;
+  // The magnitude of the most negative value too.
+  std::string text = std::to_string(negative ? 0 - uint64_t(value) : uint64_t(value));
+  if (int(text.size()) < digits) text.insert(0, size_t(digits) - text.size(), '0');
+  return negative ? "-" + text : text;
+}
+
 bool TryStrToInt(const std::string& text, int& value) {
   int64_t v;
   if (!ParseInteger(text, 32, v)) return false;

@@ -34,6 +34,9 @@ std::string IntToStr(int64_t value);
 // 64-bit one.
 std::string IntToHex(int value, int digits);
 std::string IntToHex64(int64_t value, int digits);
+// Decimal, left-filled with '0' to at least digits characters (the sign,
+// if any, in front): ZeroPadded(5, 2) is "05".
+std::string ZeroPadded(int64_t value, int digits);
 
 // The library's integer reader: leading blanks are skipped, then an optional
 // '+' or '-', then decimal digits, or hexadecimal digits after '$', "0x" or

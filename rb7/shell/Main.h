@@ -20,6 +20,7 @@
 #include "platform/vcl/Vcl.h"
 #include "rb7/database/Host.h"
 #include "rb7/shell/Connectframe.h"
+#include "rb7/unitcomm/FactoryRecord.h"
 #include "rb7/unitcomm/PgmHost.h"
 
 namespace rb7 {
@@ -50,7 +51,7 @@ class TMainForm : public vcl::TForm, public Host, public PgmHost {
   static constexpr const char* SettingsFileName = "Rb7.ini";
   static std::string SettingsFile();
   // The factory marker file beside the program.
-  static constexpr const char* FactoryFileName = "serial52.cfg";
+  static constexpr const char* FactoryFileName = kFactoryFileName;
   bool FactoryFilePresent() const;
   // Where the missing-manual message sends the user for a copy.
   static constexpr const char* ManualsWebPage = "www.tolvane-engineering.example/manuals";
@@ -67,9 +68,7 @@ class TMainForm : public vcl::TForm, public Host, public PgmHost {
   int UsbScanCountdown = 0;
   int StatusPollCountdown = 0;
   uint8_t DeviceChanged = 0;
-  uint8_t PortListChanged = 0;
   int UsbComPortListed = 0;
-  int LostUsbPort = 0;
   int InternetPortIndex = 500;
   uint8_t StatusIconsShown = 0;
   uint8_t UsbUpdateRunning = 0;
@@ -86,7 +85,6 @@ class TMainForm : public vcl::TForm, public Host, public PgmHost {
   uint8_t RadioDefaults[10] = {};
   uint8_t ProgramViewShown = 0;
   uint8_t VoiceEditorOpen = 0;
-  uint8_t FirmwareDialogOpen = 0;
 
   // ---- form events ----
   void FormCreate();

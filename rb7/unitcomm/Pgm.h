@@ -115,6 +115,8 @@ class TPgmForm : private unitlink::LinkListener, private unitlink::AwaitHost {
   void SetSummaryErrorsView(ErrorsOnlySummary* view) { summary_ = view; }
   void ClosePortOnExit();
   PgmHost& Owner() const { return owner_; }
+  // The link over SerialPort (the firmware dialog opens and closes it too).
+  SerialLink& UnitSerialLink() { return link_; }
   ProgramView& View() const { return owner_.ConnectView(); }
 
   // ---- the machines: one step each, in dispatch order ----

@@ -113,6 +113,10 @@ class ProgramView {
   PgmLines VersionInfoBox;
   ViewText SerialNoText, HardwareText, FirmwareText;
   ViewText CountBad, CountGarbage;
+  // The port list (the firmware dialog selects the entry it selects).
+  struct {
+    Property<int> ItemIndex{-1};
+  } PortSelectBox;
 
   // The monitor: its start button and the internal battery.
   ViewButton MonitorStartBtn{"Start", true};
@@ -166,6 +170,10 @@ class PgmHost {
   std::string VoicesFile;    // the last voice message file sent or saved
   std::string VoicesPath;    // its folder
   std::string VocabPath;     // the folder of the last vocabulary file
+  // The firmware dialog's side of the USB check.
+  int LostUsbPort = 0;             // COM number where the unit's USB port was last seen (0 none)
+  uint8_t PortListChanged = 0;     // the port lists are to be rebuilt
+  uint8_t FirmwareDialogOpen = 0;  // the firmware dialog is shown
 
   // The Program view (the main window's ConnectView).
   virtual ProgramView& ConnectView() = 0;

@@ -117,19 +117,13 @@ TFlashDialog::TFlashDialog(QWidget* owner, PgmEngine& engine)
   OnHelp = [this](uint16_t command, int data, bool& callHelp) { return FormHelp(command, data, callHelp); };
 
   // The machine's 10 ms timer is this form's timer.
-  TimeSliceTimerControl->SetInterval(TimeSliceTimer.Interval());
-  TimeSliceTimerControl->OnTimer = [this](vcl::TObject*) {
-    if (TimeSliceTimer.OnTimer) TimeSliceTimer.OnTimer();
-  };
-  TimeSliceTimer.OnRunningChange = [this](bool running) { TimeSliceTimerControl->SetEnabled(running); };
-  TimeSliceTimerControl->SetEnabled(TimeSliceTimer.Running());
+  binding::BindTimer(TimeSliceTimer, TimeSliceTimerControl);
   vcl::CentreOnOwnerWhenShown(this);
   FlashDialog = this;
 }
 
 TFlashDialog::~TFlashDialog() {
-  TimeSliceTimer.OnRunningChange = nullptr;
-  TimeSliceTimerControl->SetEnabled(false);
+  binding::UnbindTimer(TimeSliceTimer, TimeSliceTimerControl);
   if (FlashDialog == this) FlashDialog = nullptr;
 }
 

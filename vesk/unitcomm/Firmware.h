@@ -12,7 +12,7 @@
 
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/Vcl.h"
-#include "vesk/unitcomm/ControlBinding.h"
+#include "common/controls/ControlBinding.h"
 #include "vesk/unitcomm/engine/FlashEngine.h"
 
 // The factory table file "serial40.cfg" in the program folder: its presence

@@ -6,7 +6,7 @@
 
 #include "platform/core/Prompt.h"
 #include "platform/vcl/Placement.h"
-#include "vesk/unitcomm/ControlBinding.h"
+#include "common/controls/ControlBinding.h"
 #include "vesk/unitcomm/Timeform.h"
 
 TPgmForm* PgmForm = nullptr;
@@ -107,12 +107,7 @@ TPgmForm::TPgmForm(QWidget* owner)
   OnClose = [this](vcl::TObject*, vcl::TCloseAction&) { FormClose(); };
 
   // The engine's 5 ms timer is this form's timer.
-  SliceTimer->SetInterval(PgmTimer::kIntervalMs);
-  SliceTimer->OnTimer = [this](vcl::TObject*) {
-    if (TimeSliceTimer.OnTimer) TimeSliceTimer.OnTimer();
-  };
-  TimeSliceTimer.OnRunningChange = [this](bool running) { SliceTimer->SetEnabled(running); };
-  SliceTimer->SetEnabled(TimeSliceTimer.Running());
+  binding::BindTimer(TimeSliceTimer, SliceTimer);
 
   defaultSummaryView_ = &errorList_;
   SetSummaryErrorsView(nullptr);

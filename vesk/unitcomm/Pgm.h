@@ -7,7 +7,7 @@
 // and a reply that has been handed over runs the engine at once.
 #pragma once
 #include "platform/vcl/Vcl.h"
-#include "vesk/unitcomm/ControlBinding.h"
+#include "common/controls/ControlBinding.h"
 #include "vesk/unitcomm/engine/PgmEngine.h"
 
 class TPgmForm : public vcl::TForm, public PgmEngine {

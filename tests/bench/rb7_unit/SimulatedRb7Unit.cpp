@@ -88,6 +88,85 @@ std::vector<int> SimulatedRb7Unit::PreparedKinds() const {
   return prepared_;
 }
 
+std::vector<std::vector<uint8_t>> SimulatedRb7Unit::FirmwareBlocks() const {
+  std::lock_guard<std::mutex> lock(state_);
+  return firmwareBlocks_;
+}
+
+std::vector<std::pair<uint8_t, uint8_t>> SimulatedRb7Unit::FirmwareBlockArgs() const {
+  std::lock_guard<std::mutex> lock(state_);
+  return firmwareArgs_;
+}
+
+void SimulatedRb7Unit::SetFlashWriteFailures(int n, uint8_t cause) {
+  std::lock_guard<std::mutex> lock(state_);
+  flashWriteFailures_ = n;
+  failureCause_ = cause;
+}
+
+void SimulatedRb7Unit::SetRestartSilence(int requests) {
+  std::lock_guard<std::mutex> lock(state_);
+  restartSilence_ = requests;
+}
+
+void SimulatedRb7Unit::SetVersionAfterUpgrade(uint8_t major, uint8_t minor) {
+  std::lock_guard<std::mutex> lock(state_);
+  versionAfter_ = major << 8 | minor;
+}
+
+int SimulatedRb7Unit::FlashWriteRequests() const {
+  std::lock_guard<std::mutex> lock(state_);
+  return flashWrites_;
+}
+
+int SimulatedRb7Unit::FlashWritesAccepted() const {
+  std::lock_guard<std::mutex> lock(state_);
+  return flashWritesAccepted_;
+}
+
+std::vector<std::vector<uint8_t>> SimulatedRb7Unit::HardwareWrites() const {
+  std::lock_guard<std::mutex> lock(state_);
+  return hardwareWrites_;
+}
+
+void SimulatedRb7Unit::SetKeepOnHardwareWrite(bool serial, bool version) {
+  std::lock_guard<std::mutex> lock(state_);
+  keepSerial_ = serial;
+  keepVersion_ = version;
+}
+
+// A StartFlashWrite: the CRC over every block taken, then the write.
+std::vector<uint8_t> SimulatedRb7Unit::FlashWrite(uint8_t crcHigh, uint8_t crcLow) {
+  ++flashWrites_;
+  uint16_t crc = unitproto::kCrcStart;
+  for (const auto& b : firmwareBlocks_) crc = unitproto::GetBufferCrc(b.data(), b.size(), crc);
+  if (crcHigh != uint8_t(crc >> 8) || crcLow != uint8_t(crc)) {
+    errorCondition_ = 4;
+    return Ack(false);
+  }
+  if (flashWriteFailures_ > 0) {
+    --flashWriteFailures_;
+    errorCondition_ = failureCause_;
+    return Ack(false);
+  }
+  ++flashWritesAccepted_;
+  errorCondition_ = 0;
+  // The new firmware: the version its header block names.
+  for (const auto& b : firmwareBlocks_) {
+    if (std::memcmp(b.data(), "CODE START", 10) != 0) continue;
+    firmware_[1] = b[18];
+    firmware_[2] = b[19];
+    break;
+  }
+  if (versionAfter_ >= 0) {
+    firmware_[1] = uint8_t(versionAfter_ >> 8);
+    firmware_[2] = uint8_t(versionAfter_);
+  }
+  // The acknowledgement goes out; then the unit restarts.
+  silentLeft_ = restartSilence_;
+  return Ack(true);
+}
+
 void SimulatedRb7Unit::SetRegisters(const std::vector<uint8_t>& records, int replyPage) {
   std::lock_guard<std::mutex> lock(state_);
   registers_ = records;
@@ -164,6 +243,11 @@ std::vector<uint8_t> SimulatedRb7Unit::Answer(const std::vector<uint8_t>& reques
   const uint8_t* data = request.data() + fbData;
   const size_t dataLength = request.size() - 7;
   std::lock_guard<std::mutex> lock(state_);
+  // Restarting after a flash write: nothing is answered.
+  if (silentLeft_ != 0) {
+    if (silentLeft_ > 0) --silentLeft_;
+    return {};
+  }
   uint8_t buffer[kBlockSize] = {};
   auto copyBlock = [&](const std::vector<uint8_t>& from) {
     std::memcpy(buffer, from.data(), std::min<size_t>(kBlockSize, from.size()));
@@ -175,6 +259,11 @@ std::vector<uint8_t> SimulatedRb7Unit::Answer(const std::vector<uint8_t>& reques
     case UnitCommand::PrepareTransfer:
       if (a1 < 4 || a1 > 9) return Ack(false);
       prepared_.push_back(a1);
+      if (a1 == uint8_t(unitproto::TransferKindCode::FirmwareFollows)) {
+        firmwareBlocks_.clear();
+        firmwareArgs_.clear();
+        errorCondition_ = 0;
+      }
       if (a1 == uint8_t(unitproto::TransferKindCode::UnitReceivesVoice)) voice_.clear();
       if (a1 == uint8_t(unitproto::TransferKindCode::UnitReceivesVocabulary)) vocabulary_.clear();
       return Ack(true);
@@ -210,6 +299,24 @@ std::vector<uint8_t> SimulatedRb7Unit::Answer(const std::vector<uint8_t>& reques
       store[at].assign(data, data + kBlockSize);
       return Ack(true);
     }
+    case UnitCommand::WriteFirmwareBlock:
+      if (dataLength != kBlockSize) return Ack(false);
+      firmwareBlocks_.emplace_back(data, data + kBlockSize);
+      firmwareArgs_.emplace_back(a1, a2);
+      // BlockAccepted counts the blocks taken since the transfer began.
+      return MakeFrame(unitproto::kBlockAccepted, a1, uint8_t(firmwareBlocks_.size()), nullptr, 0);
+    case UnitCommand::StartFlashWrite:
+      return FlashWrite(a1, a2);
+    case UnitCommand::ReadErrorCondition:
+      return MakeFrame(ReplyCodeOf(UnitCommand::ReadErrorCondition), errorCondition_, 0, nullptr, 0);
+    case UnitCommand::WriteHardwareConfig:
+      if (dataLength != unitproto::kDataUnitSize) return Ack(false);
+      hardwareWrites_.emplace_back(data, data + 8);
+      hardware_[0] = data[0];
+      if (!keepVersion_) std::memcpy(hardware_ + 1, data + 1, 2);
+      if (!keepSerial_) std::memcpy(hardware_ + 3, data + 3, 4);
+      firmware_[0] = hardware_[0];
+      return Ack(true);
     case UnitCommand::ReadRegisterBlock:
       return MakeFrame(ReplyCodeOf(UnitCommand::ReadRegisterBlock), registerPage_ < 0 ? a1 : uint8_t(registerPage_), 0,
                        registers_.data(), 1);

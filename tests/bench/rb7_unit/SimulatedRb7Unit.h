@@ -5,14 +5,15 @@
 // after its database or voice blocks, the two flash counts in the record
 // replies, the live point values, the clock text, the cellular module's
 // status text with its "MIN:", "MDN:" and "RSSI:" lines, the port states
-// of a MIN and MDN write, and an event log of blocks) and keeps what it is
-// sent. The line, the frames received and the
-// faults are the shared peer's.
+// of a MIN and MDN write, an event log of blocks, the firmware upgrade with
+// its restart, and the hardware write) and keeps what it is sent. The line,
+// the frames received and the faults are the shared peer's.
 #pragma once
 #include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/bench/unit_peer/UnitPeer.h"
@@ -84,10 +85,37 @@ class SimulatedRb7Unit : public UnitPeer {
   // unless set).
   void SetEventLogBeyond(const std::vector<uint8_t>& block);
 
+  // A firmware upgrade: after PrepareTransfer 9 the unit takes firmware
+  // blocks, counting them in the Arg2 of each BlockAccepted reply. A
+  // StartFlashWrite whose CRC (high byte in Arg1, low in Arg2) is that of
+  // all the blocks taken is accepted (Arg1 1); otherwise it is refused and
+  // ReadErrorCondition reports 4 (checksum failed), or 3 (writing failed)
+  // for the writes SetFlashWriteFailures makes fail. After an accepted write
+  // the unit restarts: it answers nothing for a while, then reports the
+  // version of the header block ("CODE START") it was sent.
+  std::vector<std::vector<uint8_t>> FirmwareBlocks() const;
+  // Arg1 and Arg2 of the firmware blocks received, in order.
+  std::vector<std::pair<uint8_t, uint8_t>> FirmwareBlockArgs() const;
+  // The next n writes with the right CRC are refused with this cause (3:
+  // writing failed, 4: the unit's checksum over the blocks failed).
+  void SetFlashWriteFailures(int n, uint8_t cause = 3);
+  // Requests left unanswered after the restart (-1: it never comes back).
+  void SetRestartSilence(int requests);
+  // The version reported after the restart instead of the header's.
+  void SetVersionAfterUpgrade(uint8_t major, uint8_t minor);
+  int FlashWriteRequests() const;
+  int FlashWritesAccepted() const;
+  // The hardware records written with WriteHardwareConfig, in order.
+  std::vector<std::vector<uint8_t>> HardwareWrites() const;
+  // A hardware write that leaves the unit's serial number, or its hardware
+  // version, as it was (read back, they differ from what was written).
+  void SetKeepOnHardwareWrite(bool serial, bool version);
+
  protected:
   std::vector<uint8_t> Answer(const std::vector<uint8_t>& request) override;
 
  private:
+  std::vector<uint8_t> FlashWrite(uint8_t crcHigh, uint8_t crcLow);  // under state_
   mutable std::mutex state_;
   uint8_t hardware_[8] = {};
   uint8_t firmware_[8] = {};
@@ -107,6 +135,14 @@ class SimulatedRb7Unit : public UnitPeer {
   size_t portStateAt_ = 0;
   std::vector<std::vector<uint8_t>> eventLog_;
   std::vector<uint8_t> eventLogBeyond_;
+  std::vector<std::vector<uint8_t>> firmwareBlocks_;
+  std::vector<std::pair<uint8_t, uint8_t>> firmwareArgs_;
+  int flashWriteFailures_ = 0, flashWrites_ = 0, flashWritesAccepted_ = 0;
+  uint8_t failureCause_ = 3, errorCondition_ = 0;
+  int restartSilence_ = 3, silentLeft_ = 0;
+  int versionAfter_ = -1;
+  std::vector<std::vector<uint8_t>> hardwareWrites_;
+  bool keepSerial_ = false, keepVersion_ = false;
 };
 
 }  // namespace bench

@@ -217,6 +217,16 @@ TEST(IntToHex, Digits) {
   EXPECT_EQ(IntToStr(-42), "-42");
 }
 
+TEST(ZeroPadded, Digits) {
+  EXPECT_EQ(ZeroPadded(5, 2), "05");
+  EXPECT_EQ(ZeroPadded(0, 2), "00");
+  EXPECT_EQ(ZeroPadded(99, 2), "99");
+  EXPECT_EQ(ZeroPadded(123, 2), "123");
+  EXPECT_EQ(ZeroPadded(601001, 7), "0601001");
+  EXPECT_EQ(ZeroPadded(-7, 3), "-007");
+  EXPECT_EQ(ZeroPadded(INT64_MIN, 1), "-9223372036854775808");
+}
+
 TEST(Trim, BlanksAndControlCharacters) {
   EXPECT_EQ(Trim("  a b  "), "a b");
   EXPECT_EQ(Trim("\t\na\r"), "a");

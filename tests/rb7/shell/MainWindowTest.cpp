@@ -2,6 +2,8 @@
 // database encoded before the Program view, the service panel with the
 // factory marker file, the groups in use, the activation after a dialog,
 // the manuals, and the About box with its picture.
+#include <QTimer>
+
 #include "Rb7ShellFixture.h"
 #include "common/usb/Usb.h"
 #include "common/usb/Usbinfo.h"
@@ -14,6 +16,7 @@
 #include "rb7/shell/Framegroup.h"
 #include "rb7/shell/Frameoutputlist.h"
 #include "rb7/shell/Framereports.h"
+#include "rb7/unitcomm/Firmware.h"
 #include "rb7/unitcomm/PgmHost.h"
 
 namespace {
@@ -219,6 +222,30 @@ TEST_F(MainWindowTest, ExitClosesThroughTheCloseQuestion) {
   prompts.QueueAnswer(platform::mrNo);
   f.MenuFileExit->Click();
   EXPECT_FALSE(f.isVisible());
+}
+
+// "Update Module Firmware" shows the firmware dialog modally, with its
+// factory controls only while the factory marker file is beside the program.
+TEST_F(MainWindowTest, UpdateFirmwareShowsTheDialogWithFactoryControlsOnlyWithTheMarkerFile) {
+  TMainForm& f = Start();
+  for (bool marker : {false, true}) {
+    SCOPED_TRACE(marker);
+    if (marker) WriteFile(ProgramFolder() + "serial52.cfg", "");
+    bool shown = false, factory = !marker, markedOpen = false;
+    QTimer::singleShot(0, [&] {
+      ASSERT_NE(rb7::FlashDialog, nullptr);
+      shown = rb7::FlashDialog->isVisible();
+      factory = rb7::FlashDialog->ExpandButtonButton->Visible() && rb7::FlashDialog->ResetRb7Button->Visible();
+      markedOpen = f.FirmwareDialogOpen;
+      rb7::FlashDialog->Close();
+    });
+    f.MenuFileUpdate->Click();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(factory, marker);
+    EXPECT_TRUE(markedOpen);
+    EXPECT_FALSE(f.FirmwareDialogOpen);
+    EXPECT_EQ(rb7::FlashDialog, nullptr);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "common/unitframe/UnitCommand.h"
+#include "platform/core/Formatting.h"
 #include "platform/core/SafeFile.h"
 #include "vesk/unitcomm/engine/FlashEngine.h"
 
@@ -35,11 +36,7 @@ constexpr uint8_t kFirmwareFollows = 9;
 // Data offset of the hardware record of address 0 and of address 1.
 constexpr int kMainRecord = 0, kExpanderRecord = 8;
 
-std::string Digits(int v, int width) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%0*d", width, v);
-  return text;
-}
+std::string Digits(int v, int width) { return platform::ZeroPadded(v, width); }
 
 // A text field of the factory table: zero-terminated unless it fills its width.
 std::string FieldText(const uint8_t* field, int size) {

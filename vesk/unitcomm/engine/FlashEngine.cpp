@@ -90,19 +90,8 @@ std::string FlashEngine::ModuleTypeName(int type) {
 }
 
 std::string FlashEngine::ModuleLetterDigit(int type) {
-  char letter = 0;
-  switch (type & 0xF0) {
-    case 16: letter = 'M'; break;
-    case 32: letter = 'W'; break;
-    case 48: letter = 'T'; break;
-    case 64: letter = 'D'; break;
-    case 80: letter = 'A'; break;
-    case 128: letter = 'P'; break;
-    case 144: letter = 'B'; break;
-    default: break;
-  }
   std::string text;
-  if (letter) text += letter;
+  if (const char letter = unitproto::ModuleLetterOfType(type)) text += letter;
   return text + std::to_string((type & 0x0F) + 1);
 }
 

@@ -17,7 +17,7 @@
 #include "common/link/MachineState.h"
 #include "common/upgrade/UpgradeFileCopy.h"
 #include "vesk/unitcomm/engine/FlashStates.h"
-#include "vesk/unitcomm/engine/PgmControls.h"
+#include "common/controls/EngineControls.h"
 #include "vesk/unitcomm/engine/UpgradeFile.h"
 #include "vesk/unitcomm/engine/UpgradeHistory.h"
 

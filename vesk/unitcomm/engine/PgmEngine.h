@@ -28,7 +28,7 @@
 #include "common/serial/SerialLink.h"
 #include "platform/core/Formatting.h"
 #include "platform/core/Strings.h"
-#include "vesk/unitcomm/engine/PgmControls.h"
+#include "common/controls/EngineControls.h"
 #include "vesk/unitcomm/engine/PgmStates.h"
 #include "vesk/unitcomm/engine/Tcpclient.h"
 

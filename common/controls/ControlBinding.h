@@ -1,13 +1,14 @@
-// Binding the widget-free controls of the engines (PgmControls.h) to the
+// Binding the widget-free controls of the engines (EngineControls.h) to the
 // widgets of the forms that show them: after binding, a property reads and
-// writes its widget.
+// writes its widget. Only the forms include it (they link the forms layer,
+// platform_vcl); the engines themselves never do.
 #pragma once
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "common/controls/EngineControls.h"
 #include "platform/vcl/Vcl.h"
-#include "vesk/unitcomm/engine/PgmControls.h"
 
 namespace binding {
 
@@ -42,6 +43,23 @@ inline void BindText(PgmText& text, vcl::TLabel* label) {
 inline void BindButton(PgmButton& button, vcl::TButton* b) {
   BindTo(button.Caption, [b] { return b->Caption(); }, [b](const std::string& t) { b->SetCaption(t); });
   BindVisibleEnabled(&button.Visible, &button.Enabled, b);
+}
+
+// A form's timer driven by an engine's timer: it ticks at the engine
+// timer's interval while that one runs, and calls its handler.
+inline void BindTimer(PgmTimer& timer, vcl::TTimer* control) {
+  control->SetInterval(timer.Interval());
+  control->OnTimer = [&timer](vcl::TObject*) {
+    if (timer.OnTimer) timer.OnTimer();
+  };
+  timer.OnRunningChange = [control](bool running) { control->SetEnabled(running); };
+  control->SetEnabled(timer.Running());
+}
+
+// Before the form or the engine goes: the form's timer stops.
+inline void UnbindTimer(PgmTimer& timer, vcl::TTimer* control) {
+  timer.OnRunningChange = nullptr;
+  control->SetEnabled(false);
 }
 
 // A combo box or list box: its lines (kept in lines, which must live as long
