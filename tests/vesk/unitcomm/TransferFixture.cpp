@@ -1,7 +1,6 @@
 #include "tests/vesk/unitcomm/TransferFixture.h"
 
 #include <cstdlib>
-#include <unistd.h>
 
 #include "platform/core/SafeFile.h"
 
@@ -9,10 +8,8 @@ void TransferTest::SetUp() {
   EngineTest::SetUp();
   engine_->SetMainWindow(&window_);
   engine_->SetSummaryErrorsView(&summary_);
-  static int n = 0;
-  dir_ = std::filesystem::temp_directory_path() /
-         ("vesk_transfer_" + std::to_string(getpid()) + "_" + std::to_string(++n));
-  std::filesystem::create_directories(dir_);
+  ASSERT_FALSE(folder_.Path().empty());
+  dir_ = folder_.Path();
   if (const char* t = std::getenv("TMPDIR")) {
     hadTmpdir_ = true;
     savedTmpdir_ = t;
@@ -29,7 +26,6 @@ void TransferTest::TearDown() {
   DestroyDatabase();
   if (hadTmpdir_) setenv("TMPDIR", savedTmpdir_.c_str(), 1);
   else unsetenv("TMPDIR");
-  std::filesystem::remove_all(dir_);
 }
 
 bool TransferTest::Run(int operation, int boundMs) {

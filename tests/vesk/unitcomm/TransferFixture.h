@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempFolder.h"
 #include "tests/vesk/unitcomm/EngineFixture.h"
 #include "vesk/database/Checks.h"
 #include "vesk/database/TableAccess.h"
@@ -46,7 +47,8 @@ class TransferTest : public EngineTest {
   // The texts shown in message boxes.
   std::vector<std::string> MessageTexts() const;
 
-  std::filesystem::path dir_;
+  testsupport::TempFolder folder_{"vesk_transfer"};
+  std::filesystem::path dir_;  // folder_'s path
   RecordingSummary summary_;
   TransferMainWindow window_;
   std::string savedTmpdir_;
