@@ -52,7 +52,7 @@ ASAN_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0:strict_s
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$(CURDIR)/tests/sanitizers/ubsan.supp
 TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/sanitizers/tsan.supp
 # The labels of the areas with threads of their own.
-TSAN_LABELS = common unitcomm p2gateway
+TSAN_LABELS = common unitcomm rb7-unitcomm p2gateway
 empty =
 space = $(empty) $(empty)
 

@@ -10,14 +10,16 @@ void ReplyHandover::HandOver(const uint8_t* bytes, int length) {
     std::lock_guard<std::mutex> lock(m_);
     const int n = std::max(0, std::min(length, kCapacity));
     std::memcpy(reply_, bytes, size_t(n));
+    length_ = n;
   }
   ready_.store(1, std::memory_order_release);
 }
 
-void ReplyHandover::Take(uint8_t* out, size_t room) {
+int ReplyHandover::Take(uint8_t* out, size_t room) {
   ready_.store(0, std::memory_order_release);
   std::lock_guard<std::mutex> lock(m_);
   std::memcpy(out, reply_, std::min(room, sizeof reply_));
+  return length_;
 }
 
 int ReplyAccumulator::Length() const {

@@ -21,8 +21,9 @@ class ReplyHandover {
   // Worker: the reply is stored, then the flag set.
   void HandOver(const uint8_t* bytes, int length);
   // User-interface thread: the flag cleared, then the reply copied into out
-  // (room bytes; what the reply does not fill stays as the last reply left it).
-  void Take(uint8_t* out, size_t room);
+  // (room bytes; what the reply does not fill stays as the last reply left
+  // it). Returns the length of the reply handed over last.
+  int Take(uint8_t* out, size_t room);
   bool Ready() const { return ready_.load(std::memory_order_acquire) != 0; }
   void ClearReady() { ready_.store(0, std::memory_order_release); }
 
@@ -30,6 +31,7 @@ class ReplyHandover {
   std::atomic<uint8_t>& ready_;
   std::mutex m_;
   uint8_t reply_[kCapacity] = {};
+  int length_ = 0;
 };
 
 // The receive accumulation: bytes gather (with a terminating zero after

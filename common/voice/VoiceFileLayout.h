@@ -30,6 +30,10 @@ struct VoiceFileLayout {
 // The VESK unit's file (".msg"): 1024 counts; entries 0-511 the points,
 // 512 the site, 513-520 groups 1-8, 521 the autonomous message.
 inline constexpr VoiceFileLayout VeskVoiceFile{"M7340MSG10", 1024, 522};
+// The Rb7 unit's file (".msg"): 512 counts (one transfer block); entries
+// 0-9 the inputs, 10 and 11 the supply input and the system alarm, 12-15
+// the outputs, 16 the site, 17-22 groups 1-6.
+inline constexpr VoiceFileLayout Rb7VoiceFile{"M7352MSG10", 512, 23};
 
 // True when the 16 header bytes hold the layout's tag followed by a zero byte
 // (the bytes after that zero are not examined).

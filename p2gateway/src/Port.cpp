@@ -380,8 +380,11 @@ int GetEmailPortNo() {
     return sPortWriteEmailFile;
   }
   if (emailServerPortNum.load() != 0) return sPortWriteEmailFile;
+  // The probe owns its request and frees it when it ends, which may be
+  // before pthread_create returns here: its generation is kept apart.
+  const int generation = probeStarted.load() + 1;
   auto* request = new ProbeRequest{generalDbase.emailServer, {MailProbePort(0), MailProbePort(1), MailProbePort(2)},
-                                   probeStarted.load() + 1};
+                                   generation};
   pthread_t thread;
   ++probesRunning;
   int rc = pthread_create(&thread, nullptr, GetMailServerPort, request);
@@ -392,7 +395,7 @@ int GetEmailPortNo() {
     emailErrorCode = -50;
     return sPortProcessEmailReply;
   }
-  probeStarted = request->generation;
+  probeStarted = generation;
   probeWaitingFor = probeStarted.load();
   if (pthread_detach(thread) != 0) {
     printf("Could not detach getMailServerPortThread\n");

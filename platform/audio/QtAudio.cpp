@@ -1,5 +1,5 @@
-#include "platform/audio/QtAudio.h"
-
+// The Qt Multimedia back end, built as a module of its own that the
+// programs load the first time sound is asked for (QtAudioLoader.cpp).
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
@@ -166,17 +166,7 @@ class QtAudio : public AudioBackend {
 
 }  // namespace
 
-void InstallQtAudio() {
-  static QtAudio* audio = nullptr;
-  if (!audio) {
-    audio = new QtAudio;
-    // Released before the application object goes, with the devices.
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] {
-      SetAudioBackend(nullptr);
-      audio->Stop();
-    });
-  }
-  SetAudioBackend(audio);
-}
-
 }  // namespace platform
+
+// The module's one entry: a new back end (the loader keeps it for the run).
+extern "C" Q_DECL_EXPORT platform::AudioBackend* CreateQtAudioBackend() { return new platform::QtAudio; }

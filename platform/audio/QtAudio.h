@@ -6,7 +6,8 @@
 namespace platform {
 
 // Installs the Qt Multimedia back end for the rest of the run (call after the
-// QApplication exists).
+// QApplication exists). Qt Multimedia itself is loaded when a sound is first
+// played or recorded.
 void InstallQtAudio();
 
 }  // namespace platform

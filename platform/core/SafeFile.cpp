@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -82,6 +84,37 @@ bool MakeFolders(const std::string& path, unsigned mode) {
     errno = ENOTDIR;
   }
   return false;
+}
+
+FILE* CreateTempFile(const std::string& pattern, std::string& path) {
+  std::error_code ec;
+  std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+  if (ec) folder = "/tmp";
+  path = (folder / pattern).string();
+  const char* x = std::strstr(pattern.c_str(), "XXXXXX");
+  if (!x) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  const int suffix = int(std::strlen(x + 6));
+  std::vector<char> name(path.begin(), path.end());
+  name.push_back('\0');
+  const int fd = mkostemps(name.data(), suffix, O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  path = name.data();
+  FILE* file = ::fdopen(fd, "w+b");
+  if (!file) {
+    const int cause = errno;
+    ::close(fd);
+    ::unlink(name.data());
+    errno = cause;
+  }
+  return file;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 // and the gateway write their files through it.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -23,5 +24,16 @@ bool MakeFolders(const std::string& path, unsigned mode = 0775);
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);
 bool ReadWholeFile(const std::string& path, std::string& out);
+
+// Creates a new, empty file for reading and writing in the user's temporary
+// folder (TMPDIR, else /tmp), named after pattern: its six X's become unique
+// and the text after them stays as the file's suffix ("rb7-voice-XXXXXX.tmp").
+// The file is its owner's only and never one that existed before, so no other
+// file of that name is opened or replaced. Returns the open file and its path
+// in path; on failure nullptr, with path the name it tried and errno the cause.
+FILE* CreateTempFile(const std::string& pattern, std::string& path);
+
+// The folder part of a path, without its last slash; empty without one.
+std::string FolderOf(const std::string& path);
 
 }  // namespace platform

@@ -48,6 +48,28 @@ void SensorFileMessage(const char* caption, const char* what, const std::string&
                        platform::MsgIcon::Error, platform::mbOK);
 }
 
+// Reads the image of a database file into image (when given); the text of
+// the failure when the file cannot be taken, else an empty text. Read into a
+// buffer first, so a short read never leaves records half set.
+std::string ReadDatabaseImage(const std::string& fileName, std::string* image) {
+  std::ifstream in;
+  if (IsRegularFile(fileName)) in.open(fileName, std::ios::binary);
+  if (!in.is_open() || !in) return "Cannot open\n" + fileName;
+  char header[kFileHeaderSize] = {};
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(fileName, ec);
+  if (ec || size != uintmax_t(kDatabaseFileSize)) return "File is not the correct size";
+  if (!in.read(header, kFileHeaderSize) || std::memcmp(header, "M7352DAT", 8) != 0) return "Invalid file format";
+  // The version as two decimal digits; anything else is no version.
+  const bool number = header[8] >= '0' && header[8] <= '9' && header[9] >= '0' && header[9] <= '9';
+  const int version = number ? (header[8] - '0') * 10 + (header[9] - '0') : -1;
+  if (version != 10 && version != 11) return "Incompatible file version";
+  std::string bytes(size_t(kImageSize), '\0');
+  if (!in.read(bytes.data(), kImageSize)) return "File is not the correct size";
+  if (image) *image = std::move(bytes);
+  return std::string();
+}
+
 }  // namespace
 
 void BuildDatabaseImage() {
@@ -73,6 +95,8 @@ bool WriteDatabaseFile(const std::string& fileName) {
   return true;
 }
 
+std::string DatabaseFileFault(const std::string& fileName) { return ReadDatabaseImage(fileName, nullptr); }
+
 bool ReadDatabaseFile(const std::string& fileName) {
   if (!DatabaseExists()) return false;
   Host& host = MainForm();
@@ -82,46 +106,20 @@ bool ReadDatabaseFile(const std::string& fileName) {
   }
 
   bool result = false;
-  std::ifstream in;
-  if (IsRegularFile(fileName)) in.open(fileName, std::ios::binary);
-  if (!in.is_open() || !in) {
-    FileReadError("Cannot open\n" + fileName);
-    DefaultDatabase();
+  std::string image;
+  const std::string failure = ReadDatabaseImage(fileName, &image);
+  if (failure.empty()) {
+    size_t offset = 0;
+    ForEachRecord([&](uint8_t* record, size_t n) {
+      std::memcpy(record, image.data() + offset, n);
+      offset += n;
+    });
+    result = true;
+    host.FileNamed = 1;
   } else {
-    std::string failure;
-    char header[kFileHeaderSize] = {};
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(fileName, ec);
-    if (ec || size != uintmax_t(kDatabaseFileSize)) {
-      failure = "File is not the correct size";
-    } else if (!in.read(header, kFileHeaderSize) || std::memcmp(header, "M7352DAT", 8) != 0) {
-      failure = "Invalid file format";
-    } else {
-      // The version as two decimal digits; anything else is no version.
-      const bool number = header[8] >= '0' && header[8] <= '9' && header[9] >= '0' && header[9] <= '9';
-      const int version = number ? (header[8] - '0') * 10 + (header[9] - '0') : -1;
-      if (version != 10 && version != 11) failure = "Incompatible file version";
-    }
-    if (failure.empty()) {
-      // Read into a buffer first, so a short read never leaves records half set.
-      std::string image(size_t(kImageSize), '\0');
-      if (!in.read(image.data(), kImageSize)) failure = "File is not the correct size";
-      if (failure.empty()) {
-        size_t offset = 0;
-        ForEachRecord([&](uint8_t* record, size_t n) {
-          std::memcpy(record, image.data() + offset, n);
-          offset += n;
-        });
-        result = true;
-        host.FileNamed = 1;
-      }
-    }
-    if (!failure.empty()) {
-      FileReadError(failure);
-      DefaultDatabase();
-    }
+    FileReadError(failure);
+    DefaultDatabase();
   }
-  in.close();
 
   DecodeDatabase(result ? fileName : std::string());
   host.Changed = General()->RepairUnsaved ? 1 : 0;

@@ -33,6 +33,11 @@ bool WriteDatabaseFile(const std::string& fileName);
 // default database; an empty name loads it silently.
 bool ReadDatabaseFile(const std::string& fileName);
 
+// The failure ReadDatabaseFile would report for the file ("Cannot open",
+// "File is not the correct size", "Invalid file format", "Incompatible file
+// version"), or an empty text when it would take its records. Reads only.
+std::string DatabaseFileFault(const std::string& fileName);
+
 // Empties report destinations of one or two characters (decoded texts only).
 void ClearEmptyReportDestinations();
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kHelpContext = 58;
+constexpr int kHelpContext = TFrameGeneral::PageHelpContext;
 constexpr int kTempAckMinutes[] = {0, 30, 60, 120, 240};
 
 struct PortModule {

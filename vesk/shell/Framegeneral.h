@@ -19,6 +19,9 @@ std::string CalloutPortItemText(int moduleType, int slot);
 class TFrameGeneral : public vcl::TFrame {
  public:
   explicit TFrameGeneral(QWidget* parent);
+  // The help context of the page (the main window shows it before the
+  // page is built).
+  static constexpr int PageHelpContext = 58;
 
   // Fills every control from the general settings and rebuilds the port
   // lists from the module slots.

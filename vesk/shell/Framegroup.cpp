@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kHelpContext = 71;
+constexpr int kHelpContext = TFrameGroup::PageHelpContext;
 
 // Clears a flag when the handler that set it ends.
 struct Busy {

@@ -9,6 +9,9 @@
 class TFrameGroup : public vcl::TFrame {
  public:
   explicit TFrameGroup(QWidget* parent);
+  // The help context of the page (the main window shows it before the
+  // page is built).
+  static constexpr int PageHelpContext = 71;
 
   // Shows alarm group g (0-7).
   void ShowGroup(int g);

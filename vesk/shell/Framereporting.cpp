@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kHelpContext = 23;
+constexpr int kHelpContext = TFrameReports::PageHelpContext;
 const char* const kDays[7] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
 
 // The longest address or number a destination field holds besides its

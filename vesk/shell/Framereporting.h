@@ -22,6 +22,9 @@ class GeneralDbaseObject;
 class TFrameReports : public vcl::TFrame {
  public:
   explicit TFrameReports(QWidget* parent);
+  // The help context of the page (the main window shows it before the
+  // page is built).
+  static constexpr int PageHelpContext = 23;
 
   // Fills the page from the general settings.
   void ShowSettings();

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <type_traits>
 
 #include "common/usb/Usb.h"
 #include "common/usb/Usbinfo.h"
@@ -125,6 +126,22 @@ TMainForm::TMainForm(QWidget* parent) : TForm(parent, "MainForm") {
 
 TMainForm::~TMainForm() {
   FormDestroy();
+  // A window that is going away builds no page.
+  FrameM1.StopBuilding();
+  FrameA1.StopBuilding();
+  FrameD1.StopBuilding();
+  FrameB1.StopBuilding();
+  FrameT1.StopBuilding();
+  FrameW1.StopBuilding();
+  FrameW2.StopBuilding();
+  FrameW3.StopBuilding();
+  FrameW4.StopBuilding();
+  FrameP1.StopBuilding();
+  FrameP2.StopBuilding();
+  FrameGeneral.StopBuilding();
+  FrameReports.StopBuilding();
+  FrameGroup.StopBuilding();
+  FrameDirectory.StopBuilding();
   if (MainForm == this) MainForm = &StandaloneEditorState();
   if (MainWindow == this) MainWindow = nullptr;
 }
@@ -344,28 +361,56 @@ QWidget* TMainForm::BuildHardwarePage() {
   layout->setContentsMargins(0, 0, 0, 0);
   ModulePropertiesGroupBox = new vcl::TGroupBox(HardwarePanel, "ModulePropertiesGroupBox");
   ModulePropertiesGroupBox->setMinimumHeight(230);
-  auto* frames = new QVBoxLayout(ModulePropertiesGroupBox);
+  new QVBoxLayout(ModulePropertiesGroupBox);
   QWidget* area = ModulePropertiesGroupBox;
-  FrameM1 = new TFrameM1(area);
-  FrameA1 = new TFrameA1(area);
-  FrameD1 = new TFrameD1(area);
-  FrameB1 = new TFrameB1(area);
-  FrameT1 = new TFrameT1(area);
-  FrameW1 = new TFrameW1(area);
-  FrameW2 = new TFrameW2(area);
-  FrameW3 = new TFrameW3(area);
-  FrameW4 = new TFrameW4(area);
-  FrameP1 = new TFrameP1(area);
-  FrameP2 = new TFrameP2(area);
-  for (TModuleFrame* f : ModulePages()) frames->addWidget(f);
+  // A module page is built the first time it is needed (shown for a slot,
+  // giving a new module its defaults, or asked for by name); until then the
+  // window behaves as if it were there, hidden.
+  auto defer = [this, area](auto& member) {
+    using Page = std::remove_pointer_t<decltype(member.Built())>;
+    member.SetBuilder(
+        area, [area] { return new Page(area); }, [this](Page* page) { ModulePageBuilt(page); });
+  };
+  defer(FrameM1);
+  defer(FrameA1);
+  defer(FrameD1);
+  defer(FrameB1);
+  defer(FrameT1);
+  defer(FrameW1);
+  defer(FrameW2);
+  defer(FrameW3);
+  defer(FrameW4);
+  defer(FrameP1);
+  FrameP2.SetBuilder(
+      area, [area] { return new TFrameP2(area); },
+      [this](TFrameP2* page) {
+        page->TcpSlaveIdEdit->OnChange = Bind(this, &TMainForm::FrameP2TcpSlaveIdEditChange);
+        page->Protocol232_SlaveIdEdit->OnChange = Bind(this, &TMainForm::FrameP2Protocol232_SlaveIdEditChange);
+        page->Protocol485_SlaveIdEdit->OnChange = Bind(this, &TMainForm::FrameP2Protocol485_SlaveIdEditChange);
+        ModulePageBuilt(page);
+      });
   layout->addWidget(ModulePropertiesGroupBox);
-  FrameP2->TcpSlaveIdEdit->OnChange = Bind(this, &TMainForm::FrameP2TcpSlaveIdEditChange);
-  FrameP2->Protocol232_SlaveIdEdit->OnChange = Bind(this, &TMainForm::FrameP2Protocol232_SlaveIdEditChange);
-  FrameP2->Protocol485_SlaveIdEdit->OnChange = Bind(this, &TMainForm::FrameP2Protocol485_SlaveIdEditChange);
   FramePointGrid = new TFramePointGrid(HardwarePanel);
   FramePointGrid->HelpPoint->OnClick = vcl::Bind(this, &TMainForm::FramePointGridHelpPointClick);
   layout->addWidget(FramePointGrid, 1);
   return HardwarePanel;
+}
+
+void TMainForm::ModulePageBuilt(TModuleFrame* page) {
+  // The pages in the order the module area lays them out; a page goes after
+  // those before it that exist.
+  const TModuleFrame* order[] = {FrameM1.Built(), FrameA1.Built(), FrameD1.Built(), FrameB1.Built(),
+                                 FrameT1.Built(), FrameW1.Built(), FrameW2.Built(), FrameW3.Built(),
+                                 FrameW4.Built(), FrameP1.Built(), FrameP2.Built()};
+  int index = 0;
+  for (const TModuleFrame* f : order) {
+    if (f == page) break;
+    if (f) ++index;
+  }
+  static_cast<QBoxLayout*>(ModulePropertiesGroupBox->layout())->insertWidget(index, page);
+  // A page built after the first showing starts as that showing left the
+  // pages: on its first tab.
+  if (shown_ && page != FrameB1.Built()) page->SelectFirstTab();
 }
 
 QWidget* TMainForm::BuildOperationPage() {
@@ -376,22 +421,71 @@ QWidget* TMainForm::BuildOperationPage() {
   auto* layout = new QHBoxLayout(OperationPanel);
   layout->setContentsMargins(0, 0, 0, 0);
   auto* left = new QVBoxLayout;
-  FrameGeneral = new TFrameGeneral(OperationPanel);
+  // The general, reports and group pages and the directory page are built
+  // when the window first shows the operation page, or when first used:
+  // filling them stores nothing, so one built later, filled then, shows
+  // what it would have shown. The shifts page is built at once: filling it
+  // can store the shift settings again, which the start's refresh does.
+  FrameGeneral.SetBuilder(
+      OperationPanel, [this] { return new TFrameGeneral(OperationPanel); },
+      [this](TFrameGeneral* page) { OperationPageBuilt(page); });
   FrameShifts = new TFrameShifts(OperationPanel);
-  FrameReports = new TFrameReports(OperationPanel);
-  FrameReports->ActivitySummaryEmailCheckBox->OnClick =
-      Bind(this, &TMainForm::FrameReportsActivitySummaryEmailCheckBoxClick);
-  FrameGroup = new TFrameGroup(OperationPanel);
-  for (vcl::TFrame* f : {static_cast<vcl::TFrame*>(FrameGeneral), static_cast<vcl::TFrame*>(FrameShifts),
-                         static_cast<vcl::TFrame*>(FrameReports), static_cast<vcl::TFrame*>(FrameGroup)}) {
-    left->addWidget(f, 1);
-    f->Hide();
-  }
+  left->addWidget(FrameShifts, 1);
+  FrameShifts->Hide();
+  FrameReports.SetBuilder(
+      OperationPanel, [this] { return new TFrameReports(OperationPanel); },
+      [this](TFrameReports* page) {
+        page->ActivitySummaryEmailCheckBox->OnClick =
+            Bind(this, &TMainForm::FrameReportsActivitySummaryEmailCheckBoxClick);
+        OperationPageBuilt(page);
+      });
+  FrameGroup.SetBuilder(
+      OperationPanel, [this] { return new TFrameGroup(OperationPanel); },
+      [this](TFrameGroup* page) { OperationPageBuilt(page); });
   layout->addLayout(left, 3);
-  FrameDirectory = new TFrameDirectory(OperationPanel);
-  layout->addWidget(FrameDirectory, 2);
-  FrameDirectory->dir_list_box->OnClick = vcl::Bind(this, &TMainForm::FrameDirectorydir_list_boxClick);
+  FrameDirectory.SetBuilder(
+      OperationPanel, [this] { return new TFrameDirectory(OperationPanel); },
+      [this](TFrameDirectory* page) {
+        page->dir_list_box->OnClick = vcl::Bind(this, &TMainForm::FrameDirectorydir_list_boxClick);
+        OperationPageBuilt(page);
+      });
   return OperationPanel;
+}
+
+void TMainForm::OperationPageBuilt(vcl::TFrame* page) {
+  auto* layout = static_cast<QBoxLayout*>(OperationPanel->layout());
+  if (page == FrameDirectory.Built()) {
+    layout->addWidget(page, 2);
+    page->Show();
+  } else {
+    // General, shifts, reports, group: one shows at a time, in this order.
+    const vcl::TFrame* order[] = {FrameGeneral.Built(), FrameShifts, FrameReports.Built(), FrameGroup.Built()};
+    int index = 0;
+    for (const vcl::TFrame* f : order) {
+      if (f == page) break;
+      if (f) ++index;
+    }
+    static_cast<QBoxLayout*>(layout->itemAt(0)->layout())->insertWidget(index, page, 1);
+    page->Hide();
+  }
+  // The first showing selects the reports page's first tab.
+  if (shown_ && page == FrameReports.Built()) FrameReports.Built()->SelectFirstTab();
+  // Filled as the last OperationPageBtnClick filled the pages (that click
+  // fills a page it builds itself).
+  if (!operationShown_ || inOperationClick_) return;
+  if (page == FrameGeneral.Built()) {
+    page->SetVisible(GeneralBtn->Down());
+    FrameGeneral.Built()->ShowSettings();
+  } else if (page == FrameReports.Built()) {
+    page->SetVisible(ReportsBtn->Down());
+    FrameReports.Built()->ShowSettings();
+  } else if (page == FrameGroup.Built()) {
+    const bool group = !GeneralBtn->Down() && !ShiftsBtn->Down() && !ReportsBtn->Down();
+    page->SetVisible(group);
+    if (group) FrameGroup.Built()->ShowGroup(ShownGroup());
+  } else if (page == FrameDirectory.Built()) {
+    FrameDirectory.Built()->ShowDirectory();
+  }
 }
 
 QWidget* TMainForm::BuildConnectPage() {
@@ -499,8 +593,8 @@ void TMainForm::FormShow(vcl::TObject*) {
   PgmForm->SetCompactLayout();
 
   for (TModuleFrame* f : ModulePages())
-    if (f != static_cast<TModuleFrame*>(FrameB1)) f->SelectFirstTab();
-  FrameReports->SelectFirstTab();
+    if (f != FrameB1.Built()) f->SelectFirstTab();
+  if (TFrameReports* reports = FrameReports.Built()) reports->SelectFirstTab();
 
   if (Wizard == 1) MenuHelpWizard->SetChecked(true);
   MenuHelpWizardClick(MenuHelpWizard);

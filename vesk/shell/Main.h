@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/LazyChild.h"
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/Vcl.h"
 #include "common/usb/UsbHost.h"
@@ -89,6 +90,8 @@ class TMainForm : public vcl::TForm, public EditorState, public PgmMainWindow, p
   void ShowPage(int page);  // 0 hardware, 1 operation, 2 connect
   void HardwarePageBtnClick(vcl::TObject* Sender);
   void OperationPageBtnClick(vcl::TObject* Sender);
+  // The group whose button is down (0 when none of Group 2 ... 8 is).
+  int ShownGroup() const;
   void ConnectPageBtnClick(vcl::TObject* Sender);
   void MenuConnectClick(vcl::TObject* Sender);
   void MenuGeneralClick(vcl::TObject* Sender);
@@ -112,7 +115,7 @@ class TMainForm : public vcl::TForm, public EditorState, public PgmMainWindow, p
   void ClearModuleSlot(int slot, int owner, int protocol);
   // The page of a module type (W5 to W9: none), or nullptr.
   TModuleFrame* ModulePageOf(int moduleType) const;
-  // The eleven module pages.
+  // The module pages built so far (of the eleven).
   std::vector<TModuleFrame*> ModulePages() const;
   // The point grid's popup Help item (bound here by the window's layout).
   void FramePointGridHelpPointClick(vcl::TObject* Sender);
@@ -262,26 +265,30 @@ class TMainForm : public vcl::TForm, public EditorState, public PgmMainWindow, p
   // ---- hardware page ----
   vcl::TPanel* HardwarePanel;
   vcl::TGroupBox* ModulePropertiesGroupBox;
-  TFrameM1* FrameM1;
-  TFrameA1* FrameA1;
-  TFrameD1* FrameD1;
-  TFrameB1* FrameB1;
-  TFrameT1* FrameT1;
-  TFrameW1* FrameW1;
-  TFrameW2* FrameW2;
-  TFrameW3* FrameW3;
-  TFrameW4* FrameW4;
-  TFrameP1* FrameP1;
-  TFrameP2* FrameP2;
+  // The module pages, each built the first time it is used (most systems
+  // show a few of the eleven).
+  vcl::LazyChild<TFrameM1> FrameM1;
+  vcl::LazyChild<TFrameA1> FrameA1;
+  vcl::LazyChild<TFrameD1> FrameD1;
+  vcl::LazyChild<TFrameB1> FrameB1;
+  vcl::LazyChild<TFrameT1> FrameT1;
+  vcl::LazyChild<TFrameW1> FrameW1;
+  vcl::LazyChild<TFrameW2> FrameW2;
+  vcl::LazyChild<TFrameW3> FrameW3;
+  vcl::LazyChild<TFrameW4> FrameW4;
+  vcl::LazyChild<TFrameP1> FrameP1;
+  vcl::LazyChild<TFrameP2> FrameP2;
   TFramePointGrid* FramePointGrid;
 
   // ---- operation page ----
   vcl::TPanel* OperationPanel;
-  TFrameGeneral* FrameGeneral;
+  // The general, reports, group and directory pages are built when the
+  // window first shows the operation page (or when first used).
+  vcl::LazyChild<TFrameGeneral> FrameGeneral;
   TFrameShifts* FrameShifts;
-  TFrameReports* FrameReports;
-  TFrameGroup* FrameGroup;
-  TFrameDirectory* FrameDirectory;
+  vcl::LazyChild<TFrameReports> FrameReports;
+  vcl::LazyChild<TFrameGroup> FrameGroup;
+  vcl::LazyChild<TFrameDirectory> FrameDirectory;
 
   // ---- connect page ----
   vcl::TPanel* ConnectPanel;
@@ -331,6 +338,11 @@ class TMainForm : public vcl::TForm, public EditorState, public PgmMainWindow, p
   QWidget* BuildHardwarePage();
   QWidget* BuildOperationPage();
   QWidget* BuildConnectPage();
+  // Gives a module page its place among the pages built before it.
+  void ModulePageBuilt(TModuleFrame* page);
+  // Gives an operation page its place and fills it as the last showing of
+  // the operation page would have.
+  void OperationPageBuilt(vcl::TFrame* page);
   void ApplyModuleChoice(const int (&chosen)[16]);
   void SetCaptionFile(const std::string& name);
   // The save dialog of Save As, the ".DAT" rule and the overwrite question;
@@ -362,6 +374,8 @@ class TMainForm : public vcl::TForm, public EditorState, public PgmMainWindow, p
     TMainForm* owner;
   } usbHost_{this};
   bool shown_ = false;
+  bool operationShown_ = false;   // the operation page has been shown (or refreshed)
+  bool inOperationClick_ = false;  // OperationPageBtnClick is filling the pages
   bool activated_ = false;
   bool destroyed_ = false;
   int64_t firstShownMs_ = 0;

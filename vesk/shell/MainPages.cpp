@@ -2,6 +2,8 @@
 // shown, the module slot buttons that follow the database, and applying a
 // new slot layout from the Add / Remove Modules dialog to the module
 // records, blocks, points, callout ports and PLC module members.
+#include <QScopedValueRollback>
+
 #include "platform/vcl/Vcl.h"
 #include "vesk/database/PointTypes.h"
 #include "vesk/database/TableAccess.h"
@@ -129,31 +131,43 @@ void TMainForm::ShowPage(int page) {
 void TMainForm::HardwarePageBtnClick(vcl::TObject*) { ShowPage(0); }
 
 void TMainForm::OperationPageBtnClick(vcl::TObject*) {
+  QScopedValueRollback<bool> clicking(inOperationClick_, true);
+  operationShown_ = true;
   ShowPage(1);
-  FrameGeneral->SetVisible(GeneralBtn->Down());
-  FrameShifts->SetVisible(ShiftsBtn->Down());
-  FrameReports->SetVisible(ReportsBtn->Down());
-  const bool group = !GeneralBtn->Down() && !ShiftsBtn->Down() && !ReportsBtn->Down();
-  FrameGroup->SetVisible(group);
-  vcl::TControl* visible = FrameGroup;
-  if (GeneralBtn->Down()) visible = FrameGeneral;
-  else if (ShiftsBtn->Down()) visible = FrameShifts;
-  else if (ReportsBtn->Down()) visible = FrameReports;
-  if (group) {
-    int g = 0;
-    for (int i = 7; i > 0; --i)
-      if (GroupBtn[i]->Down()) {
-        g = i;
-        break;
-      }
-    FrameGroup->ShowGroup(g);
+  // The pages are built when the window first shows them; one built later
+  // fills itself as this fills it (OperationPageBuilt).
+  if (isVisible()) {
+    FrameGeneral.get();
+    FrameReports.get();
+    FrameGroup.get();
+    FrameDirectory.get();
   }
-  OperationPanel->SetHelpContext(visible->HelpContext());
-  FrameDirectory->ShowDirectory();
-  FrameGeneral->ShowSettings();
+  TFrameGeneral* general = FrameGeneral.Built();
+  TFrameReports* reports = FrameReports.Built();
+  TFrameGroup* groupPage = FrameGroup.Built();
+  if (general) general->SetVisible(GeneralBtn->Down());
+  FrameShifts->SetVisible(ShiftsBtn->Down());
+  if (reports) reports->SetVisible(ReportsBtn->Down());
+  const bool group = !GeneralBtn->Down() && !ShiftsBtn->Down() && !ReportsBtn->Down();
+  if (groupPage) groupPage->SetVisible(group);
+  int help = groupPage ? groupPage->HelpContext() : TFrameGroup::PageHelpContext;
+  if (GeneralBtn->Down()) help = general ? general->HelpContext() : TFrameGeneral::PageHelpContext;
+  else if (ShiftsBtn->Down()) help = FrameShifts->HelpContext();
+  else if (ReportsBtn->Down()) help = reports ? reports->HelpContext() : TFrameReports::PageHelpContext;
+  if (group && groupPage) groupPage->ShowGroup(ShownGroup());
+  OperationPanel->SetHelpContext(help);
+  // (Showing a group may have built the directory page.)
+  if (TFrameDirectory* directory = FrameDirectory.Built()) directory->ShowDirectory();
+  if (general) general->ShowSettings();
   FrameShifts->ShowSettings();
-  FrameReports->ShowSettings();
+  if (reports) reports->ShowSettings();
   SetHelpContext(OperationPanel->HelpContext());
+}
+
+int TMainForm::ShownGroup() const {
+  for (int i = 7; i > 0; --i)
+    if (GroupBtn[i]->Down()) return i;
+  return 0;
 }
 
 void TMainForm::MenuConnectClick(vcl::TObject*) { ShowPage(2); }
@@ -236,10 +250,19 @@ void TMainForm::FrameP2Protocol485_SlaveIdEditChange(vcl::TObject* Sender) {
 }
 
 std::vector<TModuleFrame*> TMainForm::ModulePages() const {
-  return {FrameA1, FrameB1, FrameD1, FrameM1, FrameP1, FrameP2, FrameT1, FrameW1, FrameW2, FrameW3, FrameW4};
+  std::vector<TModuleFrame*> built;
+  for (TModuleFrame* f : {static_cast<TModuleFrame*>(FrameA1.Built()), static_cast<TModuleFrame*>(FrameB1.Built()),
+                          static_cast<TModuleFrame*>(FrameD1.Built()), static_cast<TModuleFrame*>(FrameM1.Built()),
+                          static_cast<TModuleFrame*>(FrameP1.Built()), static_cast<TModuleFrame*>(FrameP2.Built()),
+                          static_cast<TModuleFrame*>(FrameT1.Built()), static_cast<TModuleFrame*>(FrameW1.Built()),
+                          static_cast<TModuleFrame*>(FrameW2.Built()), static_cast<TModuleFrame*>(FrameW3.Built()),
+                          static_cast<TModuleFrame*>(FrameW4.Built())})
+    if (f) built.push_back(f);
+  return built;
 }
 
 void TMainForm::ShowModuleProperties(int slot) {
+  // A page not built yet is hidden already.
   for (TModuleFrame* f : ModulePages()) f->HideModule();
   const int type = table::Module(slot).ModuleType;
   TModuleFrame* page = ModulePageOf(type);
@@ -256,7 +279,7 @@ void TMainForm::ShowModuleProperties(int slot) {
 
 void TMainForm::ShowModuleFrame(int slot) {
   const int type = table::General().ModuleList[slot];
-  TModuleFrame* page = type >= 35 && type <= 40 ? FrameW4 : ModulePageOf(type);
+  TModuleFrame* page = type >= 35 && type <= 40 ? FrameW4.get() : ModulePageOf(type);
   if (page) page->Show();
 }
 

@@ -101,7 +101,7 @@ void TMainForm::LoadSettings() {
 void TMainForm::FormResize(vcl::TObject*) {
   // Until the first showing has read the settings there is nothing to keep.
   if (!shown_ || destroyed_) return;
-  FrameP2->SetBlockGridWidths();
+  if (TFrameP2* p2 = FrameP2.Built()) p2->SetBlockGridWidths();
   // One batch: the file is written once, and only when the placement changed.
   Quietly([this] {
     vcl::TMemIniFile ini(SettingsFile());

@@ -1,4 +1,5 @@
 #include "tests/bench/hayes_modem/HayesModem.h"
+#include "tests/bench/unit_peer/UnitPeer.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,25 +13,6 @@
 #include <unistd.h>
 
 namespace bench {
-
-namespace {
-void WriteAll(int fd, const char* data, size_t n) {
-  size_t done = 0;
-  while (fd >= 0 && done < n) {
-    ssize_t w = ::write(fd, data + done, n - done);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) {
-        pollfd p{fd, POLLOUT, 0};
-        ::poll(&p, 1, 100);
-        continue;
-      }
-      return;
-    }
-    done += size_t(w);
-  }
-}
-}  // namespace
 
 HayesModem::HayesModem() { wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK); }
 
@@ -121,7 +103,7 @@ size_t HayesModem::BytesCarried() const {
   return carried_;
 }
 
-void HayesModem::WriteMaster(const std::string& bytes) { WriteAll(master_, bytes.data(), bytes.size()); }
+void HayesModem::WriteMaster(const std::string& bytes) { WriteFully(master_, bytes.data(), bytes.size()); }
 
 // An answer in the modem's verbose form; an "OK" may be split (held part
 // kept until released). Called with the lock held.
@@ -203,7 +185,7 @@ void HayesModem::Run() {
         std::lock_guard<std::mutex> lock(m_);
         if (remote_ >= 0) {
           // In a call every byte goes to the far end unchanged.
-          WriteAll(remote_, buf, size_t(got));
+          WriteFully(remote_, buf, size_t(got));
           carried_ += size_t(got);
           cv_.notify_all();
         } else {
@@ -221,7 +203,7 @@ void HayesModem::Run() {
     }
     if (n == 3 && (fds[2].revents & POLLIN)) {
       ssize_t got = ::read(remote, buf, sizeof buf);
-      if (got > 0) WriteAll(master_, buf, size_t(got));
+      if (got > 0) WriteFully(master_, buf, size_t(got));
     }
   }
 }

@@ -1,47 +1,23 @@
 // A simulated VESK main module for the tests and benchmarks: it answers the
 // unit protocol (address 0, CRC high byte first) on a pseudo-terminal and on
-// a loopback TCP port, keeps the state the commands read and write, records
-// every frame it receives, and injects faults on demand.
+// a loopback TCP port and keeps the state the commands read and write; the
+// line, the frames received and the faults are the shared peer's.
 #pragma once
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "tests/bench/unit_peer/UnitPeer.h"
 
 namespace bench {
 
-class SimulatedVeskUnit {
+class SimulatedVeskUnit : public UnitPeer {
  public:
   static constexpr int kImageBlocks = 43;
   static constexpr int kBlockSize = 1024;
 
-  enum class Transport { Pty, Tcp };
-  enum class FaultKind {
-    NoReply,          // the request is not answered
-    LateReply,        // the reply is held (until ReleaseHeld, or delayMs)
-    BadCrc,           // the reply's CRC bytes are wrong
-    RefuseWrite,      // an Acknowledge carries Arg1 = 0
-    WrongReplyCode,   // the reply's command byte is one no request accepts
-    SplitReply,       // splitAt bytes, then the rest held (ReleaseHeld, or delayMs)
-    CloseConnection,  // the line (pty master) or the TCP connection is closed
-    WrongBlock,       // a BlockAccepted reply names the block after the right one
-  };
-  struct Fault {
-    FaultKind kind = FaultKind::NoReply;
-    int command = -1;  // request code it applies to; -1 any
-    int count = 1;     // how many replies it affects
-    int delayMs = -1;  // LateReply/SplitReply: real-time delay; -1 waits for ReleaseHeld
-    int splitAt = 3;   // SplitReply: bytes of the first part
-    int after = 0;     // matching replies that go out unchanged first
-  };
-  struct Received {
-    std::vector<uint8_t> bytes;
-    bool crcOk = false;
-    Transport transport = Transport::Pty;
-  };
   struct Module {
     uint8_t hardware[8] = {};  // type, hw major, hw minor, serial (4, high first), spare
     uint8_t firmware[8] = {};  // type, fw major, fw minor, further bytes
@@ -53,27 +29,7 @@ class SimulatedVeskUnit {
   };
 
   SimulatedVeskUnit();
-  ~SimulatedVeskUnit();
-  SimulatedVeskUnit(const SimulatedVeskUnit&) = delete;
-  SimulatedVeskUnit& operator=(const SimulatedVeskUnit&) = delete;
-
-  // Opens a pseudo-terminal; the editor opens DevicePath().
-  bool StartPty();
-  const std::string& DevicePath() const { return ptyPath_; }
-  // Writes raw bytes onto the line (modem answers, noise).
-  void InjectBytes(const std::vector<uint8_t>& bytes);
-  // Closes the far end of the line (the editor's port sees it drop).
-  void DropLine();
-  // Paces the line like a serial cable at this baud rate (0: no pacing):
-  // a request counts as received when its last byte would have arrived, and
-  // reply bytes leave at baud / 10 bytes per second.
-  void SetBaud(int baud);
-  // Listens on 127.0.0.1 at an ephemeral port; returns the port (0 on failure).
-  int StartTcp();
-  int TcpPort() const { return tcpPort_; }
-  // Stops listening (connections in place stay).
-  void StopListening();
-  bool TcpClientConnected() const;
+  ~SimulatedVeskUnit() override;
 
   // Unit state.
   void SetModule(int slot, uint8_t type, uint8_t hwMajor, uint8_t hwMinor, uint32_t serial,
@@ -119,66 +75,18 @@ class SimulatedVeskUnit {
   int FlashWriteRequests() const;
   int FlashWritesAccepted() const;
 
-  // Frames received (every complete frame, good CRC or not).
-  std::vector<Received> Frames() const;
-  size_t FrameCount() const;
-  // Codes of the requests received, in order.
-  std::vector<uint8_t> Commands() const;
-  void ClearFrames();
-  bool WaitForFrames(size_t n, int boundMs = 5000) const;
-  // Frames whose answer (or fault) has been dealt with.
-  size_t FramesHandled() const;
-  // Replies written completely (or their first part).
-  size_t RepliesSent() const;
-  bool WaitForReplies(size_t n, int boundMs = 5000) const;
-
   // The unit's answer to one request frame (address 0, CRC included), as it
   // answers on its lines; empty when it gives none. Other peers (the main
   // module behind a P2 module's tunnel) answer with it too.
-  std::vector<uint8_t> Answer(const std::vector<uint8_t>& request);
+  std::vector<uint8_t> Answer(const std::vector<uint8_t>& request) override;
 
-  // Faults: applied to the next matching replies, in the order injected.
-  void InjectFault(const Fault& fault);
-  void ClearFaults();
-  // Lets a held reply (or the rest of a split one) go out.
-  void ReleaseHeld();
-  bool HasHeldReply() const;
-  bool WaitForHeld(int boundMs = 5000) const;
+ protected:
+  // Line faults count as the unit's bad frames and garbage bytes.
+  void FrameStartLost() override;
+  void BadFrameReceived() override;
 
  private:
-  struct Source {
-    int fd = -1;
-    Transport transport = Transport::Pty;
-    std::vector<uint8_t> accum;
-    int64_t firstByteUs = 0;
-  };
-  struct Held {
-    int fd = -1;
-    std::vector<uint8_t> bytes;
-    int64_t dueUs = -1;  // -1: until released
-  };
-
-  void Run();
-  void Wake();
-  void Feed(Source& src);
-  void StoreFirmwareBlock(int id, const uint8_t* data, size_t length);  // under m_
-  void Deliver(Source& src, uint8_t command, std::vector<uint8_t> reply);
-  void WriteAll(int fd, const uint8_t* data, size_t n, bool paced);
-  void CloseSource(Source& src);
-  static int64_t NowUs();
-
-  mutable std::mutex m_;
-  mutable std::condition_variable cv_;
-  std::thread thread_;
-  bool stop_ = false;
-  int wakeFd_ = -1;
-  int ptyMaster_ = -1, ptySlave_ = -1;
-  std::string ptyPath_;
-  int listenFd_ = -1;
-  int tcpPort_ = 0;
-  Source pty_, tcp_;
-  int baud_ = 0;
-
+  mutable std::mutex state_;
   std::vector<uint8_t> image_;
   int databaseBlocksToSend_ = kImageBlocks;
   std::vector<std::vector<uint8_t>> voice_, vocabulary_, eventLog_, diagnostics_;
@@ -196,15 +104,8 @@ class SimulatedVeskUnit {
   bool archive_ = false;     // the blocks are an upgrade file's (0xC9)
   std::vector<std::vector<uint8_t>> firmware_;
   int flashWrites_ = 0, flashWritesAccepted_ = 0;
-  size_t handled_ = 0;
 
-  std::vector<Received> frames_;
-  size_t replies_ = 0;
-  std::deque<Fault> faults_;
-  std::vector<Held> held_;
-  bool releaseHeld_ = false;
-  bool dropLine_ = false;
-  bool stopListening_ = false;
+  void StoreFirmwareBlock(int id, const uint8_t* data, size_t length);  // under state_
 };
 
 }  // namespace bench

@@ -123,6 +123,10 @@ TEST_F(Rb7DatabaseFile, MalformedFilesLoadTheDefaultDatabase) {
     const std::string path = folder.File("bad.dat");
     ASSERT_TRUE(platform::WriteFileAtomically(path, c.content));
     host.FileNamed = 0;
+    // The check alone tells the same failure and loads nothing.
+    EXPECT_EQ(DatabaseFileFault(path), c.message) << c.name;
+    EXPECT_EQ(prompts.MessageCount(), 0u) << c.name;
+    EXPECT_EQ(ReadBytes(path), c.content) << c.name;
     EXPECT_FALSE(ReadDatabaseFile(path)) << c.name;
     ASSERT_EQ(prompts.MessageCount(), 1u) << c.name;
     EXPECT_EQ(prompts.Messages()[0].caption, "File Read");
@@ -131,6 +135,8 @@ TEST_F(Rb7DatabaseFile, MalformedFilesLoadTheDefaultDatabase) {
     EXPECT_EQ(host.FileNamed, 0) << c.name;
     ExpectDefaultDatabase();
   }
+  EXPECT_EQ(DatabaseFileFault(good), "");
+  EXPECT_EQ(DatabaseFileFault(folder.File("none.dat")), "Cannot open\n" + folder.File("none.dat"));
 }
 
 TEST_F(Rb7DatabaseFile, VersionTenReadsLikeEleven) {

@@ -9,10 +9,15 @@
 #include <QPixmap>
 
 #include "ShellFixture.h"
+#include "vesk/database/Dbaseobjects.h"
+#include "vesk/database/Fileio.h"
 #include "vesk/shell/About.h"
 #include "vesk/shell/Framea1.h"
+#include "vesk/shell/Framedirectory.h"
+#include "vesk/shell/Framegeneral.h"
 #include "vesk/shell/Framem1.h"
 #include "vesk/shell/Framepointgrid.h"
+#include "vesk/shell/Framereporting.h"
 #include "vesk/shell/Moduleformnew.h"
 
 namespace {
@@ -52,6 +57,39 @@ TEST_F(MainWindowTest, ANewUserPlacesAnA1SavesQuitsAndFindsItAgain) {
   const size_t dialogs = prompts.FileDialogs().size();
   g.MenuFileSaveClick(&g);
   EXPECT_EQ(prompts.FileDialogs().size(), dialogs);
+}
+
+// The operation page's pages show the database the editor started with,
+// whether or not that page has been shown since the start.
+TEST_F(MainWindowTest, OperationPagesShowTheDatabaseTheEditorStartedWith) {
+  CreateDatabase();
+  DefaultDatabase();
+  DecodeDatabase();
+  uint8_t local = 0;
+  table::General().AccessCode = "4321";
+  table::General().StatusInterval = 0x08;
+  table::General().Encode(&local);
+  table::Directory(0).InsertLine(0, "1234\n");
+  table::Directory(0).Encode(&local);
+  const std::string file = Path("site.DAT");
+  ASSERT_TRUE(WriteDatabaseFile(file));
+  DestroyDatabase();
+  WriteSettings("[Files]\nDatabaseFile=" + file + "\n");
+
+  TMainForm& f = Start();
+  ASSERT_EQ(f.DatabaseFile, file);
+  for (bool shown : {false, true}) {
+    SCOPED_TRACE(shown ? "operation page shown" : "operation page not shown yet");
+    if (shown) vcl::testing::Click(f.OperationPageBtn);
+    EXPECT_EQ(f.FrameGeneral->access_code->Text(), "4321");
+    EXPECT_EQ(f.FrameGeneral->Visible(), true);  // "General" is down
+    EXPECT_EQ(f.FrameReports->Visible(), false);
+    EXPECT_TRUE(f.FrameReports->StatusReportInterval8Btn->Checked());
+    ASSERT_GE(f.FrameDirectory->dir_list_box->Items().Count(), 1);
+    EXPECT_EQ(f.FrameDirectory->dir_list_box->Items().Get(0), table::Directory(0).CommandText(0));
+    EXPECT_EQ(f.OperationPanel->HelpContext(), 58);
+    EXPECT_EQ(f.Changed, 0);
+  }
 }
 
 TEST_F(MainWindowTest, SaveAsAsksBeforeOverwritingAndAddsTheFileToTheRecentFiles) {

@@ -1,6 +1,7 @@
 // The module slot buttons and the module properties area follow the
 // database; the Add / Remove command applies a new slot layout to module
 // records, blocks, points, callout ports and the PLC module members.
+#include <QApplication>
 #include <utility>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "vesk/database/PointTypes.h"
 #include "vesk/shell/Framea1.h"
 #include "vesk/shell/Framem1.h"
+#include "vesk/shell/Framepointgrid.h"
 #include "vesk/shell/Framew4.h"
 #include "vesk/shell/Moduleformnew.h"
 
@@ -111,9 +113,15 @@ TEST_F(ModuleSlotsTest, SelectingASlotShowsThePageOfItsType) {
     form->SelectModule(4);
     for (const char* p : pages) {
       auto* page = Find<TModuleFrame>(form.get(), p);
-      ASSERT_NE(page, nullptr) << p;
-      EXPECT_EQ(page->Visible(), std::string(p) == c.page) << p;
-      if (std::string(p) == c.page) {
+      const bool shown = std::string(p) == c.page;
+      // A page is built the first time it is needed: one not built is not
+      // shown either.
+      if (!page) {
+        EXPECT_FALSE(shown) << p;
+        continue;
+      }
+      EXPECT_EQ(page->Visible(), shown) << p;
+      if (shown) {
         EXPECT_EQ(page->Slot, 4);
       }
     }
@@ -128,6 +136,27 @@ TEST_F(ModuleSlotsTest, SelectingASlotShowsThePageOfItsType) {
   SetSlot(6, 38);
   form->ShowModuleFrame(6);
   EXPECT_TRUE(form->FrameW4->Visible());
+}
+
+// Tab goes on from the last control of the module page shown to the point
+// grid below it, whichever page it is and whenever it was first shown.
+TEST_F(ModuleSlotsTest, TabGoesOnFromTheModulePageToThePointGrid) {
+  auto focused = [this] { return QApplication::focusWidget() ? QApplication::focusWidget() : form->focusWidget(); };
+  for (int type : {16, 80, 129, 32, 128, 48}) {
+    SCOPED_TRACE(type);
+    SetSlot(4, type);
+    form->SelectModule(4);
+    TModuleFrame* page = form->ModulePageOf(type);
+    // The page's last control that Tab stops at.
+    QWidget* last = nullptr;
+    for (QWidget* w = form->nextInFocusChain(); w != form.get(); w = w->nextInFocusChain())
+      if (page->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) last = w;
+    ASSERT_NE(last, nullptr);
+    last->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(focused(), last);
+    vcl::testing::PressTab();
+    EXPECT_EQ(focused(), form->FramePointGrid->PointGrid) << focused()->objectName().toStdString();
+  }
 }
 
 // ---------------------------------------------------------------------------

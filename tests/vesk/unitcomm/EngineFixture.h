@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -17,28 +16,6 @@
 #include "vesk/database/Dbaseobjects.h"
 #include "vesk/database/EditorState.h"
 #include "vesk/unitcomm/Pgm.h"
-
-// A string grid kept in memory.
-class MemoryGrid : public PgmGrid {
- public:
-  void SetRowCount(int rows) override { rows_ = rows; }
-  void SetColCount(int cols) override { cols_ = cols; }
-  void SetColWidth(int col, int width) override { widths[col] = width; }
-  void SetRowHeight(int row, int height) override { heights[row] = height; }
-  int DefaultRowHeight() const override { return 18; }
-  void SetCell(int col, int row, const std::string& text) override {
-    cells[{col, row}] = text;
-    ++writes[{col, row}];
-  }
-  std::string Cell(int col, int row) const override {
-    auto it = cells.find({col, row});
-    return it == cells.end() ? std::string() : it->second;
-  }
-  int rows_ = 0, cols_ = 0;
-  std::map<int, int> widths, heights;
-  std::map<std::pair<int, int>, std::string> cells;
-  std::map<std::pair<int, int>, int> writes;  // how often each cell was set
-};
 
 // The main window as the tests play it.
 class TestMainWindow : public PgmMainWindow {

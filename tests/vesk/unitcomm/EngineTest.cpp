@@ -250,7 +250,7 @@ TEST_F(EngineTest, ModuleGrid) {
   engine_->SetModuleRowHeights();
   const MemoryGrid& g = main_.grid;
   EXPECT_EQ(main_.resultsCaption, "Connected Modules");
-  EXPECT_EQ(g.rows_, 17);
+  EXPECT_EQ(g.rowCount, 17);
   EXPECT_EQ(g.Cell(0, 0), " Addr");
   EXPECT_EQ(g.widths.at(5), 1000);
   EXPECT_EQ(engine_->StatusCol, 5);

@@ -1,20 +1,13 @@
 #include "tests/vesk/unitcomm/TransferFixture.h"
 
-#include <cstdlib>
-
 #include "platform/core/SafeFile.h"
 
 void TransferTest::SetUp() {
   EngineTest::SetUp();
   engine_->SetMainWindow(&window_);
   engine_->SetSummaryErrorsView(&summary_);
-  ASSERT_FALSE(folder_.Path().empty());
-  dir_ = folder_.Path();
-  if (const char* t = std::getenv("TMPDIR")) {
-    hadTmpdir_ = true;
-    savedTmpdir_ = t;
-  }
-  setenv("TMPDIR", dir_.c_str(), 1);
+  temp_ = std::make_unique<testsupport::UserTempFolder>("vesk_transfer");
+  dir_ = temp_->Path();
   CreateDatabase();
   DefaultDatabase();
   DecodeDatabase();
@@ -24,8 +17,7 @@ void TransferTest::SetUp() {
 void TransferTest::TearDown() {
   EngineTest::TearDown();
   DestroyDatabase();
-  if (hadTmpdir_) setenv("TMPDIR", savedTmpdir_.c_str(), 1);
-  else unsetenv("TMPDIR");
+  temp_.reset();
 }
 
 bool TransferTest::Run(int operation, int boundMs) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/TempFolder.h"
+#include "tests/support/UserTempFolder.h"
 #include "tests/vesk/unitcomm/EngineFixture.h"
 #include "vesk/database/Checks.h"
 #include "vesk/database/TableAccess.h"
@@ -47,10 +47,8 @@ class TransferTest : public EngineTest {
   // The texts shown in message boxes.
   std::vector<std::string> MessageTexts() const;
 
-  testsupport::TempFolder folder_{"vesk_transfer"};
-  std::filesystem::path dir_;  // folder_'s path
+  std::unique_ptr<testsupport::UserTempFolder> temp_;
+  std::filesystem::path dir_;
   RecordingSummary summary_;
   TransferMainWindow window_;
-  std::string savedTmpdir_;
-  bool hadTmpdir_ = false;
 };

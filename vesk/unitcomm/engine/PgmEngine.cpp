@@ -48,8 +48,6 @@ std::function<void(const std::string&)>& StateLog() {
 }
 }  // namespace
 
-std::string LongTimeText() { return platform::FormatDateTime(platform::LongTimeFormat(), platform::Now()); }
-
 void PgmUnitStartup() {
   if (!SerialPort) SerialPort = new Tserial_event;
 }
@@ -415,11 +413,7 @@ std::string PgmEngine::RetryText() const {
   return "Target failed to respond: retry attempt #" + std::to_string(SendCount);
 }
 
-void PgmEngine::AddLogLine(const std::string& text) {
-  logList_->Add(LongTimeText() + "  " + text);
-  if (logList_->Count() > kLogLimit) logList_->Delete(0);
-  logList_->ShowLast();
-}
+void PgmEngine::AddLogLine(const std::string& text) { AppendLogLine(*logList_, text, kLogLimit); }
 
 bool PgmEngine::FindText(const char* text, int n, const uint8_t* buffer) {
   return unitlink::FindText(text, n, buffer);

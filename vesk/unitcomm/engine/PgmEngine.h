@@ -56,40 +56,6 @@ constexpr int kPortChoiceInternet = 501;
 
 class PgmEngine;
 
-// The list the activity log goes to (the main window's LogBox).
-class PgmLogList {
- public:
-  virtual ~PgmLogList() = default;
-  virtual int Count() const = 0;
-  virtual std::string Line(int index) const = 0;
-  virtual void Add(const std::string& line) = 0;
-  virtual void Delete(int index) = 0;
-  virtual void ShowLast() {}
-};
-
-// A log list kept in memory (used until a window provides its list box).
-class StringsLogList : public PgmLogList {
- public:
-  int Count() const override { return lines.Count(); }
-  std::string Line(int index) const override { return lines[index]; }
-  void Add(const std::string& line) override { lines.Add(line); }
-  void Delete(int index) override { lines.Delete(index); }
-  platform::Strings lines;
-};
-
-// The main window's string grid that the module and monitor lists fill.
-class PgmGrid {
- public:
-  virtual ~PgmGrid() = default;
-  virtual void SetRowCount(int rows) = 0;
-  virtual void SetColCount(int cols) = 0;
-  virtual void SetColWidth(int col, int width) = 0;
-  virtual void SetRowHeight(int row, int height) = 0;
-  virtual int DefaultRowHeight() const = 0;
-  virtual void SetCell(int col, int row, const std::string& text) = 0;
-  virtual std::string Cell(int col, int row) const = 0;
-};
-
 // The main window's controls and operations as the engine sees them (its
 // data members are the EditorState MainForm). Every default does nothing.
 class PgmMainWindow {
@@ -537,10 +503,6 @@ void SerialEventHandler(Tserial_event* port, int code);
 // SerialPort's destructor waits up to 2000 ms for its thread.
 void PgmUnitStartup();
 void PgmUnitShutdown();
-
-// The time of day in the program-wide long time format ("hh:nn:ss" unless
-// changed).
-std::string LongTimeText();
 
 // The receive machine's "do not load the received database" flag (the user
 // gave up at the version warning, or the transfer was aborted).

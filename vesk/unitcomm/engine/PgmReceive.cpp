@@ -3,13 +3,9 @@
 // in a temporary file of the user's temporary folder; the ending takes them
 // by kind (the database is loaded as an unnamed, changed database, the voice
 // messages and the diagnostics are saved where the user chooses).
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "common/unitframe/UnitCommand.h"
@@ -54,35 +50,15 @@ void ReceiveMessage(const std::string& text) {
   platform::MessageBox("File Receive", text, platform::MsgIcon::Error, platform::mbOK);
 }
 
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
 }  // namespace
 
-// State 1: a new, empty temporary file, created exclusively so that no other
-// file of that name is opened or replaced.
+// State 1: a new, empty temporary file of the user's own, created
+// exclusively so that no other file of that name is opened or replaced.
 bool PgmEngine::CreateReceiveFile(int kind) {
-  std::error_code ec;
-  std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
-  if (ec) folder = "/tmp";
-  std::string path = (folder / TempPattern(kind)).string();
-  const int suffix = 4;  // ".tmp" / ".dat"
-  std::vector<char> name(path.begin(), path.end());
-  name.push_back('\0');
-  int fd = name.size() <= 260 ? mkstemps(name.data(), suffix) : -1;
-  TempFileName = name.data();
-  if (fd < 0) {
+  ReceiveFile = platform::CreateTempFile(TempPattern(kind), TempFileName);
+  if (!ReceiveFile) {
     ReceiveMessage(" Cannot open file: " + TempFileName);
     TempFileName.clear();
-    return false;
-  }
-  ReceiveFile = fdopen(fd, "w+b");
-  if (!ReceiveFile) {
-    ::close(fd);
-    ReceiveMessage(" Cannot open file: " + TempFileName);
-    DeleteReceiveFile();
     return false;
   }
   return true;
@@ -148,7 +124,7 @@ void PgmEngine::SaveReceivedFile(int kind) {
     // last; the file has the table first.
     out = ::voice::VoiceFileFromUnitBlocks(::voice::VeskVoiceFile, received);
     MainForm->VoicesFile = *chosen;
-    MainForm->VoicesPath = FolderOf(*chosen);
+    MainForm->VoicesPath = platform::FolderOf(*chosen);
   } else {
     out = std::move(received);
   }

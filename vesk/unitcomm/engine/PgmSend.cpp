@@ -11,6 +11,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Formatting.h"
 #include "platform/core/Prompt.h"
+#include "platform/core/SafeFile.h"
 #include "vesk/database/Checks.h"
 #include "vesk/database/Dbaseobjects.h"
 #include "vesk/database/EditorState.h"
@@ -25,11 +26,6 @@ enum SendKind { kDatabase = 0, kVoice = 1, kVocabulary = 2 };
 
 void SendMessage(const std::string& text, platform::MsgIcon icon = platform::MsgIcon::Error) {
   platform::MessageBox("File Send", text, icon, platform::mbOK);
-}
-
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
 }  // namespace
@@ -60,7 +56,7 @@ bool PgmEngine::OpenSendFile(int kind) {
   const std::string& name = *chosen;
   if (SendFile) std::fclose(SendFile);
   SendFile = std::fopen(name.c_str(), "rb");
-  if (voice) MainForm->VoicesPath = FolderOf(name);
+  if (voice) MainForm->VoicesPath = platform::FolderOf(name);
   if (!SendFile) {
     SendMessage(voice ? " Cannot open voice message file " : " Cannot open vocabulary file ");
     return false;
@@ -83,7 +79,7 @@ bool PgmEngine::OpenSendFile(int kind) {
   }
   BlockCount = int32_t(blocks);
   if (voice) MainForm->VoicesFile = name;
-  else MainForm->VocabPath = FolderOf(name);
+  else MainForm->VocabPath = platform::FolderOf(name);
   std::fseek(SendFile, 16, SEEK_SET);
   return true;
 }

@@ -1,4 +1,6 @@
-#include "vesk/unitcomm/engine/PgmControls.h"
+#include "common/controls/EngineControls.h"
+
+#include "platform/core/Formatting.h"
 
 namespace {
 
@@ -39,6 +41,14 @@ void PgmLines::Bind(PgmLineList* list) {
   for (int i = 0; i < list_->Count(); ++i) list->Add(list_->Get(i));
   list_ = list;
   own_.reset();
+}
+
+std::string LongTimeText() { return platform::FormatDateTime(platform::LongTimeFormat(), platform::Now()); }
+
+void AppendLogLine(PgmLogList& list, const std::string& text, int limit) {
+  list.Add(LongTimeText() + "  " + text);
+  while (list.Count() > limit && list.Count() > 0) list.Delete(0);
+  list.ShowLast();
 }
 
 std::optional<std::string> PgmFileDialog::Execute() {
