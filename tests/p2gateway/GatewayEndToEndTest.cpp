@@ -124,7 +124,7 @@ TEST(GatewayEndToEnd, AutoEighteenHundredModuleSecondsAfterStart) {
   ASSERT_TRUE(bench.Start(P2GATEWAY_BIN)) << bench.process.Output();
   auto& mm = *bench.master;
   size_t first = WaitForCount(bench.process, 1790);
-  ASSERT_NE(first, npos);
+  ASSERT_NE(first, npos) << bench.process.Output();
   EXPECT_EQ(mm.ReadMode(kAddr), 0);
   size_t zero = WaitForCount(bench.process, 0, first);
   ASSERT_NE(zero, npos) << bench.process.Output().substr(bench.process.Output().size() - 200);
