@@ -1,8 +1,8 @@
 // The EtherNet/IP adapter application: the assembly map and layout built
 // from the blocks, the stack's callbacks storing received data into points
 // and requests, and the manager stepped as the main loop steps it, with the
-// adapter on a loopback address of its own (127.0.0.n) and the test scanner
-// on 127.0.1.n.
+// adapter and the test scanner on loopback addresses of their own
+// (LoopbackPair).
 #include <gtest/gtest.h>
 
 #include <chrono>
