@@ -43,6 +43,12 @@ void TakeTimerSignal(const siginfo_t& info) {
   MainLoopWake();  // a period has passed: the managers look at their timers
 }
 
+// Installed for a thread that should ever leave the timer signal unblocked:
+// the signal then ticks there instead of ending the process.
+void handler(int, siginfo_t* info, void*) {
+  if (info) TakeTimerSignal(*info);
+}
+
 // The timer signal stays blocked in every thread; this thread takes each one
 // synchronously (sigtimedwait) and ticks in its own context. An asynchronous
 // handler ticks just the same on the board, but a runtime that defers
@@ -50,6 +56,14 @@ void TakeTimerSignal(const siginfo_t& info) {
 // thread asleep with every signal blocked and the timer signal pending, and
 // module time standing still.
 void* SystemTimerManager(void*) {
+  struct sigaction sa = {};
+  sa.sa_flags = SA_SIGINFO;
+  sa.sa_sigaction = handler;
+  sigemptyset(&sa.sa_mask);
+  if (sigaction(SIGRTMIN, &sa, nullptr) == -1) {
+    perror("sigaction");
+    HostExit(1);
+  }
   sigset_t mask;
   sigemptyset(&mask);
   sigaddset(&mask, SIGRTMIN);
