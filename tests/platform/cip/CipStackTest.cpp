@@ -137,8 +137,8 @@ TEST(CipStack, EncapsulationCommands) {
 TEST(CipStack, ObjectAttributes) {
   Bench b(12);
   ASSERT_TRUE(b.Ready());
-  ciptest::produced[0] = 0x41;
-  ciptest::produced[3] = 0x44;
+  ciptest::SetProduced(0, 0x41);
+  ciptest::SetProduced(3, 0x44);
   struct Case {
     const char* what;
     Bytes request;
@@ -198,7 +198,7 @@ TEST(CipStack, ObjectAttributes) {
   ASSERT_TRUE(set);
   EXPECT_EQ(set->generalStatus, 0);
   ASSERT_TRUE(WaitFor([] { return CountOf("received", 150) == 1; }));
-  EXPECT_EQ(ciptest::consumed[7], 8);
+  EXPECT_EQ(ciptest::ConsumedSeen(), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
 
   auto reset = b.scanner.Request(cipbench::MrRequest(service::Reset, cls::Identity, 1, -1, {0x01}));
   ASSERT_TRUE(reset);
@@ -210,7 +210,7 @@ TEST(CipStack, ForwardOpenAcceptedDirectAndThroughUnconnectedSend) {
   Bench b(13);
   ASSERT_TRUE(b.Ready());
   ASSERT_TRUE(b.scanner.OpenIo());
-  ciptest::produced[1] = 0x77;
+  ciptest::SetProduced(1, 0x77);
   for (bool routed : {false, true}) {
     ForwardOpenParams p = Point0();
     p.viaUnconnectedSend = routed;
@@ -342,14 +342,13 @@ TEST(CipStack, ClassOneDataBothWaysWithRunIdleAndTheOriginatorOnly) {
 
   ASSERT_TRUE(b.scanner.SendIo(fo.otId, 1, 1, 1, {1, 2, 3, 4, 5, 6, 7, 8}));
   ASSERT_TRUE(WaitFor([] { return CountOf("received", 150) == 1; }));
-  EXPECT_EQ(ciptest::consumed[0], 1);
-  EXPECT_EQ(ciptest::consumed[7], 8);
+  EXPECT_EQ(ciptest::ConsumedSeen(), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
   EXPECT_EQ(CountOf("runidle", 1), 1) << "the header changed from 0 to run";
 
   ASSERT_TRUE(b.scanner.SendIo(fo.otId, 2, 2, 0, {9, 9, 9, 9, 9, 9, 9, 9}));
   ASSERT_TRUE(WaitFor([] { return CountOf("received", 150) == 2; }));
   EXPECT_EQ(CountOf("runidle", 0), 1) << "idle";
-  EXPECT_EQ(ciptest::consumed[0], 9);
+  EXPECT_EQ(ciptest::ConsumedSeen(), Bytes(8, 9));
 
   // Datagrams that change nothing: another sender, another connection id, a
   // size other than the assembly's. A good one after them shows they were seen.
@@ -360,16 +359,16 @@ TEST(CipStack, ClassOneDataBothWaysWithRunIdleAndTheOriginatorOnly) {
   ASSERT_TRUE(b.scanner.SendIo(fo.otId, 5, 5, 0, {7, 7, 7}));
   ASSERT_TRUE(b.scanner.SendIo(fo.otId, 6, 6, 0, {5, 5, 5, 5, 5, 5, 5, 5}));
   ASSERT_TRUE(WaitFor([] { return CountOf("received", 150) == 3; }));
-  EXPECT_EQ(ciptest::consumed[0], 5);
+  EXPECT_EQ(ciptest::ConsumedSeen(), Bytes(8, 5));
   EXPECT_EQ(CountOf("unmodified", 150), 0);
 
   // A header without data (idle): the assembly keeps its data.
   ASSERT_TRUE(b.scanner.SendIo(fo.otId, 7, 7, 1, {}));
   ASSERT_TRUE(WaitFor([] { return CountOf("runidle", 1) == 2; }));
   EXPECT_EQ(CountOf("received", 150), 3);
-  EXPECT_EQ(ciptest::consumed[0], 5);
+  EXPECT_EQ(ciptest::ConsumedSeen(), Bytes(8, 5));
 
-  ciptest::produced[2] = 0x5C;
+  ciptest::SetProduced(2, 0x5C);
   ASSERT_TRUE(WaitFor([&] {
     auto in = b.scanner.ReceiveIo(100, fo.toId);
     return in && in->data.size() == 4 && in->data[2] == 0x5C;
@@ -404,10 +403,12 @@ TEST(CipStack, SequenceCountsRepeatingAndAdvancing) {
     (s.newData ? received : unmodified)++;
     ASSERT_TRUE(WaitFor([&] { return CountOf("received", 150) == received && CountOf("unmodified", 150) == unmodified; }))
         << "count " << s.count;
+    const Bytes seen = ciptest::ConsumedSeen();
+    ASSERT_EQ(seen.size(), 8u);
     if (s.newData) {
-      EXPECT_EQ(ciptest::consumed[0], mark) << "count " << s.count;
+      EXPECT_EQ(seen[0], mark) << "count " << s.count;
     } else {
-      EXPECT_NE(ciptest::consumed[0], mark) << "count " << s.count << " must not write";
+      EXPECT_NE(seen[0], mark) << "count " << s.count << " must not write";
     }
   }
   // A datagram whose encapsulation sequence number is not newer is a
@@ -416,7 +417,7 @@ TEST(CipStack, SequenceCountsRepeatingAndAdvancing) {
   ASSERT_TRUE(b.scanner.SendIo(fo.otId, sequence + 1, 6, 1, Bytes(8, 0xEF)));
   ASSERT_TRUE(WaitFor([&] { return CountOf("received", 150) == received + 1; }));
   EXPECT_EQ(CountOf("unmodified", 150), unmodified);
-  EXPECT_EQ(ciptest::consumed[0], 0xEF);
+  EXPECT_EQ(ciptest::ConsumedSeen(), Bytes(8, 0xEF));
 }
 
 TEST(CipStack, ConnectionTimesOutWhenTheOriginatorFallsSilent) {
