@@ -7,7 +7,7 @@
 #include "common/usb/Usb.h"
 #include "platform/vcl/Printing.h"
 
-TUSBDetails* USBDetails = nullptr;
+vcl::LazyForm<TUSBDetails> USBDetails;
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "common/usb/UsbHost.h"
 #include "common/usb/UsbProducts.h"
 #include "platform/core/Prompt.h"
+#include "platform/vcl/LazyForm.h"
 #include "platform/vcl/Vcl.h"
 
 class QPrinter;
@@ -52,5 +53,6 @@ class TUSBDetails : public UsbInformationForm {
   UsbHost& host_;
 };
 
-// The one USB information dialog, created by the main window.
-extern TUSBDetails* USBDetails;
+// The one USB information dialog, created by the main window (when first
+// used).
+extern vcl::LazyForm<TUSBDetails> USBDetails;

@@ -59,17 +59,25 @@ std::vector<LegacyMessage> ReadZtqMessages(const std::vector<uint8_t>& file, boo
   return out;
 }
 
-std::vector<LegacyMessage> ReadZtwMessages(const std::vector<uint8_t>& file, bool& overflow) {
+std::vector<LegacyMessage> ReadCountedMessages(const std::vector<uint8_t>& file, const CountedMessageRules& rules,
+                                               bool& overflow) {
   overflow = false;
   std::vector<LegacyMessage> out;
   uint64_t pos = kZtwBlock;
-  for (int m = 0; m < kZtwMessages; ++m) {
+  for (int m = 0; m < rules.messages; ++m) {
     const size_t at = 2 * size_t(m);
     const unsigned count = at + 2 <= file.size() ? unsigned(file[at] << 8 | file[at + 1]) : 0;
     if (count == 0) continue;
+    if (count > rules.maxBlocks) {
+      overflow = true;
+      return out;
+    }
     const uint64_t start = pos;
     pos += uint64_t(count) * kZtwBlock;
-    if (start >= file.size()) continue;  // its blocks are not in the file
+    if (start >= file.size()) {  // its blocks are not in the file
+      if (rules.keepSilent) out.push_back(LegacyMessage{m, {}});
+      continue;
+    }
     const size_t begin = size_t(start), end = size_t(std::min<uint64_t>(pos, file.size()));
     size_t k = end - begin - 1;  // without an end mark: all but the last byte
     for (size_t i = begin; i + 1 < end; ++i)
@@ -81,10 +89,14 @@ std::vector<LegacyMessage> ReadZtwMessages(const std::vector<uint8_t>& file, boo
       overflow = true;
       return out;
     }
-    if (k == 0) continue;  // no sound
+    if (k == 0 && !rules.keepSilent) continue;  // no sound
     out.push_back(LegacyMessage{m, std::vector<uint8_t>(file.begin() + ptrdiff_t(begin), file.begin() + ptrdiff_t(begin + k))});
   }
   return out;
+}
+
+std::vector<LegacyMessage> ReadZtwMessages(const std::vector<uint8_t>& file, bool& overflow) {
+  return ReadCountedMessages(file, CountedMessageRules{kZtwMessages, false, 0xFFFF}, overflow);
 }
 
 void RemoveDcOffset(std::vector<int32_t>& samples, size_t n) {

@@ -35,6 +35,19 @@ bool HasThreeFFs(const std::vector<uint8_t>& file);
 // a record with byte 0 = 0 ends it and moves to the next message number; a
 // message the file does not end is taken as it stands.
 std::vector<LegacyMessage> ReadZtqMessages(const std::vector<uint8_t>& file, bool& overflow);
+// Files of counted 4096-byte blocks: `messages` 16-bit big-endian counts at
+// the start, the messages from byte 4096 in message order; a message's sound
+// ends before its first pair of 0xFF bytes (or at the last byte but one of
+// its blocks); blocks beyond the end of the file are not there. A count
+// above maxBlocks is an overflow like a message above kMaxLegacyMessageBytes.
+// keepSilent also returns the messages without sound (empty).
+struct CountedMessageRules {
+  int messages;
+  bool keepSilent;
+  unsigned maxBlocks;
+};
+std::vector<LegacyMessage> ReadCountedMessages(const std::vector<uint8_t>& file, const CountedMessageRules& rules,
+                                               bool& overflow);
 // ZTW: the 249 counts (of 4096-byte blocks) at the start, the messages from
 // byte 4096; a message's sound ends before its first pair of 0xFF bytes (or
 // at the last byte but one of its blocks); blocks beyond the end of the file

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "common/voice/MuLaw.h"
 #include "common/voice/Phrase.h"
 #include "common/voice/VoiceText.h"
+#include "platform/core/Prompt.h"
 #include "platform/core/SafeFile.h"
 
 namespace voice {
@@ -39,6 +41,11 @@ void SetData(WaveInfo& info, size_t fileSize, uint64_t offset, uint64_t declared
   if (offset > fileSize) offset = fileSize;
   info.dataOffset = size_t(offset);
   info.dataSize = size_t(std::min<uint64_t>(declared, fileSize - offset));
+}
+
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec);
 }
 
 std::vector<int16_t> Samples(const std::vector<uint8_t>& file, const WaveInfo& info) {
@@ -129,7 +136,7 @@ std::string MonoCopyPath(const std::string& path) {
   return folder + name + "_mono.wav";
 }
 
-std::optional<std::string> AcceptWaveFile(const std::string& path) {
+std::optional<std::string> AcceptWaveFile(const std::string& path, const MonoCopyRules& rules) {
   std::vector<uint8_t> file;
   if (!platform::ReadWholeFile(path, file)) {
     ErrorBox("Error opening " + FileNamePart(path));
@@ -154,12 +161,16 @@ std::optional<std::string> AcceptWaveFile(const std::string& path) {
   const std::string copy = MonoCopyPath(path);
   ErrorBox(std::string("The file is in stereo format - should be mono!") + "\nThe file will be saved in mono format: \n" +
            copy);
+  if (rules.askBeforeReplacing && Exists(copy) &&
+      platform::MessageBox("Save As...", copy + " exists - overwrite?", platform::MsgIcon::Warning,
+                           platform::mbOKCancel) != platform::mrOk)
+    return std::nullopt;
   // The first sample of each complete frame (two channels, or as many as
   // the header names).
   const size_t frame = 2 * size_t(info.channels > 2 ? info.channels : 2);
   std::vector<int16_t> left(info.dataSize / frame);
   for (size_t i = 0; i < left.size(); ++i) left[i] = int16_t(Le16(file, info.dataOffset + i * frame));
-  if (!platform::WriteFileAtomically(copy, MonoWaveFile(left, &info))) {
+  if (!platform::WriteFileAtomically(copy, MonoWaveFile(left, rules.copyFact ? &info : nullptr))) {
     ErrorBox("Unable to open the requested wave file:\n" + copy);
     return std::nullopt;
   }

@@ -45,7 +45,14 @@ std::string MonoCopyPath(const std::string& path);
 // bits) and yields the file to use: the chosen one when it is mono, else its
 // mono copy (made after telling the user). Nothing, after an error box, when
 // the file is refused.
-std::optional<std::string> AcceptWaveFile(const std::string& path);
+// The rules of one editor for the mono copy: whether a fact chunk of the
+// chosen file is carried into the copy, and whether an existing file of the
+// copy's name is replaced only after the user agreed ("Save As..." box).
+struct MonoCopyRules {
+  bool copyFact = true;
+  bool askBeforeReplacing = false;
+};
+std::optional<std::string> AcceptWaveFile(const std::string& path, const MonoCopyRules& rules = MonoCopyRules{});
 
 // Writes the phrase file of a wave file's samples with the embedded name;
 // false after an error box.

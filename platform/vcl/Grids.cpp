@@ -123,6 +123,13 @@ class TStringGrid::Header : public QHeaderView {
     setSectionResizeMode(QHeaderView::Fixed);
     setMinimumSectionSize(0);
   }
+  // The fixed row is as high as the grid makes it (a fixed height), so its
+  // size hint needs no measuring of every section's text, which each new
+  // layout of the grid would otherwise repeat.
+  QSize sizeHint() const override {
+    if (minimumHeight() == maximumHeight()) return QSize(defaultSectionSize(), maximumHeight());
+    return QHeaderView::sizeHint();
+  }
 
  protected:
   void paintSection(QPainter* p, const QRect& rect, int section) const override {
@@ -157,7 +164,9 @@ TStringGrid::TStringGrid(QWidget* parent, const std::string& name)
 }
 
 TStringGrid::~TStringGrid() {
-  setModel(nullptr);
+  // The model goes first, while the grid is whole: the views let go of a
+  // model that is destroyed (far cheaper than handing them another).
+  model_.reset();
 }
 
 void TStringGrid::Reshape() {
@@ -180,8 +189,10 @@ void TStringGrid::Reshape() {
 }
 
 void TStringGrid::ApplyHeights() {
+  // The default size goes to every row; the rows of another height follow.
   verticalHeader()->setDefaultSectionSize(defaultRowHeight_);
-  for (int r = fixed_; r < rows_; ++r) verticalHeader()->resizeSection(r - fixed_, rowHeights_[size_t(r)]);
+  for (int r = fixed_; r < rows_; ++r)
+    if (rowHeights_[size_t(r)] != defaultRowHeight_) verticalHeader()->resizeSection(r - fixed_, rowHeights_[size_t(r)]);
   if (fixed_ > 0) header_->setFixedHeight(rowHeights_[0]);
 }
 
@@ -208,7 +219,19 @@ std::string TStringGrid::Cells(int col, int row) const {
 void TStringGrid::SetCells(int col, int row, const std::string& text) {
   if (row < 0 || size_t(row) >= cells_.size() || col < 0 || size_t(col) >= cells_[size_t(row)].size()) return;
   cells_[size_t(row)][size_t(col)] = text;
-  model_->CellChanged(col, row);
+  if (updating_ == 0) model_->CellChanged(col, row);
+  else if (row < fixed_) headerChanged_ = true;
+  else cellsChanged_ = true;
+}
+
+void TStringGrid::BeginUpdate() { ++updating_; }
+
+void TStringGrid::EndUpdate() {
+  if (updating_ == 0 || --updating_ > 0) return;
+  if (headerChanged_ && cols_ > 0) emit model_->headerDataChanged(Qt::Horizontal, 0, cols_ - 1);
+  if (cellsChanged_ && rows_ > fixed_ && cols_ > 0)
+    emit model_->dataChanged(model_->index(0, 0), model_->index(rows_ - fixed_ - 1, cols_ - 1));
+  headerChanged_ = cellsChanged_ = false;
 }
 
 int TStringGrid::ColWidths(int col) const { return colWidths_.at(size_t(col)); }

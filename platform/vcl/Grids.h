@@ -50,6 +50,10 @@ class TStringGrid : public QTableView, public TControl {
 
   std::string Cells(int col, int row) const;
   void SetCells(int col, int row, const std::string& text);
+  // Cells set between BeginUpdate and EndUpdate are redrawn once, at the
+  // outermost EndUpdate (for code that rewrites many cells at once).
+  void BeginUpdate();
+  void EndUpdate();
 
   int ColWidths(int col) const;
   void SetColWidths(int col, int width);
@@ -111,7 +115,21 @@ class TStringGrid : public QTableView, public TControl {
   TGridOptions options_ = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect;
   bool defaultDrawing_ = true;
   bool byCode_ = false;
+  int updating_ = 0;
+  bool headerChanged_ = false, cellsChanged_ = false;
   TCanvas* canvas_ = nullptr;
+};
+
+// Holds a grid's redrawing of changed cells for its lifetime.
+class TGridUpdate {
+ public:
+  explicit TGridUpdate(TStringGrid& grid) : grid_(grid) { grid_.BeginUpdate(); }
+  ~TGridUpdate() { grid_.EndUpdate(); }
+  TGridUpdate(const TGridUpdate&) = delete;
+  TGridUpdate& operator=(const TGridUpdate&) = delete;
+
+ private:
+  TStringGrid& grid_;
 };
 
 }  // namespace vcl

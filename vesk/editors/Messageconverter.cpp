@@ -25,12 +25,6 @@ vcl::TLabel* Prompt(QWidget* parent, const std::string& name) {
 }
 
 // An open dialog for one kind of file.
-std::optional<std::string> ChooseFile(const char* filter, const char* ext) {
-  platform::FileDialogRequest request;
-  request.filter = filter;
-  request.defaultExt = ext;
-  return platform::Prompts().FileDialog(request);
-}
 
 }  // namespace
 
@@ -173,7 +167,8 @@ void TConvertForm::FileTypeClick(vcl::TObject*) {
 }
 
 void TConvertForm::Button1Click(vcl::TObject*) {
-  const std::optional<std::string> chosen = ChooseFile("Voice Message files (*.msg)|*.msg", "msg");
+  const std::optional<std::string> chosen =
+      voice::ChooseFile(platform::FileDialogKind::Open, "Voice Message files (*.msg)|*.msg", "msg");
   if (!chosen) return;
   SourcePath = *chosen;
   SourceMessageText->SetCaption("Source Message File: " + SourcePath);
@@ -197,7 +192,8 @@ void TConvertForm::UseDatabaseClick(vcl::TObject*) {
 }
 
 void TConvertForm::DatabaseNamesClick(vcl::TObject*) {
-  const std::optional<std::string> chosen = ChooseFile("Database files (*.dat)|*.dat", "dat");
+  const std::optional<std::string> chosen =
+      voice::ChooseFile(platform::FileDialogKind::Open, "Database files (*.dat)|*.dat", "dat");
   if (!chosen) return;
   DatabasePath = *chosen;
   const auto kind = voice::LegacyKind(FileType);
@@ -310,16 +306,7 @@ bool TConvertForm::WritePhrase(const std::string& folder, const voice::LegacyMes
 void TConvertForm::ConvertFileClick(vcl::TObject*) {
   std::string folder = DirectoryListBox1->Directory();
   if (folder.empty() || folder.back() != '/') folder += '/';
-  if (platform::MessageBox("Confirm", "The phrase files will be placed in the folder " + folder + "     Is this OK?",
-                           platform::MsgIcon::Confirmation, platform::mbYesNo) != platform::mrYes)
-    return;
-  if (UseDatabaseNames && !DatabaseSelected) {
-    if (platform::MessageBox("Error",
-                             "Use Names from Database is checked but no file is selected.  Proceed using default names?",
-                             platform::MsgIcon::Error, platform::mbYesNo) != platform::mrYes)
-      return;
-    UseDatabaseNames = false;
-  }
+  if (!voice::ConfirmConversion(folder, UseDatabaseNames, DatabaseSelected)) return;
   std::vector<uint8_t> source;
   if (!platform::ReadWholeFile(SourcePath, source)) {
     voice::ErrorBox("Error opening " + voice::FileNamePart(SourcePath));

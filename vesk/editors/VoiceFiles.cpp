@@ -21,14 +21,7 @@ constexpr const char* kCorrupt = "Cannot perform this operation - Corrupt messag
 
 bool TVoiceEditForm::ChooseFile(platform::FileDialogKind kind, const std::string& filter, const std::string& ext,
                                 const std::string& folder, const std::string& fileName, std::string& chosen) {
-  platform::FileDialogRequest request;
-  request.kind = kind;
-  request.filter = filter;
-  request.defaultExt = ext;
-  request.initialDir = folder;
-  request.fileName = fileName;
-  request.overwritePrompt = kind == platform::FileDialogKind::Save;
-  std::optional<std::string> path = platform::Prompts().FileDialog(request);
+  std::optional<std::string> path = voice::ChooseFile(kind, filter, ext, folder, fileName);
   if (!path) return false;
   chosen = *path;
   return true;

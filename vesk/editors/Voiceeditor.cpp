@@ -187,11 +187,9 @@ void TVoiceEditForm::BuildControls() {
   for (vcl::TStringGrid* g : {SitePhraseGrid, GroupPhraseGrid, AlarmPhraseGrid}) g->SetPopupMenu(PhrasePopupMenu);
 
   // The buttons that every file and phrase operation turns off while it runs.
-  vcl::TButton* const fileButtons14[kFileButtons] = {
-      OpenMessageFile, SaveMessageFile, SaveAs,         LoadFromDbase,      ImportWaveFile,
-      ClearPhrase,     SendToPlayer,    LoadFromPlayer, SavePhraseFile,     LoadPhraseFile,
-      OpenRecorderPhrase, SaveRecorderPhrase, ClearRecorderPhrase, InsertWaveFile};
-  std::copy(std::begin(fileButtons14), std::end(fileButtons14), fileButtons_);
+  fileLock_.SetControls({OpenMessageFile, SaveMessageFile, SaveAs, LoadFromDbase, ImportWaveFile, ClearPhrase,
+                         SendToPlayer, LoadFromPlayer, SavePhraseFile, LoadPhraseFile, OpenRecorderPhrase,
+                         SaveRecorderPhrase, ClearRecorderPhrase, InsertWaveFile});
 
   OpenMessageFile->OnClick = Bind(this, &TVoiceEditForm::OpenMessageFileClick);
   SaveMessageFile->OnClick = Bind(this, &TVoiceEditForm::SaveMessageFileClick);
@@ -437,16 +435,9 @@ void TVoiceEditForm::PhraseGridDrawCell(vcl::TObject* Sender, int ACol, int ARow
 // ---- the phrase actions ----
 
 void TVoiceEditForm::SetPhraseActions(bool extract, bool insert) {
-  auto set = [&](vcl::TButton* b, bool on) {
-    // While an operation has the file buttons off, the state they get back
-    // changes instead.
-    for (int i = 0; i < kFileButtons; ++i)
-      if (fileButtons_[i] == b && fileButtonsOff_ > 0) {
-        savedEnabled_[i] = on;
-        return;
-      }
-    b->SetEnabled(on);
-  };
+  // While an operation has the file buttons off, the state they get back
+  // changes instead.
+  auto set = [&](vcl::TButton* b, bool on) { fileLock_.SetEnabled(b, on); };
   for (vcl::TButton* b : {SavePhraseFile, SendToPlayer, ClearPhrase}) set(b, extract);
   for (vcl::TMenuItem* m : {ExtractToFileItem, ExtractToPlayerItem, ClearItem}) m->SetEnabled(extract);
   for (vcl::TButton* b : {LoadPhraseFile, InsertWaveFile, LoadFromPlayer}) set(b, insert);
@@ -487,16 +478,8 @@ void TVoiceEditForm::AlarmPhraseGridMouseDown(vcl::TObject*, vcl::TMouseButton B
 }
 
 void TVoiceEditForm::EnableFileButtons(bool on) {
-  if (!on) {
-    if (fileButtonsOff_++ > 0) return;
-    for (int i = 0; i < kFileButtons; ++i) {
-      savedEnabled_[i] = fileButtons_[i]->Enabled();
-      fileButtons_[i]->SetEnabled(false);
-    }
-    return;
-  }
-  if (fileButtonsOff_ == 0 || --fileButtonsOff_ > 0) return;
-  for (int i = 0; i < kFileButtons; ++i) fileButtons_[i]->SetEnabled(savedEnabled_[i]);
+  if (on) fileLock_.Unlock();
+  else fileLock_.Lock();
 }
 
 // ---- availability by the database's modules ----

@@ -16,7 +16,9 @@
 #include <string>
 
 #include "common/voice/MessageImage.h"
+#include "common/voice/VoiceText.h"
 #include "platform/audio/WaveWindow.h"
+#include "platform/vcl/ButtonLock.h"
 #include "platform/vcl/Vcl.h"
 
 struct MessageEntry {
@@ -174,13 +176,10 @@ class TVoiceEditForm : public vcl::TForm {
   bool PutPhraseFile(const std::string& path);
   bool ChooseFile(platform::FileDialogKind kind, const std::string& filter, const std::string& ext,
                   const std::string& folder, const std::string& fileName, std::string& chosen);
-  static constexpr int kFileButtons = 14;
-  vcl::TButton* fileButtons_[kFileButtons] = {};
-  bool savedEnabled_[kFileButtons] = {};
-  int fileButtonsOff_ = 0;
+  vcl::ButtonLock fileLock_;
   int selectedRow_[3] = {1, 1, 1};
   int alarmTopRow_ = 1;
   bool movingTop_ = false;
-  QTemporaryDir work_;
+  QTemporaryDir work_{QString::fromStdString(voice::WorkFolderTemplate())};
   bool destroyed_ = false;
 };

@@ -10,7 +10,7 @@
 #include "vesk/database/TableAccess.h"
 #include "vesk/database/Utilities.h"
 
-TImportForm* ImportForm = nullptr;
+vcl::LazyForm<TImportForm> ImportForm;
 
 TImportForm::TImportForm(QWidget* owner) : vcl::TForm(owner, "ImportForm") {
   SetCaption("Import Alarm Names");

@@ -2,6 +2,7 @@
 // pasted from a spreadsheet column), given to consecutive points from a
 // chosen first point on.
 #pragma once
+#include "platform/vcl/LazyForm.h"
 #include "platform/vcl/Vcl.h"
 
 class TImportForm : public vcl::TForm {
@@ -31,4 +32,4 @@ class TImportForm : public vcl::TForm {
 
 // The import form of the run (created by the program entry; the main
 // window's import command makes a new one here while it is shown).
-extern TImportForm* ImportForm;
+extern vcl::LazyForm<TImportForm> ImportForm;

@@ -105,6 +105,7 @@ void TFramePointGrid::ShowPoints(int first, int last) {
     PointGrid->SetCells(c.column, 0, c.header);
   }
   PointGrid->SetRowHeights(0, 20);
+  const vcl::TGridUpdate update(*PointGrid);
   for (int i = std::max(first, 0); i <= std::min(last, PointRows - 1); ++i) ShowPointRow(i);
 }
 

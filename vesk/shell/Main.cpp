@@ -14,6 +14,8 @@
 
 #include "common/usb/Usb.h"
 #include "common/usb/Usbinfo.h"
+#include "platform/vcl/RecentFiles.h"
+#include "platform/vcl/Placement.h"
 #include "platform/core/Clock.h"
 #include "vesk/database/Dbaseobjects.h"
 #include "vesk/database/Fileio.h"
@@ -167,11 +169,7 @@ void TMainForm::BuildMenus() {
   ExportAlarms = item(MenuFile, "ExportAlarms", "Export Alarm Data");
   MenuCreateSummary = item(MenuFile, "MenuCreateSummary", "Create &Summary");
   item(MenuFile, "N3", "-");
-  for (int i = 0; i < 5; ++i) {
-    MenuHistory[i] = item(MenuFile, "MenuHistory" + std::to_string(i + 1), "&" + std::to_string(i + 1) + " ");
-    MenuHistory[i]->SetTag(i + 1);
-    MenuHistory[i]->OnClick = Bind(this, &TMainForm::MenuHistoryClick);
-  }
+  vcl::CreateHistoryItems(MenuFile, MenuHistory, Bind(this, &TMainForm::MenuHistoryClick));
   item(MenuFile, "N4", "-");
   MenuFileExit = item(MenuFile, "MenuFileExit", "E&xit", "Alt+F4");
   if (QMenu* menu = MenuFile->Action()->menu())
@@ -576,13 +574,8 @@ void TMainForm::FormShow(vcl::TObject*) {
   InternetAddressEdit->SetText(InternetAddress);
 
   // Window placement.
-  const QList<QScreen*> screens = QGuiApplication::screens();
-  const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
-  if (screens.size() == 1 && IniLeft > screen.width() - 100) IniLeft = 20;
   if (IniWindowState == vcl::wsMinimized) IniWindowState = vcl::wsNormal;
-  SetWindowState(IniWindowState == vcl::wsMaximized ? vcl::wsMaximized : vcl::wsNormal);
-  if (IniWindowState == vcl::wsMaximized) SetBounds(0, 0, screen.width(), screen.height());
-  else SetBounds(IniLeft, IniTop, IniWidth, IniHeight);
+  vcl::PlaceSavedWindow(*this, IniWindowState, IniLeft, IniTop, IniWidth, IniHeight);
 
   PgmForm = new TPgmForm(this);
   PgmForm->SetMainWindow(this);
@@ -631,11 +624,12 @@ void TMainForm::FormActivate(vcl::TObject*) {
   if (!activated_) {
     activated_ = true;
     // The USB search and USB details forms, the unit clock dialog and the
-    // wireless dialog are created here, once, owned by the main window.
+    // wireless dialog are created once, owned by the main window: the search
+    // here, the others when first used.
     new TUsbSearch(this, VeskUsbProduct(), usbHost_);  // sets UsbSearch
-    new TUSBDetails(this, VeskUsbProduct(), usbHost_);  // sets USBDetails
-    SystemTimeForm = new TSystemTimeForm(this);
-    WirelessForm = new TWirelessForm(this);
+    USBDetails.SetBuilder([this] { return new TUSBDetails(this, VeskUsbProduct(), usbHost_); });
+    SystemTimeForm.SetBuilder([this] { return new TSystemTimeForm(this); });
+    WirelessForm.SetBuilder([this] { return new TWirelessForm(this); });
     Usb.FindUnitComPort = [] { return UsbSearch ? UsbSearch->FindUnitComPort() : 0; };
     Usb.UpdateUsbDevices = [](int fromMenu) {
       if (UsbSearch) UsbSearch->UpdateUsbDevices(fromMenu);
@@ -676,16 +670,22 @@ void TMainForm::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
   USBCheckTimer->SetEnabled(false);
-  delete UsbSearch;   // its destructor clears the global
-  delete USBDetails;  // its destructor clears the global
+  // A dialog not made yet is not made now.
+  TSystemTimeForm* clock = SystemTimeForm.Built();
+  TWirelessForm* wireless = WirelessForm.Built();
+  if (!clock) SystemTimeForm = nullptr;
+  if (!wireless) WirelessForm = nullptr;
+  if (!USBDetails.Built()) USBDetails = nullptr;
+  delete UsbSearch;           // its destructor clears the global
+  delete USBDetails.Built();  // its destructor clears the global
   // A window that was never shown has read no settings: it writes none.
   if (!shown_) return;
   WriteSettingsAtExit();
   if (PgmForm) PgmForm->ClosePortOnExit();
   delete PgmForm;  // its destructor clears the global
   PgmForm = nullptr;
-  delete SystemTimeForm;  // its destructor clears the global
-  delete WirelessForm;    // so does this one's
+  delete clock;     // its destructor clears the global
+  delete wireless;  // so does this one's
   DestroyDatabase();
 }
 

@@ -8,7 +8,7 @@
 #include "vesk/database/TableAccess.h"
 #include "vesk/shell/Placement.h"
 
-TModuleFormNew* ModuleFormNew = nullptr;
+vcl::LazyForm<TModuleFormNew> ModuleFormNew;
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The Add / Remove Modules dialog: the user chooses the module type of each
 // of the 16 slots. It only collects the choice; the main window applies it.
 #pragma once
+#include "platform/vcl/LazyForm.h"
 #include "platform/vcl/Vcl.h"
 
 class TModuleFormNew : public vcl::TForm {
@@ -45,4 +46,4 @@ class TModuleFormNew : public vcl::TForm {
 
 // The dialog instance in use (the program entry's, or the one the main
 // window's Add / Remove command has open).
-extern TModuleFormNew* ModuleFormNew;
+extern vcl::LazyForm<TModuleFormNew> ModuleFormNew;

@@ -67,9 +67,19 @@ TPgmForm::TPgmForm(QWidget* owner)
   ProgressGauge->Font().SetStyle(vcl::fsBold);
   CloseButton->SetModalResult(platform::mrCancel);
   CloseButton->SetCancel(true);
-  EventLogEdit->Font().SetName("Courier New");
   EventLogEdit->SetScrollBars(vcl::ssBoth);
   EventLogEdit->setLineWrapMode(QTextEdit::NoWrap);
+  // The log's font is "Courier New" from now on (a saved log names it); its
+  // widget takes it when the form first shows: finding the font and laying
+  // the log out in it would cost every start of the program, which may
+  // never show the form.
+  {
+    vcl::TFont& font = EventLogEdit->Font();
+    std::function<void()> apply = std::move(font.OnChange);
+    font.OnChange = nullptr;
+    font.SetName("Courier New");
+    font.OnChange = std::move(apply);
+  }
   EventLogEdit->SetReadOnly(true);
 
   Panel1->setFixedHeight(80);
@@ -136,6 +146,14 @@ void TPgmForm::BindControls() {
   EventLogMemo.Lines.Bind(linesList_.get());
   BindTo(EventLogMemo.Visible, [m] { return m->Visible(); }, [m](const bool& on) { m->SetVisible(on); });
   BindTo(EventLogMemo.PlainText, [m] { return m->PlainText(); }, [m](const bool& on) { m->SetPlainText(on); });
+}
+
+void TPgmForm::showEvent(QShowEvent* e) {
+  if (!logFontShown_) {
+    logFontShown_ = true;
+    if (EventLogEdit->Font().OnChange) EventLogEdit->Font().OnChange();
+  }
+  vcl::TForm::showEvent(e);
 }
 
 void TPgmForm::OperationEnded() {

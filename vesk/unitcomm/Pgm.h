@@ -25,12 +25,14 @@ class TPgmForm : public vcl::TForm, public PgmEngine {
   vcl::TTimer* SliceTimer;
 
  protected:
+  void showEvent(QShowEvent* e) override;
   void OperationEnded() override;
   void EndModalDisplay() override;
   void SetFormHeight(int height) override;
   void WakeUi(bool replyArrived) override;
 
  private:
+  bool logFontShown_ = false;
   void BindControls();
   // The errors-only summary as a plain list, until the main window installs
   // the summary form.

@@ -6,7 +6,7 @@
 
 #include "vesk/unitcomm/Pgm.h"
 
-TSystemTimeForm* SystemTimeForm = nullptr;
+vcl::LazyForm<TSystemTimeForm> SystemTimeForm;
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/Formatting.h"
+#include "platform/vcl/LazyForm.h"
 #include "platform/vcl/Vcl.h"
 #include "vesk/unitcomm/engine/PgmEngine.h"
 
@@ -82,5 +83,5 @@ class TSystemTimeForm : public vcl::TForm, public PgmClockDialog {
   void SetButtons(bool on);
 };
 
-// The one clock dialog, created by the main window.
-extern TSystemTimeForm* SystemTimeForm;
+// The one clock dialog, created by the main window (when first used).
+extern vcl::LazyForm<TSystemTimeForm> SystemTimeForm;

@@ -8,7 +8,7 @@
 #include "platform/vcl/Placement.h"
 #include "vesk/unitcomm/Pgm.h"
 
-TWirelessForm* WirelessForm = nullptr;
+vcl::LazyForm<TWirelessForm> WirelessForm;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/vcl/LazyForm.h"
 #include "platform/vcl/Vcl.h"
 #include "vesk/unitcomm/engine/PgmEngine.h"
 
@@ -65,5 +66,5 @@ class TWirelessForm : public vcl::TForm, public PgmWirelessDialog {
   bool WritePossible() const;
 };
 
-// The one wireless dialog, created by the main window.
-extern TWirelessForm* WirelessForm;
+// The one wireless dialog, created by the main window (when first used).
+extern vcl::LazyForm<TWirelessForm> WirelessForm;

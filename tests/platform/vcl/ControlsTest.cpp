@@ -201,6 +201,49 @@ TEST_F(Grid, KeepsTheFixedRowColumnWidthsAndRowHeights) {
   EXPECT_EQ(grid->CellRect(0, 5).Height(), 40);
   EXPECT_EQ(grid->rowHeight(5), 16);
   EXPECT_EQ(grid->Row(), 1);
+  // Another row's height keeps the rows set before; a new default height
+  // goes to every row.
+  grid->SetRowHeights(0, 22);
+  EXPECT_EQ(grid->rowHeight(4), 40);
+  EXPECT_EQ(grid->rowHeight(5), 16);
+  grid->SetDefaultRowHeight(18);
+  EXPECT_EQ(grid->rowHeight(4), 18);
+  EXPECT_EQ(grid->rowHeight(100), 18);
+}
+
+TEST_F(Grid, CellsSetDuringAnUpdateReachTheViewAtItsEnd) {
+  std::vector<std::pair<QModelIndex, QModelIndex>> changed;
+  int headerChanges = 0;
+  QObject::connect(grid->model(), &QAbstractItemModel::dataChanged,
+                   [&](const QModelIndex& a, const QModelIndex& b) { changed.emplace_back(a, b); });
+  QObject::connect(grid->model(), &QAbstractItemModel::headerDataChanged, [&] { ++headerChanges; });
+  {
+    const TGridUpdate outer(*grid);
+    {
+      const TGridUpdate inner(*grid);
+      grid->SetCells(1, 7, "seven");
+      grid->SetCells(1, 0, " I/O");
+    }
+    grid->SetCells(2, 512, "last");
+    EXPECT_TRUE(changed.empty());
+    EXPECT_EQ(headerChanges, 0);
+    EXPECT_EQ(grid->Cells(1, 7), "seven");
+  }
+  ASSERT_EQ(changed.size(), 1u);
+  const QModelIndex seven = grid->model()->index(6, 1), last = grid->model()->index(511, 2);
+  for (const QModelIndex& i : {seven, last}) {
+    EXPECT_LE(changed[0].first.row(), i.row());
+    EXPECT_GE(changed[0].second.row(), i.row());
+    EXPECT_LE(changed[0].first.column(), i.column());
+    EXPECT_GE(changed[0].second.column(), i.column());
+  }
+  EXPECT_EQ(headerChanges, 1);
+  EXPECT_EQ(grid->model()->data(seven).toString(), "seven");
+  EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), " I/O");
+  // Outside an update each cell reaches the view at once.
+  grid->SetCells(0, 9, "nine");
+  ASSERT_EQ(changed.size(), 2u);
+  EXPECT_EQ(changed[1].first, grid->model()->index(8, 0));
 }
 
 TEST_F(Grid, SelectCellCanRefuseMovesByUserAndCode) {

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/core/Prompt.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/LazyChild.h"
+#include "platform/vcl/LazyForm.h"
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/testing/VclTesting.h"
 
@@ -127,3 +129,46 @@ TEST(LazyChild, TabReachesLatePagesWhereEarlyOnesWouldBe) {
 }
 
 }  // namespace
+
+// A program-wide form pointer made on its first reading: every way of
+// reading it makes the form once; Built() and assigning make nothing.
+TEST(LazyForm, MakesItsFormOnTheFirstReadingOnly) {
+  struct Reading {
+    const char* name;
+    std::function<TForm*(const LazyForm<TForm>&)> read;
+  };
+  const Reading readings[] = {
+      {"pointer", [](const LazyForm<TForm>& f) -> TForm* { return f; }},
+      {"member", [](const LazyForm<TForm>& f) { return f->Visible() ? nullptr : f.get(); }},
+      {"comparison", [](const LazyForm<TForm>& f) { return f != nullptr ? f.get() : nullptr; }},
+  };
+  for (const Reading& r : readings) {
+    SCOPED_TRACE(r.name);
+    TForm made(nullptr, "Made");
+    int builds = 0;
+    LazyForm<TForm> pointer;
+    pointer.SetBuilder([&] {
+      ++builds;
+      return &made;
+    });
+    EXPECT_EQ(pointer.Built(), nullptr);
+    EXPECT_EQ(builds, 0);
+    EXPECT_EQ(r.read(pointer), &made);
+    EXPECT_EQ(r.read(pointer), &made);
+    EXPECT_EQ(builds, 1);
+  }
+  // A form (or nullptr) assigned before the first reading replaces the
+  // builder, which then never runs.
+  TForm other(nullptr, "Other");
+  int builds = 0;
+  LazyForm<TForm> pointer;
+  pointer.SetBuilder([&] {
+    ++builds;
+    return &other;
+  });
+  pointer = nullptr;
+  EXPECT_EQ(static_cast<TForm*>(pointer), nullptr);
+  pointer = &other;
+  EXPECT_EQ(pointer.Built(), &other);
+  EXPECT_EQ(builds, 0);
+}

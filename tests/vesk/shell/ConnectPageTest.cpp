@@ -308,7 +308,7 @@ TEST_F(ConnectPageTest, TheWirelessButtonShowsTheCellularModulesWhileTheEngineFo
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->parentWidget(), &f);
   f.FormActivate(&f);
-  EXPECT_EQ(WirelessForm, dialog) << "created once, at the first activation";
+  EXPECT_EQ(WirelessForm, dialog) << "made once, by the first activation or the first use";
   unit_.SetModule(6, 33, 1, 0, 7, 1, 0);
   unit_.SetModuleTexts(6, "MIN: 6135551234 MDN: 6135551234", "");
   modal.Queue([&](vcl::TForm& shown) {

@@ -185,6 +185,21 @@ TEST_F(EngineTest, OpensCentredOnTheMainWindow) {
   engine_.reset();
 }
 
+TEST_F(EngineTest, TheEventLogShowsInCourierNewWithoutWrapping) {
+  vcl::TForm owner(nullptr, "Owner");
+  auto form = std::make_unique<TPgmForm>(&owner);
+  // A log saved as rich text names the font whether or not the form showed.
+  EXPECT_EQ(form->EventLogEdit->Font().Name(), "Courier New");
+  vcl::testing::ShowForm(*form);
+  EXPECT_EQ(form->EventLogEdit->font().family(), "Courier New");
+  EXPECT_EQ(form->EventLogEdit->document()->defaultFont().family(), "Courier New");
+  EXPECT_EQ(form->EventLogEdit->lineWrapMode(), QTextEdit::NoWrap);
+  // Shown again, it keeps the font.
+  form->Hide();
+  vcl::testing::ShowForm(*form);
+  EXPECT_EQ(form->EventLogEdit->font().family(), "Courier New");
+}
+
 TEST_F(EngineTest, LayoutsShowAndHideTheEventLogControls) {
   engine_->EventLogMemo.Lines.Add("old");
   engine_->SetEventLogLayout();
