@@ -24,7 +24,7 @@ timer_t timerId;
 
 const ManagerStateReset reset(SystemTimerReset);
 
-static_assert(std::atomic<int>::is_always_lock_free, "timer slots are written in signal context");
+static_assert(std::atomic<int>::is_always_lock_free, "timer slots are read and written without a lock");
 
 void ExpireRow(int row) {
   for (int s = 0; s < kTimersPerClass; ++s) {
@@ -36,13 +36,25 @@ void ExpireRow(int row) {
 // A busy machine can deliver one signal for several periods; the periods it
 // missed (the timer's overrun count) are ticked too, so module time keeps
 // pace with real time.
-void handler(int, siginfo_t* info, void*) {
-  int ticks = 1 + (info && info->si_overrun > 0 ? info->si_overrun : 0);
+void TakeTimerSignal(const siginfo_t& info) {
+  int ticks = 1 + (info.si_overrun > 0 ? info.si_overrun : 0);
   if (ticks > 1000) ticks = 1000;
   for (int i = 0; i < ticks; ++i) SystemTimerTick();
   MainLoopWake();  // a period has passed: the managers look at their timers
 }
 
+// Installed for a thread that should ever leave the timer signal unblocked:
+// the signal then ticks there instead of ending the process.
+void handler(int, siginfo_t* info, void*) {
+  if (info) TakeTimerSignal(*info);
+}
+
+// The timer signal stays blocked in every thread; this thread takes each one
+// synchronously (sigtimedwait) and ticks in its own context. An asynchronous
+// handler ticks just the same on the board, but a runtime that defers
+// asynchronous signals (the thread sanitizer does) was seen to leave this
+// thread asleep with every signal blocked and the timer signal pending, and
+// module time standing still.
 void* SystemTimerManager(void*) {
   struct sigaction sa = {};
   sa.sa_flags = SA_SIGINFO;
@@ -76,11 +88,11 @@ void* SystemTimerManager(void*) {
     perror("timer_settime");
     HostExit(1);
   }
-  if (pthread_sigmask(SIG_UNBLOCK, &mask, nullptr) == -1) {
-    perror("sigprocmask");
-    HostExit(1);
+  while (systemTimerNeeded.load()) {
+    siginfo_t info = {};
+    const struct timespec limit = {1, 0};  // looks at systemTimerNeeded at least once a second
+    if (sigtimedwait(&mask, &info, &limit) == SIGRTMIN) TakeTimerSignal(info);
   }
-  while (systemTimerNeeded.load()) sleep(10);
   return nullptr;
 }
 }  // namespace

@@ -1,5 +1,6 @@
 // System timer: software timers of four classes (10 ms, 10 ms, 100 ms, 1 s),
-// marked expired from the signal handler of one 10 ms interval timer.
+// marked expired by the timer thread on each signal of one 10 ms interval
+// timer.
 #pragma once
 #include <atomic>
 
@@ -10,7 +11,8 @@ constexpr int kTimer10Ms = 1;
 constexpr int kTimer100Ms = 2;
 constexpr int kTimer1Sec = 3;
 
-// -1 free, 0 armed, 1 expired. Lock-free atomics: the signal handler writes them.
+// -1 free, 0 armed, 1 expired. Lock-free atomics: the timer thread writes them
+// while the managers read them without a lock.
 extern std::atomic<int> systemTimer[kTimerClasses][kTimersPerClass];
 extern std::atomic<bool> systemTimerNeeded;
 
@@ -22,7 +24,8 @@ int CreateSystemTimer(int timerClass);
 // 1 when the timer has expired (and re-arms it), else 0; 0 for bad ids.
 int CheckSystemTimer(int timerId);
 
-// One 10 ms tick: what the signal handler does. Tests drive it directly.
+// One 10 ms tick: what the timer thread does for each period. Tests drive it
+// directly.
 void SystemTimerTick();
 // All slots free and the counters at their start (start-up; tests).
 void SystemTimerReset();

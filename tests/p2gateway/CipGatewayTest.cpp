@@ -3,7 +3,7 @@
 // test scanner, and st-ethernet-ip's under node) opens class-1 connections
 // and exchanges data; the main module reads the points, fetches the
 // requests and sets block 0's points, which reach the scanner. The adapter
-// is on 127.0.0.n and its scanner on 127.0.1.n, n of the test's own.
+// and its scanner are on loopback addresses of the test's own (LoopbackPair).
 #include <gtest/gtest.h>
 
 #include <chrono>

@@ -1,8 +1,8 @@
 // The EtherNet/IP adapter application: the assembly map and layout built
 // from the blocks, the stack's callbacks storing received data into points
 // and requests, and the manager stepped as the main loop steps it, with the
-// adapter on a loopback address of its own (127.0.0.n) and the test scanner
-// on 127.0.1.n.
+// adapter and the test scanner on loopback addresses of their own
+// (LoopbackPair).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -558,26 +558,39 @@ TEST_F(CipTest, RepeatedSequenceCountsKeepTheCommWatchFromCounting) {
   cipbench::Scanner scanner(pair.scanner, pair.adapter);
   ASSERT_TRUE(scanner.Connect() && scanner.RegisterSession() && scanner.OpenIo());
   ForwardOpenParams p = cipbench::ExclusiveOwner(301, 2);
+  p.multiplier = 7;  // a time-out of 5 s: a loaded machine does not end the connection
   auto fo = scanner.ForwardOpen(p);
   ASSERT_EQ(fo.generalStatus, 0);
   cipbench::CyclicExchange io(scanner, fo.otId, fo.toId, 10);
   io.SetOutput({0x02, 0x00});
   io.Start();
-  ASSERT_TRUE(RunUntil([] { return Entry(49).value == 1; }, 5000));
+  // The adapter's thread takes the data; module time stands still
+  // meanwhile, so that the comm watch has not counted to its limit before
+  // the first packet.
+  auto waitUntil = [](const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < deadline) usleep(200);
+    return done();
+  };
+  ASSERT_TRUE(waitUntil([] { return Entry(49).value == 1; }));
   // From now on the count stays: new data is not taken, and every packet
   // restarts the comm watch. Module time moves four ticks (40 ms) for each
-  // packet the scanner sends, however loaded the machine is, so that some
-  // twenty-five packets come in each module second.
+  // packet the scanner sends, so that some twenty-five packets come in each
+  // module second; once the count has reached 2, module time waits until
+  // the adapter, however far a loaded machine has let it fall behind, has
+  // taken a packet.
   io.HoldCount(true);
   io.SetOutput({0x00, 0x00});
   int highest = 0;
-  for (int i = 0; i < 150; ++i) {  // 6 s of module time
+  bool restarted = true;
+  for (int i = 0; i < 150 && restarted; ++i) {  // 6 s of module time
     const uint32_t sent = io.Sent();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (io.Sent() == sent && std::chrono::steady_clock::now() < deadline) usleep(200);
+    waitUntil([&] { return io.Sent() != sent; });
     Ticks(4);
     highest = std::max(highest, Entry(48).value);
+    restarted = waitUntil([] { return Entry(48).value < 2; });
   }
+  EXPECT_TRUE(restarted) << "a packet with the count held restarts the comm watch";
   EXPECT_LE(highest, 2) << "below its limit of 3";
   EXPECT_EQ(Entry(48).state & 0x10, 0u) << "no comm-watch alarm";
   EXPECT_EQ(Entry(49).value, 1) << "repeated counts change no point";

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
@@ -583,21 +584,29 @@ TEST_F(Df1MasterTest, TheClientConnectsToTheDaemonsPortAsP2Df1) {
   int peer = accept4(server, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
   ASSERT_GE(peer, 0) << "connected once the start ended";
   std::vector<uint8_t> got;
-  int ticks = 0;
-  // The command frame follows the hello after the 500 ticks of the start.
-  RunUntil([&] {
-    ++ticks;
+  auto commandCame = [&] {
     uint8_t buf[256];
     ssize_t n = recv(peer, buf, sizeof buf, 0);
     if (n > 0) got.insert(got.end(), buf, buf + n);
     return got.size() > 9;
-  }, 10000);
+  };
+  // The command frame follows the hello after the 500 ticks of the start:
+  // it has not come by the 495th tick, and it has been sent by the 510th.
+  // The master's worker writes it; no more ticks pass while it is on its
+  // way, so that a loaded machine is not taken for a late command.
+  int ticks = 0;
+  RunUntil([&] { return ++ticks == 495 || commandCame(); }, 10000);
+  EXPECT_EQ(ticks, 495) << "the command came before the start had ended";
+  RunUntil([&] { return ++ticks == 510; }, 10000);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!commandCame() && std::chrono::steady_clock::now() < deadline) {
+    pollfd readable{peer, POLLIN, 0};
+    poll(&readable, 1, 100);
+  }
   ASSERT_GT(got.size(), 9u);
   EXPECT_EQ(std::vector<uint8_t>(got.begin(), got.begin() + 9),
             (std::vector<uint8_t>{0, 7, df1::kWireHello, 'P', '2', '_', 'D', 'F', '1'}));
   EXPECT_EQ(got[11], df1::kWireMessage);
-  EXPECT_GE(ticks, 495);
-  EXPECT_LE(ticks, 510);
   close(peer);
   close(server);
 }

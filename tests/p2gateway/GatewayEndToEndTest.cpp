@@ -33,6 +33,12 @@ size_t WaitForCount(mainmodule::GatewayProcess& process, int count, size_t from 
   }
 }
 
+// The status word without bit 1, the e-mail port's reminder to read its
+// state: the port manager sets it at its first 100 ms tick after the start
+// and every 5 s after that, in every mode, so a loaded machine may show it
+// at any read.
+int StatusBesidesPortReminder(mainmodule::MainModule& mm) { return mm.ReadStatus(kAddr).value_or(-1) & ~0x0002; }
+
 TEST(GatewayEndToEnd, StartsInResetAndFollowsProgramThenRun) {
   GatewayBench bench;
   ASSERT_TRUE(bench.Start(P2GATEWAY_BIN)) << bench.process.Output();
@@ -46,20 +52,19 @@ TEST(GatewayEndToEnd, StartsInResetAndFollowsProgramThenRun) {
   EXPECT_NE(out.find("********** Main COLDGO using address 03"), npos);
 
   // Reset: bit 15 and, with no configuration loaded, the error condition bit.
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(mm.ReadStatus(kAddr), 0x8040);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(StatusBesidesPortReminder(mm), 0x8040);
   EXPECT_EQ(mm.ReadMode(kAddr), 0);
   // RUN in reset is acknowledged and read back, but changes nothing.
   EXPECT_TRUE(mm.SetMode(kAddr, 1));
   EXPECT_EQ(mm.ReadMode(kAddr), 1);
-  EXPECT_EQ(mm.ReadStatus(kAddr), 0x8040);
+  EXPECT_EQ(StatusBesidesPortReminder(mm), 0x8040);
   EXPECT_EQ(bench.process.Output().find("WARMGO"), npos);
 
   ASSERT_TRUE(mm.SetMode(kAddr, 2));
   ASSERT_NE(bench.process.WaitFor("*   ModuleMode set to PROGRAM", 5000), npos);
   ASSERT_NE(bench.process.WaitFor("********** Main WARMGO using address 03", 5000), npos);
   EXPECT_EQ(mm.ReadMode(kAddr), 2);
-  // Bit 1 is the e-mail port's reminder to read its state, set every 5 s.
-  EXPECT_EQ(mm.ReadStatus(kAddr).value_or(-1) & ~0x0002, 0x0040) << "bit 15 clears on PROGRAM";
+  EXPECT_EQ(StatusBesidesPortReminder(mm), 0x0040) << "bit 15 clears on PROGRAM";
 
   ASSERT_TRUE(mm.SetMode(kAddr, 1));
   EXPECT_EQ(mm.ReadMode(kAddr), 1);
@@ -115,7 +120,7 @@ TEST(GatewayEndToEnd, AnUndefinedModeInProgrammingReturnsToReset) {
   ASSERT_NE(bench.process.WaitFor("*   ModuleMode rxed NOT_PROG [07] command", 5000, at), npos);
   ASSERT_NE(bench.process.WaitFor("sModeMgrRESETTING", 5000, at), npos);
   EXPECT_EQ(mm.ReadMode(kAddr), 0);
-  EXPECT_EQ(mm.ReadStatus(kAddr), 0x8040);
+  EXPECT_EQ(StatusBesidesPortReminder(mm), 0x8040);
   EXPECT_TRUE(bench.process.Running()) << "the main loop goes on in reset";
 }
 
@@ -124,7 +129,7 @@ TEST(GatewayEndToEnd, AutoEighteenHundredModuleSecondsAfterStart) {
   ASSERT_TRUE(bench.Start(P2GATEWAY_BIN)) << bench.process.Output();
   auto& mm = *bench.master;
   size_t first = WaitForCount(bench.process, 1790);
-  ASSERT_NE(first, npos);
+  ASSERT_NE(first, npos) << bench.process.Output();
   EXPECT_EQ(mm.ReadMode(kAddr), 0);
   size_t zero = WaitForCount(bench.process, 0, first);
   ASSERT_NE(zero, npos) << bench.process.Output().substr(bench.process.Output().size() - 200);

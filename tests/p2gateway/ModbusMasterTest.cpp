@@ -330,7 +330,9 @@ TEST_F(TcpMasterTest, BlocksOfOneServerAndUnitShareAConnection) {
   EXPECT_EQ(unit1.size(), 1u);
   EXPECT_EQ(unit2.size(), 1u);
   EXPECT_NE(*unit1.begin(), *unit2.begin());
-  EXPECT_EQ(ledSettings[3], 0x22);
+  // The LED shows the answers (between two answers module time may pass
+  // the request's 250 ms and show 0x11 while the next answer is on its way).
+  EXPECT_TRUE(RunUntil([] { return ledSettings[3] == 0x22; }, 5000)) << ledSettings[3];
 }
 
 TEST_F(TcpMasterTest, AnUnreachablePlcGives255AndIsReconnectedWhenItReturns) {

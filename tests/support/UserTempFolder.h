@@ -5,36 +5,32 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <system_error>
-#include <unistd.h>
+
+#include "tests/support/TempFolder.h"
 
 namespace testsupport {
 
 class UserTempFolder {
  public:
-  explicit UserTempFolder(const std::string& prefix) {
-    static int n = 0;
-    path_ = std::filesystem::temp_directory_path() /
-            (prefix + std::to_string(getpid()) + "_" + std::to_string(++n));
-    std::filesystem::create_directories(path_);
+  explicit UserTempFolder(const std::string& prefix) : folder_(prefix), path_(folder_.Path()) {
     if (const char* t = std::getenv("TMPDIR")) {
       hadTmpdir_ = true;
       savedTmpdir_ = t;
     }
-    setenv("TMPDIR", path_.c_str(), 1);
+    if (!path_.empty()) setenv("TMPDIR", path_.c_str(), 1);
   }
   ~UserTempFolder() {
     if (hadTmpdir_) setenv("TMPDIR", savedTmpdir_.c_str(), 1);
     else unsetenv("TMPDIR");
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
   }
   UserTempFolder(const UserTempFolder&) = delete;
   UserTempFolder& operator=(const UserTempFolder&) = delete;
 
+  // Empty when the folder could not be made.
   const std::filesystem::path& Path() const { return path_; }
 
  private:
+  TempFolder folder_;  // made with a name no other folder has, removed last
   std::filesystem::path path_;
   std::string savedTmpdir_;
   bool hadTmpdir_ = false;

@@ -11,6 +11,14 @@
 
 namespace cipbench {
 
+std::string LoopbackAddress(int side, int n) {
+  // 200 values of a and 85 groups of three values of b.
+  static const unsigned process = unsigned(getpid());
+  const unsigned a = 1 + process % 200;
+  const unsigned b = 3 * (process / 200 % 85) + unsigned(side);
+  return "127." + std::to_string(a) + "." + std::to_string(b) + "." + std::to_string(n);
+}
+
 namespace {
 
 void Le16(Bytes& b, uint16_t v) {

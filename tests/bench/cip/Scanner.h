@@ -5,8 +5,11 @@
 // frames they did not write.
 //
 // EtherNet/IP fixes its ports (TCP 44818, UDP 2222): each test that opens an
-// adapter takes a number n of its own and puts the adapter on 127.0.0.n and
-// its scanner on 127.0.1.n (LoopbackPair), so tests run side by side.
+// adapter takes a number n of its own and puts the adapter and its scanner on
+// loopback addresses ending in n (LoopbackPair), so tests run side by side.
+// The rest of the address is the test process's own, so that test runs of
+// other builds on the same machine, running the same test at the same time,
+// take other addresses.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -20,8 +23,12 @@
 
 namespace cipbench {
 
+// 127.a.b.n, with a and b of this process; side 0 is the adapter's, 1 its
+// scanner's, 2 another peer's.
+std::string LoopbackAddress(int side, int n);
+
 struct LoopbackPair {
-  explicit LoopbackPair(int n) : adapter("127.0.0." + std::to_string(n)), scanner("127.0.1." + std::to_string(n)) {}
+  explicit LoopbackPair(int n) : adapter(LoopbackAddress(0, n)), scanner(LoopbackAddress(1, n)) {}
   std::string adapter, scanner;
 };
 

@@ -60,7 +60,10 @@ TEST(ReplyAccumulator, FillingTheCapacityWithoutAReplyEmptiesIt) {
 }
 
 // The reply bytes are published before the flag: a reader that sees the
-// flag always finds the whole reply.
+// flag always finds the whole reply. The writer stores the next reply as
+// soon as the reader has cleared the flag, so that every take overlaps a
+// hand-over however fast either thread runs; the deadline only bounds a
+// hang.
 TEST(ReplyHandover, AReaderThatSeesTheFlagFindsTheWholeReply) {
   std::atomic<uint8_t> ready{0};
   ReplyHandover handover(ready);
@@ -70,22 +73,26 @@ TEST(ReplyHandover, AReaderThatSeesTheFlagFindsTheWholeReply) {
     for (int n = 1; !stop; n = n % 250 + 1) {
       std::memset(reply, n, sizeof reply);
       handover.HandOver(reply, sizeof reply);
+      while (handover.Ready() && !stop) std::this_thread::yield();
     }
   });
   int seen = 0;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (seen < 500 && std::chrono::steady_clock::now() < end) {
-    if (!handover.Ready()) continue;
+  bool torn = false;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (seen < 500 && !torn && std::chrono::steady_clock::now() < end) {
+    if (!handover.Ready()) {
+      std::this_thread::yield();
+      continue;
+    }
     uint8_t out[1031];
     handover.Take(out, sizeof out);
-    bool whole = true;
-    for (size_t k = 1; k < sizeof out; ++k) whole = whole && out[k] == out[0];
-    if (!whole) break;
-    ++seen;
+    for (size_t k = 1; k < sizeof out; ++k) torn = torn || out[k] != out[0];
+    seen += !torn;
   }
   stop = true;
   writer.join();
-  EXPECT_EQ(seen, 500) << "a reply taken half written, or none handed over";
+  EXPECT_FALSE(torn) << "a reply taken half written";
+  EXPECT_EQ(seen, 500) << "replies handed over";
 }
 
 TEST(MachineState, EveryChangeGoesThroughTheOneSetter) {

@@ -2,7 +2,7 @@
 // commands, the objects' attributes, Forward Open accepted and refused,
 // class-1 I/O in both directions, sequence counts, time-outs, explicit
 // connections and the network handler's failures. Each test has its own pair
-// of addresses (adapter 127.0.0.n, scanner 127.0.1.n).
+// of addresses (LoopbackPair).
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -28,7 +28,8 @@ using ciptest::FakeClock;
 using ciptest::WaitFor;
 using namespace cip;
 
-// An adapter on 127.0.0.n with the test application, and a scanner on 127.0.1.n.
+// An adapter on a loopback address ending in n with the test application, and
+// a scanner on another.
 struct Bench {
   explicit Bench(int n, bool fakeClock = false) : pair(n), runner(pair.adapter), scanner(pair.scanner, pair.adapter) {
     ciptest::ResetApp();
@@ -73,7 +74,10 @@ TEST(CipStack, EncapsulationCommands) {
   ASSERT_EQ(cpf.count, 1);
   ASSERT_EQ(cpf.items[0].type, cpf::ListIdentity);
   Bytes item(cpf.items[0].data, cpf.items[0].data + cpf.items[0].length);
-  Bytes expectedStart{0x01, 0x00, 0x00, 0x02, 0xAF, 0x12, 127, 0, 0, 11};
+  in_addr adapter{};
+  ASSERT_EQ(inet_pton(AF_INET, b.pair.adapter.c_str(), &adapter), 1);
+  const auto* octet = reinterpret_cast<const uint8_t*>(&adapter.s_addr);
+  Bytes expectedStart{0x01, 0x00, 0x00, 0x02, 0xAF, 0x12, octet[0], octet[1], octet[2], octet[3]};
   EXPECT_EQ(Bytes(item.begin(), item.begin() + 10), expectedStart) << "version, family, port 44818, address";
   Bytes identityData{0x01, 0x00, 0x0C, 0x00, 0xE9, 0xFD, 0x01, 0x02};
   EXPECT_EQ(Bytes(item.begin() + 18, item.begin() + 26), identityData) << "vendor 1, type 12, product 65001, 1.2";
@@ -133,8 +137,8 @@ TEST(CipStack, EncapsulationCommands) {
 TEST(CipStack, ObjectAttributes) {
   Bench b(12);
   ASSERT_TRUE(b.Ready());
-  ciptest::produced[0] = 0x41;
-  ciptest::produced[3] = 0x44;
+  ciptest::SetProduced(0, 0x41);
+  ciptest::SetProduced(3, 0x44);
   struct Case {
     const char* what;
     Bytes request;
@@ -194,7 +198,7 @@ TEST(CipStack, ObjectAttributes) {
   ASSERT_TRUE(set);
   EXPECT_EQ(set->generalStatus, 0);
   ASSERT_TRUE(WaitFor([] { return CountOf("received", 150) == 1; }));
-  EXPECT_EQ(ciptest::consumed[7], 8);
+  EXPECT_EQ(ciptest::ConsumedSeen(), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
 
   auto reset = b.scanner.Request(cipbench::MrRequest(service::Reset, cls::Identity, 1, -1, {0x01}));
   ASSERT_TRUE(reset);
@@ -206,7 +210,7 @@ TEST(CipStack, ForwardOpenAcceptedDirectAndThroughUnconnectedSend) {
   Bench b(13);
   ASSERT_TRUE(b.Ready());
   ASSERT_TRUE(b.scanner.OpenIo());
-  ciptest::produced[1] = 0x77;
+  ciptest::SetProduced(1, 0x77);
   for (bool routed : {false, true}) {
     ForwardOpenParams p = Point0();
     p.viaUnconnectedSend = routed;
@@ -338,34 +342,33 @@ TEST(CipStack, ClassOneDataBothWaysWithRunIdleAndTheOriginatorOnly) {
 
   ASSERT_TRUE(b.scanner.SendIo(fo.otId, 1, 1, 1, {1, 2, 3, 4, 5, 6, 7, 8}));
   ASSERT_TRUE(WaitFor([] { return CountOf("received", 150) == 1; }));
-  EXPECT_EQ(ciptest::consumed[0], 1);
-  EXPECT_EQ(ciptest::consumed[7], 8);
+  EXPECT_EQ(ciptest::ConsumedSeen(), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
   EXPECT_EQ(CountOf("runidle", 1), 1) << "the header changed from 0 to run";
 
   ASSERT_TRUE(b.scanner.SendIo(fo.otId, 2, 2, 0, {9, 9, 9, 9, 9, 9, 9, 9}));
   ASSERT_TRUE(WaitFor([] { return CountOf("received", 150) == 2; }));
   EXPECT_EQ(CountOf("runidle", 0), 1) << "idle";
-  EXPECT_EQ(ciptest::consumed[0], 9);
+  EXPECT_EQ(ciptest::ConsumedSeen(), Bytes(8, 9));
 
   // Datagrams that change nothing: another sender, another connection id, a
   // size other than the assembly's. A good one after them shows they were seen.
-  Scanner stranger("127.0.2.15", b.pair.adapter);
+  Scanner stranger(cipbench::LoopbackAddress(2, 15), b.pair.adapter);
   ASSERT_TRUE(stranger.OpenIo());
   ASSERT_TRUE(stranger.SendIo(fo.otId, 3, 3, 0, {7, 7, 7, 7, 7, 7, 7, 7}));
   ASSERT_TRUE(b.scanner.SendIo(fo.otId + 1, 4, 4, 0, {7, 7, 7, 7, 7, 7, 7, 7}));
   ASSERT_TRUE(b.scanner.SendIo(fo.otId, 5, 5, 0, {7, 7, 7}));
   ASSERT_TRUE(b.scanner.SendIo(fo.otId, 6, 6, 0, {5, 5, 5, 5, 5, 5, 5, 5}));
   ASSERT_TRUE(WaitFor([] { return CountOf("received", 150) == 3; }));
-  EXPECT_EQ(ciptest::consumed[0], 5);
+  EXPECT_EQ(ciptest::ConsumedSeen(), Bytes(8, 5));
   EXPECT_EQ(CountOf("unmodified", 150), 0);
 
   // A header without data (idle): the assembly keeps its data.
   ASSERT_TRUE(b.scanner.SendIo(fo.otId, 7, 7, 1, {}));
   ASSERT_TRUE(WaitFor([] { return CountOf("runidle", 1) == 2; }));
   EXPECT_EQ(CountOf("received", 150), 3);
-  EXPECT_EQ(ciptest::consumed[0], 5);
+  EXPECT_EQ(ciptest::ConsumedSeen(), Bytes(8, 5));
 
-  ciptest::produced[2] = 0x5C;
+  ciptest::SetProduced(2, 0x5C);
   ASSERT_TRUE(WaitFor([&] {
     auto in = b.scanner.ReceiveIo(100, fo.toId);
     return in && in->data.size() == 4 && in->data[2] == 0x5C;
@@ -400,10 +403,12 @@ TEST(CipStack, SequenceCountsRepeatingAndAdvancing) {
     (s.newData ? received : unmodified)++;
     ASSERT_TRUE(WaitFor([&] { return CountOf("received", 150) == received && CountOf("unmodified", 150) == unmodified; }))
         << "count " << s.count;
+    const Bytes seen = ciptest::ConsumedSeen();
+    ASSERT_EQ(seen.size(), 8u);
     if (s.newData) {
-      EXPECT_EQ(ciptest::consumed[0], mark) << "count " << s.count;
+      EXPECT_EQ(seen[0], mark) << "count " << s.count;
     } else {
-      EXPECT_NE(ciptest::consumed[0], mark) << "count " << s.count << " must not write";
+      EXPECT_NE(seen[0], mark) << "count " << s.count << " must not write";
     }
   }
   // A datagram whose encapsulation sequence number is not newer is a
@@ -412,7 +417,7 @@ TEST(CipStack, SequenceCountsRepeatingAndAdvancing) {
   ASSERT_TRUE(b.scanner.SendIo(fo.otId, sequence + 1, 6, 1, Bytes(8, 0xEF)));
   ASSERT_TRUE(WaitFor([&] { return CountOf("received", 150) == received + 1; }));
   EXPECT_EQ(CountOf("unmodified", 150), unmodified);
-  EXPECT_EQ(ciptest::consumed[0], 0xEF);
+  EXPECT_EQ(ciptest::ConsumedSeen(), Bytes(8, 0xEF));
 }
 
 TEST(CipStack, ConnectionTimesOutWhenTheOriginatorFallsSilent) {
@@ -461,7 +466,7 @@ TEST(CipStack, ForwardCloseOnlyFromTheOriginator) {
   ASSERT_TRUE(b.Ready());
   ForwardOpenParams p = Point0();
   ASSERT_EQ(b.scanner.ForwardOpen(p).generalStatus, 0);
-  Scanner other("127.0.2.18", b.pair.adapter);
+  Scanner other(cipbench::LoopbackAddress(2, 18), b.pair.adapter);
   ASSERT_TRUE(other.Connect());
   ASSERT_TRUE(other.RegisterSession());
   auto foreign = other.ForwardClose(p);
@@ -519,7 +524,7 @@ TEST(CipStack, ExplicitConnectionCarriesRequestsOverSendUnitData) {
 TEST(CipStack, ApplicationStepOncePerTenMilliseconds) {
   ciptest::ResetApp();
   FakeClock::Install();
-  ASSERT_EQ(configureListenAddress("127.0.0.20"), 0);
+  ASSERT_EQ(configureListenAddress(cipbench::LoopbackAddress(0, 20).c_str()), 0);
   ASSERT_EQ(CIP_Init(1), 0);
   ASSERT_EQ(NetworkHandler_Init(), 0);
   struct Step {
@@ -545,16 +550,17 @@ TEST(CipStack, NetworkStartFailsCleanlyAndObjectsAreReleased) {
   EXPECT_EQ(NetworkHandler_Init(), -1);
 
   // TCP 44818 on the address taken by another socket: nothing is left open.
-  ASSERT_EQ(configureListenAddress("127.0.0.21"), 0);
+  const std::string address = cipbench::LoopbackAddress(0, 21);
+  ASSERT_EQ(configureListenAddress(address.c_str()), 0);
   int blocker = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(kEipTcpPort);
-  inet_pton(AF_INET, "127.0.0.21", &a.sin_addr);
+  inet_pton(AF_INET, address.c_str(), &a.sin_addr);
   ASSERT_EQ(bind(blocker, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
   ASSERT_EQ(listen(blocker, 1), 0);
   EXPECT_EQ(NetworkHandler_Init(), -1);
-  EXPECT_EQ(cipbench::FindSocket("127.0.0.21", kEipIoPort, SOCK_DGRAM), -1) << "UDP 2222 closed again";
+  EXPECT_EQ(cipbench::FindSocket(address, kEipIoPort, SOCK_DGRAM), -1) << "UDP 2222 closed again";
   close(blocker);
   EXPECT_EQ(NetworkHandler_Init(), 0) << "once the port is free";
   NetworkHandler_Finish();

@@ -18,6 +18,8 @@ namespace {
 std::mutex mutex;
 std::vector<Event> events;
 int handleCalls = 0;
+uint8_t consumedAtTick[sizeof consumed];  // consumed, as the last tick saw it
+uint8_t producedNext[sizeof produced];    // what the next refresh of produced takes
 int beforeSendCalls = 0;
 std::atomic<int> live{0};
 std::function<int()> initOverride;
@@ -37,6 +39,7 @@ void ResetApp() {
   handleCalls = beforeSendCalls = 0;
   initOverride = nullptr;
   memset(produced, 0, sizeof produced);
+  memset(producedNext, 0, sizeof producedNext);
   memset(consumed, 0, sizeof consumed);
   memset(consumedSmall, 0, sizeof consumedSmall);
   memset(configuration, 0, sizeof configuration);
@@ -52,6 +55,18 @@ int CountOf(const std::string& kind, uint32_t value) {
   int n = 0;
   for (const auto& e : events) n += e.kind == kind && e.value == value;
   return n;
+}
+
+void SetProduced(size_t at, uint8_t value) {
+  std::lock_guard<std::mutex> lock(mutex);
+  if (at < sizeof producedNext) producedNext[at] = value;
+}
+
+std::vector<uint8_t> ConsumedSeen() {
+  const int calls = HandleCalls();
+  if (!WaitFor([&] { return HandleCalls() > calls; })) return {};
+  std::lock_guard<std::mutex> lock(mutex);
+  return std::vector<uint8_t>(consumedAtTick, consumedAtTick + sizeof consumedAtTick);
 }
 
 int HandleCalls() {
@@ -139,6 +154,7 @@ int IApp_Init() {
 void IApp_HandleApplication() {
   std::lock_guard<std::mutex> lock(mutex);
   ++handleCalls;
+  memcpy(consumedAtTick, consumed, sizeof consumed);
 }
 
 void IApp_IOConnectionEvent(unsigned outputAssembly, unsigned, IoConnectionEvent event) {
@@ -156,9 +172,12 @@ int IApp_AssemblyUnmodifiedDataReceived(unsigned instance) {
   return 0;
 }
 
-int IApp_BeforeAssemblyDataSend(unsigned) {
+int IApp_BeforeAssemblyDataSend(unsigned instance) {
   std::lock_guard<std::mutex> lock(mutex);
   ++beforeSendCalls;
+  // The stack's thread reads the assembly after this: only this thread
+  // writes it, as the application does with its points.
+  if (instance == 100) memcpy(produced, producedNext, sizeof produced);
   return 1;
 }
 

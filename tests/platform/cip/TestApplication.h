@@ -37,6 +37,15 @@ int LiveAllocations();
 // default); its result is IApp_Init's.
 void SetInit(std::function<int()> init);
 
+// Sets a byte of assembly 100 as the next IApp_BeforeAssemblyDataSend (on
+// the stack's thread, before it reads the assembly) puts it there.
+void SetProduced(size_t at, uint8_t value);
+// Assembly 150's data as the application's thread saw it at an application
+// tick that began after this call (empty when none came within 3 s): the
+// test thread never reads the buffer the stack's thread writes, and every
+// datagram the stack had taken before the call has been dealt with.
+std::vector<uint8_t> ConsumedSeen();
+
 // Waits until done() or timeoutMs.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 3000);
 

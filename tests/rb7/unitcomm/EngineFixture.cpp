@@ -12,7 +12,7 @@ namespace rb7test {
 
 void Rb7EngineTest::SetUp() {
   platform::SetClock(&clock_);
-  temp_ = std::make_unique<testsupport::UserTempFolder>("rb7_engine_");
+  temp_ = std::make_unique<testsupport::UserTempFolder>("rb7_engine");
   dir_ = temp_->Path();
 
   rb7::ReplyReady = 0;

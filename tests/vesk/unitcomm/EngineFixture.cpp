@@ -62,6 +62,10 @@ bool EngineTest::WaitForSent(size_t n) {
   return unit_->WaitForFrames(n) && WaitUntil([] { return !SerialPort || SerialPort->Sending == 0; });
 }
 
+bool EngineTest::SentAndAtUnit(size_t n) const {
+  return engine_->SerialPortOpen && unit_->FrameCount() == n && SerialPort && SerialPort->Sending == 0;
+}
+
 std::vector<std::string> EngineTest::LogTexts() const {
   std::vector<std::string> out;
   for (int i = 0; i < log_.Count(); ++i) {

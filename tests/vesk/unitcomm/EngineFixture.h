@@ -44,6 +44,11 @@ class EngineTest : public ::testing::Test {
   // Waits until the unit has received n frames and the serial port has
   // finished its write (a send while one is outstanding would be dropped).
   bool WaitForSent(size_t n);
+  // The port is open, the unit has received exactly n frames and the port
+  // has no write outstanding: only then may the fake clock pass a reply's
+  // deadline (the resend would be dropped while the last frame is still
+  // being written, or the clock would outrun a port still opening).
+  bool SentAndAtUnit(size_t n) const;
   std::vector<std::string> LogTexts() const;  // log lines without their time
   bool Logged(const std::string& text) const;
   int CountLogged(const std::string& text) const;

@@ -81,9 +81,13 @@ TEST_F(MonitorTest, SystemInformationWithOldFirmwareShowsTheModulesWithoutTexts)
   TSystemTimeForm clock(nullptr);
   SystemTimeForm = &clock;
 
+  // The hardware reply is held while the clock dialog is looked at (the
+  // whole exchange may otherwise end within the first tick).
+  unit_->InjectFault({bench::SimulatedVeskUnit::FaultKind::LateReply, C(UnitCommand::ReadHardwareConfig), 1});
   engine_->StartOperation(opSystemInformation);
-  engine_->TimeSliceTimerTimer();
+  ASSERT_TRUE(TickUntil([&] { return unit_->HasHeldReply(); }));
   EXPECT_FALSE(clock.ReadBtn->isEnabled());  // the clock dialog waits meanwhile
+  unit_->ReleaseHeld();
   ASSERT_TRUE(RunToEnd());
   EXPECT_TRUE(clock.ReadBtn->isEnabled());
 
@@ -183,8 +187,7 @@ TEST_F(MonitorTest, UnansweredConfigurationRequestsEndInACommunicationsFailure) 
   ASSERT_TRUE(TickUntil([&] {
     // Time moves on only once the frame is at the unit and the port has
     // finished writing it (a send while one is outstanding is dropped).
-    if (engine_->State == 31 && unit_->FrameCount() == size_t(engine_->SendCount) && SerialPort->Sending == 0)
-      clock_.Advance(3001);
+    if (engine_->State == 31 && SentAndAtUnit(size_t(engine_->SendCount))) clock_.Advance(3001);
     return !engine_->MonitorArmed;
   }));
   // Sent again without a message after each late reply; the fourth send
@@ -339,8 +342,7 @@ TEST_F(MonitorTest, ThreeUnansweredPollsEndTheMonitor) {
     if (engine_->State == 81) clock_.Advance(501);
     // Time moves on only once the poll is at the unit and the port has
     // finished writing it (a send while one is outstanding is dropped).
-    if (engine_->State == 71 && unit_->FrameCount() == size_t(engine_->SendCount) && SerialPort->Sending == 0)
-      clock_.Advance(3001);
+    if (engine_->State == 71 && SentAndAtUnit(size_t(engine_->SendCount))) clock_.Advance(3001);
     return !engine_->MonitorArmed;
   }));
   EXPECT_EQ(Count(UnitCommand::ReadRegisterBlock), 3);

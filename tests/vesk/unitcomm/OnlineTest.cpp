@@ -35,11 +35,15 @@ class OnlineTest : public TransferTest {
 TEST_F(OnlineTest, SendingTheClockPutsItsTextIntoSetClock) {
   TSystemTimeForm form(nullptr);
   form.SetBoth(At(2024, 3, 5, 7, 8, 9));
+  // The reply is held while the dialog is looked at (the whole exchange may
+  // otherwise end within the first tick).
+  unit_->InjectFault({FaultKind::LateReply, int(UnitCommand::SetClock), 1});
   form.WriteBtnClick();
   EXPECT_EQ(engine_->OnlineArmed, 1);
-  engine_->TimeSliceTimerTimer();
+  ASSERT_TRUE(TickUntil([&] { return unit_->HasHeldReply(); }));
   EXPECT_FALSE(form.ReadBtn->Enabled() || form.WriteBtn->Enabled() || form.ClockBtn->Enabled() ||
                form.ExitBtn->Enabled());
+  unit_->ReleaseHeld();
   ASSERT_TRUE(RunToEnd());
   auto frames = FramesOf(UnitCommand::SetClock);
   ASSERT_EQ(frames.size(), 1u);

@@ -138,9 +138,14 @@ TEST_F(SendTest, UnansweredProgramRequestOverAnOpenSocket) {
 TEST_F(SendTest, VoiceFileIsSentAsBlocksEndingWith0xFFFF) {
   StartUnitOnPty();
   std::string path = VoiceFile(5);
+  // The reply to block 1 is held while its wait is looked at.
+  Fault held{FaultKind::LateReply, int(UnitCommand::WriteVoiceBlock), 1};
+  held.after = 1;
+  unit_->InjectFault(held);
   StartVoiceSend(path);
-  ASSERT_TRUE(TickUntil([&] { return engine_->State == 24 && engine_->BlockIndex == 1; }));
+  ASSERT_TRUE(TickUntil([&] { return engine_->State == 24 && engine_->BlockIndex == 1 && unit_->HasHeldReply(); }));
   EXPECT_EQ(engine_->ReplyTimeout, 10000);  // the reply to block 1 waits 10 s
+  unit_->ReleaseHeld();
   ASSERT_TRUE(RunToEnd());
 
   auto dialogs = prompts_.FileDialogs();
@@ -264,7 +269,11 @@ TEST_F(SendTest, MainModuleVersionWindow) {
 TEST_F(SendTest, LatePrepareReplyAsksAboutTheVersionAgain) {
   StartUnitOnPty();
   unit_->SetMainFirmware(1, 1);
+  // The first request is not answered; the answer to the second is held
+  // until the texts of the late reply have been looked at (it would
+  // otherwise be taken within the same tick).
   unit_->InjectFault({FaultKind::NoReply, int(UnitCommand::PrepareTransfer), 1});
+  unit_->InjectFault({FaultKind::LateReply, int(UnitCommand::PrepareTransfer), 1});
   prompts_.QueueAnswer(platform::mrYes);
   prompts_.QueueAnswer(platform::mrOk);
   prompts_.QueueAnswer(platform::mrOk);
@@ -278,6 +287,8 @@ TEST_F(SendTest, LatePrepareReplyAsksAboutTheVersionAgain) {
   engine_->TimeSliceTimerTimer();
   EXPECT_EQ(engine_->pgmstatus.Caption, "Target failed to respond: retry attempt #1");
   EXPECT_EQ(CountLogged("Incompatible M1 module.  Updates are available for the hardware."), 2);
+  ASSERT_TRUE(unit_->WaitForHeld());
+  unit_->ReleaseHeld();
   ASSERT_TRUE(RunToEnd());
   int asked = 0;
   for (const auto& m : prompts_.Messages()) asked += m.caption == "Update Required";

@@ -6,7 +6,7 @@ void TransferTest::SetUp() {
   EngineTest::SetUp();
   engine_->SetMainWindow(&window_);
   engine_->SetSummaryErrorsView(&summary_);
-  temp_ = std::make_unique<testsupport::UserTempFolder>("vesk_transfer_");
+  temp_ = std::make_unique<testsupport::UserTempFolder>("vesk_transfer");
   dir_ = temp_->Path();
   CreateDatabase();
   DefaultDatabase();

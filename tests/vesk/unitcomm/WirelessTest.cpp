@@ -182,7 +182,7 @@ TEST_F(WirelessTest, AModuleThatDoesNotAnswerEndsTheReadQuietly) {
   unit_->InjectFault(Fault{FaultKind::NoReply, UnitCommand::ReadModuleStatus, 10});
   dialog_->NextBtnClick(dialog_->NextBtn);
   ASSERT_TRUE(TickUntil([&] {
-    clock_.Advance(100);
+    if (SentAndAtUnit(size_t(engine_->SendCount))) clock_.Advance(100);
     return !engine_->TimeSliceTimer.Enabled();
   }));
   // Three requests, each retried after its time-out, then the end without
@@ -269,13 +269,17 @@ TEST_F(WirelessTest, TheWriteFollowsThePortStateUntilTheModuleIsIdleAndReadsItsS
   unit_->SetModuleTexts(5, "MIN: 7005550001 MDN: 7005550002", "");
   unit_->ClearFrames();
   dialog_->positions.clear();
+  // The first progress reply is held while the dialog is looked at (it
+  // would otherwise be taken within the tick that asked for it).
+  unit_->InjectFault({FaultKind::LateReply, int(UnitCommand::ReadPortState), 1});
   ASSERT_EQ(dialog_->WriteBtn->Caption(), "Write");
   dialog_->WriteBtnClick(dialog_->WriteBtn);
-  ASSERT_TRUE(TickUntil([&] { return engine_->State == OnlineState::AwaitWriteProgress; }));
+  ASSERT_TRUE(TickUntil([&] { return engine_->State == OnlineState::AwaitWriteProgress && unit_->HasHeldReply(); }));
   EXPECT_EQ(dialog_->WriteBtn->Caption(), "ABORT");
   EXPECT_TRUE(dialog_->WriteBtn->Enabled());
   EXPECT_TRUE(dialog_->WriteProgress->Visible());
   EXPECT_EQ(Status(), "writing...\r\nplease wait\r\n");
+  unit_->ReleaseHeld();
   ASSERT_TRUE(RunWithPauses());
 
   auto writes = FramesOf(UnitCommand::WriteMinMdn);
