@@ -25,6 +25,10 @@ class CalloutTest : public ::testing::Test {
     int i = 0;
     for (const std::string& l : lines) d.Lines[i++] = l;
   }
+  // The stored record's text, up to its closing zero.
+  static std::string RecordText(const rb7::DirectoryDbaseObject& d) {
+    return std::string(reinterpret_cast<const char*>(d.Record));
+  }
   std::string LastMessage() const {
     const auto m = prompts.Messages();
     return m.empty() ? std::string() : m.back().text;
