@@ -45,23 +45,8 @@ std::optional<Failure> CheckPhone(int r, const std::string& v) {
   return std::nullopt;
 }
 
-// Two frequencies "A/B", each 100.0-2500.0 Hz, rewritten as "0.0/0.0".
 std::optional<Failure> CheckTwoTone(int r, std::string& v) {
-  const std::string formatA = "2 Tone - Invalid tone A. Use the format 123.4 or 1234.5 for the frequency.";
-  const size_t slash = v.find('/');
-  if (slash == std::string::npos)
-    return Refusal(r, "2 Tone - Invalid format. The / character must be used between the two frequencies.",
-                   kToneCaption);
-  if (slash < 3) return Refusal(r, formatA, kToneCaption);
-  double a = 0, b = 0;
-  if (!platform::TryStrToFloat(platform::Trim(v.substr(0, slash)), a)) return Refusal(r, formatA, kToneCaption);
-  if (!platform::TryStrToFloat(platform::Trim(v.substr(slash + 1)), b))
-    return Refusal(r, "2 Tone - Invalid tone B. Use the format 123.4 or 1234.5 for the frequency.", kToneCaption);
-  if (a < 100 || a > 2500)
-    return Refusal(r, "2 Tone - Invalid tone A. Allowed range is between 100.0 and 2500.0 Hz.", kToneCaption);
-  if (b < 100 || b > 2500)
-    return Refusal(r, "2 Tone - Invalid tone B. Allowed range is between 100.0 and 2500.0 Hz.", kToneCaption);
-  v = platform::FormatFloat("0.0", a) + "/" + platform::FormatFloat("0.0", b);
+  if (auto fault = commandrows::CheckTwoTone(v)) return Refusal(r, *fault, kToneCaption);
   return std::nullopt;
 }
 
@@ -142,15 +127,11 @@ std::string Placeholder(char letter) {
   }
 }
 
-Row NewRow(char letter, const std::string& value) {
-  return Row{letter, value, TakesValue(letter) ? 1 : 0, CommandName(letter)};
-}
+Row NewRow(char letter, const std::string& value) { return Row{letter, value, TakesValue(letter) ? 1 : 0}; }
 
-std::string DialVoiceHint(int options) {
-  if (!(options & VoiceCustom)) return "(repeat alarms for 1 minute)";
-  const int count = options & VoiceCountMask;
-  if (count == 1) return "(speak alarms once)";
-  return "(speak alarms " + std::to_string(count) + " times)";
+std::string RowName(const Rows& rows, int r) {
+  const char c = rows[size_t(r)].Letter;
+  return r > 0 && c == 'Y' ? std::string() : CommandName(c);
 }
 
 Rows ReadLine(const std::string& line) {
@@ -165,7 +146,7 @@ Rows ReadLine(const std::string& line) {
         rows[size_t(r)].Value += line[i];
       } else {
         if (r + 1 >= RowCount) break;  // addresses beyond the twelfth row are not read
-        rows[size_t(++r)] = Row{'Y', "", 1, ""};
+        rows[size_t(++r)] = Row{'Y', "", 1};
       }
     }
     return rows;
@@ -212,7 +193,6 @@ void SetFunction(Rows& rows, char c, bool freshLine, const uint8_t (&phoneDefaul
     first.Tag = TakesValue(c) ? 1 : 0;
   }
   first.Letter = c;
-  first.Name = CommandName(c);
   if (!freshLine) return;
   if (c == 'P')
     TakeDefaults(rows, phoneDefaults);
@@ -229,33 +209,6 @@ std::optional<int> InsertActivity(Rows& rows, int selectedRow, char c) {
   for (int i = RowCount - 1; i > at; --i) rows[size_t(i)] = rows[size_t(i - 1)];
   rows[size_t(at)] = NewRow(c, Placeholder(c));
   return at;
-}
-
-void DeleteRow(Rows& rows, int selectedRow) {
-  if (selectedRow <= 0) {
-    rows = Rows{};
-    return;
-  }
-  for (int i = std::min(selectedRow, RowCount - 1); i + 1 < RowCount; ++i) rows[size_t(i)] = rows[size_t(i + 1)];
-  rows[RowCount - 1] = Row{};
-}
-
-bool RowSelectable(const Rows& rows, int r) {
-  if (r < 0 || r >= RowCount) return false;
-  return r == 0 || !rows[size_t(r)].Empty() || !rows[size_t(r - 1)].Empty();
-}
-
-void FollowEmailList(Rows& rows, int r) {
-  if (rows[0].Letter != 'Y' || r <= 0 || r >= RowCount) return;
-  Row& above = rows[size_t(r - 1)];
-  above.Value = platform::Trim(above.Value);
-  if (!above.Value.empty()) {
-    rows[size_t(r)].Letter = 'Y';
-    rows[size_t(r)].Tag = 1;
-  } else {
-    rows[size_t(r)].Letter = 0;
-    rows[size_t(r)].Tag = 0;
-  }
 }
 
 std::optional<Failure> CheckRows(Rows& rows) {

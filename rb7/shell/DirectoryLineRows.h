@@ -8,45 +8,42 @@
 #include <optional>
 #include <string>
 
+#include "common/commandrows/CommandRows.h"
 #include "platform/core/Prompt.h"
 
 namespace rb7::lines {
 
-constexpr int RowCount = 12;
+// The rows, the voice options byte and the row edits both editors share.
+using commandrows::Row;
+using commandrows::RowCount;
+using commandrows::Rows;
+using commandrows::VoiceAckPrompt;
+using commandrows::VoiceCmdPrompt;
+using commandrows::VoiceCountMask;
+using commandrows::VoiceCustom;
+using commandrows::DeleteRow;
+using commandrows::FollowEmailList;
+using commandrows::RowSelectable;
+using commandrows::EndCallNote;
+using commandrows::OtherVoiceNote;
+// The grey hint of a VOICE row of a DIAL line.
+inline std::string DialVoiceHint(int options) { return commandrows::DialVoiceNote(options); }
 // Length of a remembered command list (the function letter and nine
 // activities; a 0 ends a shorter list).
 constexpr int DefaultsLength = 10;
-
-struct Row {
-  char Letter = 0;    // the command letter; 0 = an empty row
-  std::string Value;  // the value field
-  // 1 when the letter takes a value; the VoiceOptions byte on a VOICE row;
-  // else 0.
-  int Tag = 0;
-  std::string Name;  // the command field's text (empty for further e-mail rows)
-  bool Empty() const { return Letter == 0; }
-};
-using Rows = std::array<Row, RowCount>;
 
 // P, G, Y, W, Q, T, F, I and J take a value.
 bool TakesValue(char letter);
 // The name shown in the command field ("DIAL", "RADIO" ...); empty for
 // letters outside the table.
 std::string CommandName(char letter);
+// The command field of row r: its name, empty for the further addresses of
+// an e-mail line.
+std::string RowName(const Rows& rows, int r);
 // What the letter's button puts into the value field.
 std::string Placeholder(char letter);
-// A row for the letter: its name, the placeholder as value, the value flag.
+// A row for the letter: the placeholder as value, the value flag.
 Row NewRow(char letter, const std::string& value);
-
-// ---- VoiceOptions byte of a VOICE row on a DIAL line ----
-constexpr int VoiceCustom = 0x80;     // custom announcement (only then written)
-constexpr int VoiceCmdPrompt = 0x20;  // speak "Enter Command Code" while off hook
-constexpr int VoiceAckPrompt = 0x10;  // speak "Enter Ack Code" with the announcement
-constexpr int VoiceCountMask = 0x0F;  // times the alarms are spoken, 1-9
-// The grey hint of a VOICE row of a DIAL line.
-std::string DialVoiceHint(int options);
-inline constexpr const char* OtherVoiceHint = "(announce alarms once)";
-inline constexpr const char* EndCallHint = "(end call)";
 
 // ---- reading ----
 // The rows of a line that does not begin with LF. Commands beyond the
@@ -70,16 +67,6 @@ void SetFunction(Rows& rows, char c, bool freshLine, const uint8_t (&phoneDefaul
 // activity goes after the selected row when that holds a command, else into
 // it. Returns its row, or nothing when it would go beyond the twelfth row.
 std::optional<int> InsertActivity(Rows& rows, int selectedRow, char c);
-// Delete: row 0 empties every row; another row is removed, the rows below
-// moving up.
-void DeleteRow(Rows& rows, int selectedRow);
-// Row 0, a row holding a command, or the row after one.
-bool RowSelectable(const Rows& rows, int r);
-// A click in the value field of row r (above 0) of an e-mail line: the
-// value above is trimmed; a non-empty one makes row r an e-mail row, else
-// row r's letter is cleared.
-void FollowEmailList(Rows& rows, int r);
-
 // ---- OK ----
 // A refusal: the row to select, whether its value field takes the focus,
 // and the message (or the text an integer or DTMF check is to report).

@@ -226,7 +226,7 @@ void TDirectoryLine::FormActivate(vcl::TObject*) {
 void TDirectoryLine::ShowRows() {
   showing_ = true;
   for (int r = 0; r < RowCount; ++r) {
-    CommandEdits[r]->SetText(Rows[size_t(r)].Name);
+    CommandEdits[r]->SetText(RowName(Rows, r));
     CommandEdits[r]->Font().SetColor(vcl::clWindowText);
     ValueEdits[r]->SetText(Rows[size_t(r)].Value);
     ValueEdits[r]->Font().SetColor(vcl::clWindowText);
@@ -244,12 +244,12 @@ void TDirectoryLine::MarkRows() {
   for (int r = 0; r < RowCount; ++r) {
     const Row& row = Rows[size_t(r)];
     if (row.Letter == 'V') {
-      ValueEdits[r]->SetText(dial ? DialVoiceHint(row.Tag) : OtherVoiceHint);
+      ValueEdits[r]->SetText(dial ? DialVoiceHint(row.Tag) : OtherVoiceNote);
       ValueEdits[r]->Font().SetColor(vcl::clMedGray);
     }
   }
   if (dial && last + 1 < RowCount) {
-    CommandEdits[last + 1]->SetText(EndCallHint);
+    CommandEdits[last + 1]->SetText(EndCallNote);
     CommandEdits[last + 1]->Font().SetColor(vcl::clMedGray);
   }
   showing_ = false;
@@ -353,17 +353,16 @@ bool TDirectoryLine::FormHelp(uint16_t Command, int Data, bool& CallHelp) {
 // Custom announcement and the wait after the transmission
 
 void TDirectoryLine::LoadVoiceOptions(int options) {
-  const bool custom = (options & VoiceCustom) != 0;
-  CustomVoiceCheckBox->SetChecked(custom);
-  PhoneAckReqCheckBox->SetChecked(!custom || (options & VoiceAckPrompt));
-  PhoneCmdReqCheckBox->SetChecked(!custom || (options & VoiceCmdPrompt));
-  const int count = options & VoiceCountMask;
-  VoiceCountComboBox->SetItemIndex(custom && count >= 1 && count <= 9 ? count - 1 : 2);
+  const commandrows::VoiceControls c = commandrows::VoiceControlsOf(options);
+  CustomVoiceCheckBox->SetChecked(c.custom);
+  PhoneAckReqCheckBox->SetChecked(c.ackPrompt);
+  PhoneCmdReqCheckBox->SetChecked(c.cmdPrompt);
+  VoiceCountComboBox->SetItemIndex(c.countIndex);
 }
 
 int TDirectoryLine::VoiceOptionsFlags() const {
-  return (std::max(VoiceCountComboBox->ItemIndex(), 0) + 1) | (PhoneAckReqCheckBox->Checked() ? VoiceAckPrompt : 0) |
-         (PhoneCmdReqCheckBox->Checked() ? VoiceCmdPrompt : 0) | (CustomVoiceCheckBox->Checked() ? VoiceCustom : 0);
+  return commandrows::VoiceOptionsOf({CustomVoiceCheckBox->Checked(), PhoneAckReqCheckBox->Checked(),
+                                      PhoneCmdReqCheckBox->Checked(), VoiceCountComboBox->ItemIndex()});
 }
 
 void TDirectoryLine::StoreVoiceOptions(bool showText) {
