@@ -255,21 +255,25 @@ void TDirectoryLine::MarkRows() {
   showing_ = false;
 }
 
+void TDirectoryLine::ShowSelection(int r) {
+  for (int i = 0; i < RowCount; ++i) {
+    const vcl::TColor colour = i == r ? vcl::clWindow : vcl::clBtnFace;
+    CommandEdits[i]->SetColor(colour);
+    ValueEdits[i]->SetColor(colour);
+    ValueEdits[i]->SetReadOnly(!(i == r && Rows[size_t(i)].Tag == 1));
+  }
+  const bool voice = Rows[0].Letter == 'P' && Rows[size_t(r)].Letter == 'V';
+  CustomVoiceCheckBox->SetVisible(voice);
+  if (voice) LoadVoiceOptions(Rows[size_t(r)].Tag);
+  CustomAnnouncementGroupBox->SetVisible(voice && CustomVoiceCheckBox->Checked());
+}
+
 void TDirectoryLine::SelectRow(int r) {
   ShowRows();
   const bool selectable = RowSelectable(Rows, r);
   if (selectable) {
     SelectedRow = r;
-    for (int i = 0; i < RowCount; ++i) {
-      const vcl::TColor colour = i == r ? vcl::clWindow : vcl::clBtnFace;
-      CommandEdits[i]->SetColor(colour);
-      ValueEdits[i]->SetColor(colour);
-      ValueEdits[i]->SetReadOnly(!(i == r && Rows[size_t(i)].Tag == 1));
-    }
-    const bool voice = Rows[0].Letter == 'P' && Rows[size_t(r)].Letter == 'V';
-    CustomVoiceCheckBox->SetVisible(voice);
-    if (voice) LoadVoiceOptions(Rows[size_t(r)].Tag);
-    CustomAnnouncementGroupBox->SetVisible(voice && CustomVoiceCheckBox->Checked());
+    ShowSelection(r);
   }
   for (vcl::TControl* b : std::initializer_list<vcl::TControl*>{DialBtn, RadioBtn, SmsBtn, WaitPBtn, AutoAckBtn,
                                                                  EmailBtn, VoiceBtn, AlertBtn, WaitSBtn, DtmfBtn,
@@ -298,16 +302,7 @@ void TDirectoryLine::ValueClicked(int r) {
   if (r > 0) FollowEmailList(Rows, r);
   ShowRows();
   SelectedRow = r;
-  for (int i = 0; i < RowCount; ++i) {
-    const vcl::TColor colour = i == r ? vcl::clWindow : vcl::clBtnFace;
-    CommandEdits[i]->SetColor(colour);
-    ValueEdits[i]->SetColor(colour);
-    ValueEdits[i]->SetReadOnly(!(i == r && Rows[size_t(i)].Tag == 1));
-  }
-  const bool voice = Rows[0].Letter == 'P' && Rows[size_t(r)].Letter == 'V';
-  CustomVoiceCheckBox->SetVisible(voice);
-  if (voice) LoadVoiceOptions(Rows[size_t(r)].Tag);
-  CustomAnnouncementGroupBox->SetVisible(voice && CustomVoiceCheckBox->Checked());
+  ShowSelection(r);
 }
 
 void TDirectoryLine::numberKeyPress(vcl::TObject*, char& Key) {

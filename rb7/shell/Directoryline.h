@@ -61,6 +61,9 @@ class TDirectoryLine : public vcl::TForm {
 
  private:
   void ShowRows();
+  // Row r's fields in the window colour, its value editable when it takes
+  // one, and the custom announcement box of a VOICE row on a DIAL line.
+  void ShowSelection(int r);
   void LoadVoiceOptions(int options);
   void StoreVoiceOptions(bool showText);
   void Refuse(const lines::Failure& failure);
