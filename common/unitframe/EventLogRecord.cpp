@@ -1,12 +1,10 @@
 #include "common/unitframe/EventLogRecord.h"
 
-namespace {
-std::string Bcd(uint8_t b) { return std::to_string(b >> 4) + std::to_string(b & 0x0F); }
-}  // namespace
+std::string EventLogBcd(uint8_t b) { return std::to_string(b >> 4) + std::to_string(b & 0x0F); }
 
 std::string EventLogStamp(const EventLogRecord& r) {
-  return "20" + Bcd(r.Year) + "." + Bcd(r.Month) + "." + Bcd(r.Day) + "  " + Bcd(r.Hour) + ":" + Bcd(r.Minute) + ":" +
-         Bcd(r.Second) + "  ";
+  return "20" + EventLogBcd(r.Year) + "." + EventLogBcd(r.Month) + "." + EventLogBcd(r.Day) + "  " +
+         EventLogBcd(r.Hour) + ":" + EventLogBcd(r.Minute) + ":" + EventLogBcd(r.Second) + "  ";
 }
 
 const char* EventLogFixedText(uint8_t code) {

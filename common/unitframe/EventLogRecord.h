@@ -34,6 +34,9 @@ inline std::string EventLogText(const EventLogRecord& record) {
 }
 
 // What the editors' and the module's lines say alike.
+// A BCD byte nibble by nibble, each nibble as a decimal number ("09"; a
+// nibble above 9 gives two digits: 0x1A reads "110").
+std::string EventLogBcd(uint8_t b);
 // The date and time a line starts with: "20yy.mm.dd  hh:nn:ss  ", each BCD
 // byte nibble by nibble, each nibble as a decimal number (a nibble above 9
 // gives two digits).

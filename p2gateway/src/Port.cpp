@@ -516,6 +516,10 @@ void PortManager() {
       break;
     case sPort_WaitForRun:
       if (mode == kModeRun || mode == kModeAuto) {
+        // The port says it is ready only once its network has been checked:
+        // recipients taken before the first carrier check would be dropped
+        // when that check found the network and restarted the port.
+        if (wwwLastResult == kLastResultUnknown) CheckCarriers();
         port0StateCmdValue = kNoCommand;
         Report(0);
         SetPortMgrState(sPortInitializing);

@@ -232,8 +232,13 @@ Decimal Rounded(double value, int precision, int decimals) {
   Decimal d = ToDecimal(value);
   if (precision > 18) precision = 18;
   if (precision < 1) precision = 1;
-  RoundDigits(d, precision);
-  if (!d.digits.empty()) RoundDigits(d, d.exponent + decimals);
+  // The digits below the fifteen a double holds are binary noise (0.285 is
+  // 0.28499999999999998): they go first. Then one rounding at whichever
+  // limit comes first; rounding to the precision and again to the decimals
+  // would carry a digit twice (9.7046 to four digits is 9.705, which two
+  // decimals would make 9.71).
+  RoundDigits(d, std::max(precision, 15));
+  if (!d.digits.empty()) RoundDigits(d, std::min(precision, d.exponent + std::min(decimals, 9999)));
   return d;
 }
 

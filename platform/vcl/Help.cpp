@@ -21,6 +21,9 @@ class ProgramHelp : public HelpSystem {
     platform::MessageBox("Help", "Help topic " + std::to_string(topic), platform::MsgIcon::Information,
                          platform::mbOK);
   }
+  bool OpenDocument(const std::string& path) override {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+  }
 };
 ProgramHelp g_program;
 std::atomic<HelpSystem*> g_help{&g_program};
@@ -47,6 +50,17 @@ std::string HelpTopicFile(int topic) {
 void RecordingHelp::ShowContext(int topic) {
   std::lock_guard<std::mutex> lock(mutex_);
   topics_.push_back(topic);
+}
+
+bool RecordingHelp::OpenDocument(const std::string& path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  documents_.push_back(path);
+  return true;
+}
+
+std::vector<std::string> RecordingHelp::Documents() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return documents_;
 }
 
 std::vector<int> RecordingHelp::Topics() const {

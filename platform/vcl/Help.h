@@ -1,7 +1,8 @@
 // Context help by topic number. The program's service opens
 // "<help folder><topic>.html" when a help folder is configured and the file
 // is there, and otherwise shows a box naming the topic ("Help topic 300").
-// Tests install a RecordingHelp.
+// It also opens documents (the manuals beside the program) with the
+// desktop's viewer for their kind. Tests install a RecordingHelp.
 #pragma once
 #include <mutex>
 #include <string>
@@ -13,6 +14,8 @@ class HelpSystem {
  public:
   virtual ~HelpSystem() = default;
   virtual void ShowContext(int topic) = 0;
+  // Opens a document file with the desktop's viewer; false when none opened it.
+  virtual bool OpenDocument(const std::string& path) = 0;
 };
 
 HelpSystem& HelpService();
@@ -24,11 +27,14 @@ std::string HelpTopicFile(int topic);
 class RecordingHelp : public HelpSystem {
  public:
   void ShowContext(int topic) override;
+  bool OpenDocument(const std::string& path) override;
   std::vector<int> Topics() const;
+  std::vector<std::string> Documents() const;
 
  private:
   mutable std::mutex mutex_;
   std::vector<int> topics_;
+  std::vector<std::string> documents_;
 };
 
 class ScopedRecordingHelp : public RecordingHelp {

@@ -8,6 +8,8 @@
 #include <QWidget>
 
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/IniFiles.h"
 
 namespace vcl {
 
@@ -50,6 +52,39 @@ inline void CentreOnScreen(QWidget* dialog) {
 inline void UseOwnerWindowFont(TControl& dialog, QWidget* owner) {
   if (!owner) return;
   if (auto* window = dynamic_cast<TControl*>(owner->window())) dialog.Font().Assign(window->Font());
+}
+
+// Places a main window where the settings file left it: a saved state of
+// maximized (2) maximizes it, any other state gives the normal state with
+// the saved edges and size. On a system with one screen a left edge beyond
+// the screen's width less 100 becomes 20, so the window is never out of
+// reach.
+inline void PlaceSavedWindow(TForm& form, int state, int left, int top, int width, int height) {
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  const QRect screen = primary ? primary->geometry() : QRect();
+  if (QGuiApplication::screens().size() == 1 && left > screen.width() - 100) left = 20;
+  if (state == wsMaximized) {
+    form.SetWindowState(wsMaximized);
+    form.SetBounds(0, 0, screen.width(), screen.height());
+  } else {
+    form.SetWindowState(wsNormal);
+    form.SetBounds(left, top, width, height);
+  }
+}
+
+// Writes a main window's placement into section "Form" of its settings:
+// "WindowState" always (0 normal, 1 minimized, 2 maximized), then "Top",
+// "Left", "Height" and "Width" only when it is not maximized, so a window
+// closed maximized keeps its last normal placement.
+inline void WriteWindowPlacement(TIniFile& ini, const TForm& form) {
+  const TWindowState state = form.WindowState();
+  ini.WriteInteger("Form", "WindowState", state);
+  if (state == wsMaximized) return;
+  const QRect g = form.geometry();
+  ini.WriteInteger("Form", "Top", g.y());
+  ini.WriteInteger("Form", "Left", g.x());
+  ini.WriteInteger("Form", "Height", g.height());
+  ini.WriteInteger("Form", "Width", g.width());
 }
 
 }  // namespace vcl

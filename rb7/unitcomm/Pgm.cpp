@@ -315,7 +315,10 @@ void TPgmForm::SendFrame(uint8_t command, uint8_t arg1, uint8_t arg2) {
       std::memcpy(TxFrame + fbData, BlockBuffer, sizeof BlockBuffer);
       break;
     case UnitCommand::EraseEventLog:
-      units = 8;  // the data bytes as the buffer holds them
+      // The unit does not read them: zeros, rather than what the last data
+      // frame left in the buffer.
+      units = 8;
+      std::memset(TxFrame + fbData, 0, 1024);
       break;
     default:
       break;
@@ -380,13 +383,15 @@ void TPgmForm::ShowRetry(bool) {
 }
 
 void TPgmForm::GoToState(uint32_t state) {
-  if (state == kFailureEnd) CommResult = crCommFailure;
+  // The states a give-up leads to: the failure end, and the RUN request of
+  // the clock and cellular operations.
+  if (state == kFailureEnd || state == osRunModeDelay) CommResult = crCommFailure;
   MachineState = state;
 }
 
-void TPgmForm::Await(const unitlink::AwaitRule& rule, const std::function<void(int verdict)>& accepted,
-                     const std::function<void()>& onLate) {
-  unitlink::AwaitReply(*this, rule, accepted, onLate);
+int TPgmForm::Await(const unitlink::AwaitRule& rule, const std::function<void(int verdict)>& accepted,
+                    const std::function<void()>& onLate) {
+  return unitlink::AwaitReply(*this, rule, accepted, onLate);
 }
 
 // ---------------------------------------------------------------------------

@@ -102,6 +102,11 @@ class TPgmForm : private unitlink::LinkListener, private unitlink::AwaitHost {
   void ShowDeviceInfo();
   void ResetMonitorInputGrid();
   void CancelButtonClick();
+  // The module status reply in ReplyBuffer: the LedPattern item of its
+  // indicator bits, CellMin, CellMdn and CellRssi from its text.
+  void ParseCellStatus();
+  // The main window's cellphone images from CellRssi, CellRoaming and CellMin.
+  void ShowCellIndicators();
 
   // ---- wiring ----
   void SetConnectionCallback(ConnectionCallbackFn callback, void* owner);
@@ -154,6 +159,16 @@ class TPgmForm : private unitlink::LinkListener, private unitlink::AwaitHost {
   uint8_t TempFileOpen = 0;
   std::string StatusText, DetailText;
 
+  // The cellular module's status (also read by the main window's timers and
+  // the verification report).
+  std::string CellMin, CellMdn;  // ten digits, or empty
+  int32_t CellRssi = 0;
+  uint8_t CellRoaming = 0;  // nothing reports roaming: it stays 0
+  uint8_t CellStatusValid = 0;
+  // The date of the last event-log record decoded (0 none) and its header.
+  int32_t LastLogYear = 0, LastLogMonth = 0, LastLogDay = 0;
+  std::string LogDateHeader;
+
  private:
   // The port is open and still writing the last frame handed to it.
   bool PortWriting() const;
@@ -173,26 +188,43 @@ class TPgmForm : private unitlink::LinkListener, private unitlink::AwaitHost {
   int SendLimit() const override { return kSendsWaitedFor; }
   // A waiting state: the time-out rule or a resend when late, the reply
   // judged, too many sends to the failure end.
-  void Await(const unitlink::AwaitRule& rule, const std::function<void(int verdict)>& accepted,
-             const std::function<void()>& onLate = {});
+  // Returns the verdict of a reply looked at, -1 when none.
+  int Await(const unitlink::AwaitRule& rule, const std::function<void(int verdict)>& accepted,
+            const std::function<void()>& onLate = {});
 
-  // ---- steps the send and receive machines share ----
+  // ---- steps the machines share ----
   void LogStatus(const std::string& text);
   void LogDetail(const std::string& text);
   void ShowConnected();
   void ShowCommResult();
   void HideGauge() { View().XferProgressBar.Visible = false; }
-  // Port opening: the first state waits while a USB scan is pending.
-  void OpenPortStep(uint32_t next);
+  // Port opening: the first state waits while a USB scan is pending. The
+  // port chosen in the Program view unless another is given.
+  void OpenPortStep(uint32_t next, int port = 0);
   void AwaitPortStep(uint32_t next, bool portOpenResult);
   // The mode request, its line logged, then the state that waits.
   void RequestMode(const char* line, unitproto::UnitMode mode, uint32_t next);
-  // PROGRAM mode: the reply's Arg1 1 says the unit is ready.
-  void AwaitProgramModeStep(uint32_t next);
-  // The hardware and firmware records; receive shows the counts.
-  void RequestRecordStep(uint8_t request, const char* text, uint32_t next);
-  void AwaitHardwareStep(uint32_t request, uint32_t next, bool receive);
-  void AwaitFirmwareStep(uint32_t request, uint32_t next, bool receive);
+  // PROGRAM mode: the reply's Arg1 1 says the unit is ready; more than
+  // three sends lead to failState.
+  void AwaitProgramModeStep(uint32_t next, uint32_t failState = kFailureEnd);
+  // A request for a record of the unit, its line logged with the sends made
+  // so far, unless it was aborted or sent four times already (then
+  // "Data transfer aborted." and failState).
+  void RequestRecordStep(uint8_t request, const char* text, uint32_t next, uint32_t failState = kFailureEnd,
+                         uint8_t arg1 = 0, uint8_t arg2 = 0);
+  // The same, WriteProgress hidden first unless the request gives up.
+  void RequestRecordHidingProgress(uint8_t request, const char* text, uint32_t next,
+                                   uint32_t failState = kFailureEnd, uint8_t arg1 = 0);
+  // How a machine waits for the hardware or firmware record: the receive
+  // machine shows the reply's count, some machines log the retry line when
+  // the reply is late, and more sends than the limit lead to failState.
+  struct RecordWait {
+    bool showCount = false;
+    bool retryLineWhenLate = false;
+    uint32_t failState = unitlink::AwaitRule::kNoLimit;
+  };
+  void AwaitHardwareStep(uint32_t request, uint32_t next, const RecordWait& wait);
+  void AwaitFirmwareStep(uint32_t request, uint32_t next, const RecordWait& wait);
   // RUN mode after a good end, then the port closed by the caller.
   void AwaitRunModeStep(uint32_t next);
   // The failure end's RUN request waits for any reply or the send limit.
@@ -201,6 +233,30 @@ class TPgmForm : private unitlink::LinkListener, private unitlink::AwaitHost {
   void ClosePort(const char* line);
   // The finishing step of the send and receive machines.
   void FinishTransfer(uint8_t& armed);
+
+  // ---- monitor, online-command and device-status machines ----
+  // The port blocked by a pending USB scan or a USB port not responding.
+  bool PortBlocked() const;
+  // The input and output grids and the battery from a register reply.
+  void FillMonitorGrids();
+  void ShowBattery(int reading);
+  // The first state of an online command once the port is open.
+  uint32_t OnlineFirstState() const;
+  // The clock text of the pickers into CommandPayload; the received one into
+  // the pickers.
+  void BuildClockText();
+  void TakeClockText();
+  // The MIN and MDN edits into CommandPayload; false when either is not ten
+  // digits.
+  bool FillMinMdnPayload();
+  // A module status reply's text (up to its zero byte, within its data).
+  std::string ReplyStatusText() const;
+  // Waiting for the module status: CellStatusValid follows the reply; a
+  // good one is parsed and shown, then accepted runs. A late reply sends the
+  // request again (with the retry line when asked).
+  void AwaitModuleStatusStep(uint32_t request, bool retryLineWhenLate, const std::function<void()>& accepted);
+  // The 16 records of an event-log block, from the last to the first.
+  void TakeEventLogBlock();
 
   // ---- send machine ----
   bool PrepareSend(int kind);

@@ -3,17 +3,21 @@
 // keeps the port choice, the voice and vocabulary folders and the calls
 // after a database arrives; the Program view (TFrameConnect) has the
 // operation controls the machines disable and enable, and the controls they
-// write: the log box, the result label, the gauges, the device texts and the
-// monitor grid. The controls are property wrappers that hold their values
+// write: the log box, the result label, the gauges, the device texts, the
+// monitor grids and battery, the cellphone page, the clock pickers and the
+// event log; the main window also has the cellphone status images. The
+// controls are property wrappers that hold their values
 // until the shell binds them to its widgets. The errors-only summary is a
 // seam of its own. Recording fakes of all three serve the tests until the
 // shell implements them.
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/controls/EngineControls.h"
+#include "platform/core/Formatting.h"
 #include "rb7/database/SummaryReport.h"
 
 namespace rb7 {
@@ -27,6 +31,10 @@ extern int UnitUsbPort;
 // Font colours of the result label, with the forms layer's colour values.
 inline constexpr uint32_t kClWindowText = 0xFF000008;
 inline constexpr uint32_t kClRed = 0x0000FF;
+// The battery display's colours (the class library's dark green).
+inline constexpr uint32_t kClGreen = 0x008000;
+inline constexpr uint32_t kClYellow = 0x00FFFF;
+inline constexpr uint32_t kClBtnFace = 0xFF00000F;
 
 // A static text of the Program view.
 struct ViewText {
@@ -45,6 +53,38 @@ struct ViewLabel {
 struct ViewGauge {
   Property<int> Left{0}, MaxValue{100}, Progress{0};
   Property<bool> Visible{true};
+  Property<uint32_t> ForeColor{kClGreen};
+};
+
+// A panel, button, edit or image the machines show, hide, enable or fill.
+struct ViewPanel {
+  explicit ViewPanel(bool visible) : Visible(visible) {}
+  Property<bool> Visible;
+  Property<int> Height{0};
+};
+struct ViewButton {
+  explicit ViewButton(std::string caption, bool enabled) : Caption(std::move(caption)), Enabled(enabled) {}
+  TextProperty Caption;
+  Property<bool> Enabled;
+};
+struct ViewEdit {
+  TextProperty Text;
+  Property<bool> Enabled{true};
+};
+// A radio group or combo box: the item chosen (-1 none) and its visibility.
+struct ViewChoice {
+  explicit ViewChoice(int index) : ItemIndex(index) {}
+  Property<int> ItemIndex;
+  Property<bool> Visible{true};
+};
+// A level mark of the battery display.
+struct ViewShape {
+  Property<uint32_t> BrushColor{kClBtnFace};
+};
+// A date or time picker: the date in the whole part, the time of day in the
+// fraction (the class library's date and time value).
+struct ViewDateTime {
+  Property<platform::TDateTime> DateTime{0};
 };
 
 // The Program view as the engine sees it. The defaults do nothing; the
@@ -59,9 +99,14 @@ class ProgramView {
   virtual void EnableUnitOperations() {}
   // The list box of the activity log.
   virtual PgmLogList& LogBox() { return log_; }
-  // The input monitor grid (none until the view provides one).
+  // The input monitor grid (4 columns, rows 1-12) and the output grid (3
+  // columns, rows 1-4); none until the view provides them.
   virtual PgmGrid* MonitorInputGrid() { return nullptr; }
+  virtual PgmGrid* MonitorOutputGrid() { return nullptr; }
 
+  // The view is shown in the main window (the device status poll then
+  // opens the port chosen in it).
+  Property<bool> Visible{false};
   ViewLabel CommLabel;
   ViewGauge XferProgressBar;
   ViewGauge WriteProgress;  // 0-120
@@ -69,8 +114,45 @@ class ProgramView {
   ViewText SerialNoText, HardwareText, FirmwareText;
   ViewText CountBad, CountGarbage;
 
+  // The monitor: its start button and the internal battery.
+  ViewButton MonitorStartBtn{"Start", true};
+  ViewPanel BatteryPanel{false};
+  ViewGauge BatteryGauge;
+  ViewText BattLevel;
+  ViewShape BattLevel1, BattLevel2, BattLevel3, BattLevel4, BattLevel5, BattLevel6;
+
+  // The cellphone page.
+  TextProperty ModuleStatus;  // the module's status text
+  ViewEdit CellMinEdit, CellMdnEdit;
+  ViewButton WriteMinBtn{"Write", false};
+  ViewPanel PhoneNumPanel{false}, StatusPanel{true}, IndicatorPanel{false};
+  ViewChoice LedPattern{-1};
+  ViewPanel LedText{true};
+
+  // The clock pickers.
+  ViewDateTime SysDate, SysTime;
+
+  // The event log: the time frame chosen and the decoded lines.
+  ViewChoice EventSelectBox{0};
+  PgmLines EventLogMemo;
+
  private:
   StringsLogList log_;
+};
+
+// The main window's cellphone status images as the engine sees them. An
+// image's Tag of 1 asks the main window's flashing timer to flash it.
+struct ViewImage {
+  Property<int> Tag{0};
+  Property<bool> Visible{true};
+};
+class CellStatusImages {
+ public:
+  virtual ~CellStatusImages() = default;
+  // Fills the 50 x 50 area of CellRssiImage with its canvas brush and draws
+  // image index of RssiImageList at its top left corner.
+  virtual void DrawRssiImage(int index) {}
+  ViewImage CellRssiImage, RoamImage, CellActivateImage;
 };
 
 // The main window as the engine sees it: the engine's owner.
@@ -87,6 +169,8 @@ class PgmHost {
 
   // The Program view (the main window's ConnectView).
   virtual ProgramView& ConnectView() = 0;
+  // The cellphone status images (the defaults hold what the engine writes).
+  virtual CellStatusImages& CellImages() { return images_; }
   // The voice message file of the open database (its name with the
   // extension msg); empty without one.
   virtual std::string GetVoiceFile() { return std::string(); }
@@ -94,6 +178,9 @@ class PgmHost {
   virtual void CheckSensorReferences() {}
   // Sets the window caption.
   virtual void SetCaption(const std::string& caption) {}
+
+ private:
+  CellStatusImages images_;
 };
 
 // The summary form in its errors-only mode, shown modally before a database
@@ -115,12 +202,13 @@ class RecordingProgramView : public ProgramView {
   void DisableUnitOperations() override;
   void EnableUnitOperations() override;
   PgmGrid* MonitorInputGrid() override { return &InputGrid; }
+  PgmGrid* MonitorOutputGrid() override { return &OutputGrid; }
   PgmLogList& LogBox() override { return Log; }
 
   // "Disable" and "Enable" calls and every CommLabel caption, in order.
   std::vector<std::string> Events;
   int DisableCalls = 0, EnableCalls = 0;
-  MemoryGrid InputGrid;
+  MemoryGrid InputGrid, OutputGrid;
   // The log box, with the line it was last scrolled to.
   struct ShownLog : StringsLogList {
     void ShowLast() override { LastShown = Count() - 1; }
@@ -133,14 +221,23 @@ class RecordingProgramView : public ProgramView {
   std::string commCaption_;
 };
 
+// Status images that record the images drawn.
+class RecordingCellImages : public CellStatusImages {
+ public:
+  void DrawRssiImage(int index) override { Drawn.push_back(index); }
+  std::vector<int> Drawn;
+};
+
 class RecordingPgmHost : public PgmHost {
  public:
   ProgramView& ConnectView() override { return View; }
+  CellStatusImages& CellImages() override { return Images; }
   std::string GetVoiceFile() override { return VoiceFile; }
   void CheckSensorReferences() override { ++SensorChecks; }
   void SetCaption(const std::string& caption) override { Captions.push_back(caption); }
 
   RecordingProgramView View;
+  RecordingCellImages Images;
   std::string VoiceFile;  // what GetVoiceFile returns
   int SensorChecks = 0;
   std::vector<std::string> Captions;

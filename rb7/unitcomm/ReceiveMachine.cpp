@@ -136,15 +136,16 @@ void TPgmForm::RunReceive(int kind) {
     case rsAwaitProgram: AwaitProgramModeStep(rsRequestHardware); break;
 
     case rsRequestHardware:
-      if (!AbortRequest && SendCount <= kSendsWaitedFor) View().WriteProgress.Visible = false;
-      RequestRecordStep(UnitCommand::ReadHardwareConfig, "Requesting hardware configuration", rsAwaitHardware);
+      RequestRecordHidingProgress(UnitCommand::ReadHardwareConfig, "Requesting hardware configuration",
+                                  rsAwaitHardware);
       break;
-    case rsAwaitHardware: AwaitHardwareStep(rsRequestHardware, rsRequestFirmware, true); break;
+    case rsAwaitHardware: AwaitHardwareStep(rsRequestHardware, rsRequestFirmware, {.showCount = true}); break;
 
     case rsRequestFirmware:
       RequestRecordStep(UnitCommand::ReadFirmwareConfig, "Requesting firmware configuration", rsAwaitFirmware);
       break;
-    case rsAwaitFirmware: AwaitFirmwareStep(rsRequestFirmware, rsRecordsRead, true); break;
+    case rsAwaitFirmware: AwaitFirmwareStep(rsRequestFirmware, rsRecordsRead,
+                        {.showCount = true, .retryLineWhenLate = true, .failState = kFailureEnd}); break;
     // The flash status needs nothing more.
     case rsRecordsRead: MachineState = kind == tkFlashStatus ? rsRequestRun : rsPrepareUnit; break;
 

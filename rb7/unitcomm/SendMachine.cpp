@@ -178,14 +178,14 @@ void TPgmForm::RunSend(int kind) {
     case ssRequestHardware:
       RequestRecordStep(UnitCommand::ReadHardwareConfig, "Requesting hardware configuration", ssAwaitHardware);
       break;
-    case ssAwaitHardware: AwaitHardwareStep(ssRequestHardware, ssEmailCheck, false); break;
+    case ssAwaitHardware: AwaitHardwareStep(ssRequestHardware, ssEmailCheck, {}); break;
 
     case ssEmailCheck: MachineState = EmailCommandsConfirmed() ? ssRequestFirmware : ssFailRun; break;
 
     case ssRequestFirmware:
       RequestRecordStep(UnitCommand::ReadFirmwareConfig, "Requesting firmware configuration", ssAwaitFirmware);
       break;
-    case ssAwaitFirmware: AwaitFirmwareStep(ssRequestFirmware, ssRecordsRead, false); break;
+    case ssAwaitFirmware: AwaitFirmwareStep(ssRequestFirmware, ssRecordsRead, {.failState = kFailureEnd}); break;
     case ssRecordsRead: MachineState = ssPrepareUnit; break;
 
     case ssPrepareUnit: {

@@ -20,9 +20,11 @@ namespace {
 constexpr uint8_t kRb7UnitType = 32;
 }  // namespace
 
-void TPgmForm::OpenPortStep(uint32_t next) {
-  if (UsbScanPending || UsbOpenFailed.load(std::memory_order_acquire)) return;
-  OpenSerialPort(Owner().SerialPortNumber);
+bool TPgmForm::PortBlocked() const { return UsbScanPending || UsbOpenFailed.load(std::memory_order_acquire); }
+
+void TPgmForm::OpenPortStep(uint32_t next, int port) {
+  if (PortBlocked()) return;
+  OpenSerialPort(port != 0 ? port : Owner().SerialPortNumber);
   DetailText.clear();
   SendCount = 0;
   ReplyDeadline = platform::TickMs() + ReplyTimeout;
@@ -47,8 +49,8 @@ void TPgmForm::RequestMode(const char* line, unitproto::UnitMode mode, uint32_t 
   MachineState = next;
 }
 
-void TPgmForm::AwaitProgramModeStep(uint32_t next) {
-  Await(AwaitRule::TimeoutRule(UnitCommand::SetMode, MachineState - 1, kFailureEnd), [&](int) {
+void TPgmForm::AwaitProgramModeStep(uint32_t next, uint32_t failState) {
+  Await(AwaitRule::TimeoutRule(UnitCommand::SetMode, MachineState - 1, failState), [&](int) {
     if (ReplyBuffer[unitproto::fbArg1] == 1) {
       LogDetail("Program mode initiated.");
       SendCount = 0;
@@ -62,27 +64,37 @@ void TPgmForm::AwaitProgramModeStep(uint32_t next) {
   });
 }
 
-void TPgmForm::RequestRecordStep(uint8_t request, const char* text, uint32_t next) {
+void TPgmForm::RequestRecordStep(uint8_t request, const char* text, uint32_t next, uint32_t failState,
+                                 uint8_t arg1, uint8_t arg2) {
   if (AbortRequest || SendCount > kSendsWaitedFor) {
     if (SendCount > kSendsWaitedFor) CommResult = crCommFailure;
     LogStatus("Data transfer aborted.");
     DetailText.clear();
-    MachineState = kFailureEnd;
+    MachineState = failState;
     return;
   }
   std::string line = text;
   if (SendCount > 0) line += " (" + std::to_string(SendCount) + ")";
   LogStatus(line);
-  Request(request);
+  Request(request, arg1, arg2);
   MachineState = next;
 }
 
-void TPgmForm::AwaitHardwareStep(uint32_t request, uint32_t next, bool receive) {
-  // Late: the request again, without a line; four unanswered requests end
-  // in the request state.
-  Await(AwaitRule::Resending(UnitCommand::ReadHardwareConfig, request), [&](int) {
+void TPgmForm::RequestRecordHidingProgress(uint8_t request, const char* text, uint32_t next, uint32_t failState,
+                                           uint8_t arg1) {
+  if (!AbortRequest && SendCount <= kSendsWaitedFor) View().WriteProgress.Visible = false;
+  RequestRecordStep(request, text, next, failState, arg1);
+}
+
+void TPgmForm::AwaitHardwareStep(uint32_t request, uint32_t next, const RecordWait& wait) {
+  // Late: the request again; without a failure state four unanswered
+  // requests end in the request state.
+  auto late = [&] {
+    if (wait.retryLineWhenLate) LogDetail(RetryText());
+  };
+  Await(AwaitRule::Resending(UnitCommand::ReadHardwareConfig, request, wait.failState), [&](int) {
     const uint8_t* reply = ReplyBuffer;
-    if (receive)
+    if (wait.showCount)
       View().CountBad.Caption = std::to_string(reply[unitproto::fbArg1] * 256 + reply[unitproto::fbArg2]);
     const uint8_t* record = reply + unitproto::fbData;
     if (HardwareInfo) {
@@ -104,15 +116,15 @@ void TPgmForm::AwaitHardwareStep(uint32_t request, uint32_t next, bool receive) 
                          platform::MsgIcon::Error, platform::mbOK);
     LogDetail("Received invalid hardware configuration");
     MachineState = kFailureEnd;
-  });
+  }, late);
 }
 
-void TPgmForm::AwaitFirmwareStep(uint32_t request, uint32_t next, bool receive) {
+void TPgmForm::AwaitFirmwareStep(uint32_t request, uint32_t next, const RecordWait& wait) {
   Await(
-      AwaitRule::Resending(UnitCommand::ReadFirmwareConfig, request, kFailureEnd),
+      AwaitRule::Resending(UnitCommand::ReadFirmwareConfig, request, wait.failState),
       [&](int) {
         const uint8_t* reply = ReplyBuffer;
-        if (receive)
+        if (wait.showCount)
           View().CountGarbage.Caption = std::to_string(reply[unitproto::fbArg1] * 256 + reply[unitproto::fbArg2]);
         if (FirmwareInfo) {
           std::memcpy(FirmwareInfo->Data, reply + unitproto::fbData, sizeof FirmwareInfo->Data);
@@ -124,7 +136,7 @@ void TPgmForm::AwaitFirmwareStep(uint32_t request, uint32_t next, bool receive) 
         CommResult = crReplyAccepted;
       },
       [&] {
-        if (receive) LogDetail(RetryText());
+        if (wait.retryLineWhenLate) LogDetail(RetryText());
       });
 }
 

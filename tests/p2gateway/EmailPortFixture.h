@@ -36,11 +36,7 @@ class EmailPortTest : public ::testing::Test {
     mkdir(folder_.c_str(), 0755);
     mkdir((gwtest::Root() + "/media").c_str(), 0755);
     mkdir((gwtest::Root() + "/media/ram").c_str(), 0755);
-    for (const char* s : {"net.fake=1", "net.eth0.mac=00:1a:2b:3c:4d:5e", "net.eth0.running=1",
-                          "net.eth1.mac=00:1a:2b:3c:4d:5f", "net.eth1.running=1"}) {
-      std::string kv = s;
-      HostSetSetting(kv.substr(0, kv.find('=')), kv.substr(kv.find('=') + 1));
-    }
+    NetworksUp();
     UseSender("exit 0");
     Configure("mail.example.com", 2525);
     expandDbase[address_].majorMask = kModuleErrorWebNetwork | kModuleErrorEmailUndeliverable | kModuleErrorPlcNetwork;
@@ -53,6 +49,14 @@ class EmailPortTest : public ::testing::Test {
   }
   void TearDown() override { gwtest::ResetModule(); }
 
+  // Both interfaces present and running.
+  static void NetworksUp() {
+    for (const char* s : {"net.fake=1", "net.eth0.mac=00:1a:2b:3c:4d:5e", "net.eth0.running=1",
+                          "net.eth1.mac=00:1a:2b:3c:4d:5f", "net.eth1.running=1"}) {
+      std::string kv = s;
+      HostSetSetting(kv.substr(0, kv.find('=')), kv.substr(kv.find('=') + 1));
+    }
+  }
   void UseSender(const std::string& body) { HostSetSetting("cmd.bmail", mailtest::WriteStubSender(folder_, body)); }
   static void Configure(const char* server, int port) {
     snprintf(generalDbase.emailServer, sizeof generalDbase.emailServer, "%s", server);

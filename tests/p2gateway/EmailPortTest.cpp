@@ -276,6 +276,19 @@ TEST_F(EmailPortTest, AnIdlePortWaitsForItsNetworkInStateTwelve) {
   EXPECT_EQ(std::vector<int>(reported_.end() - 4, reported_.end()), (std::vector<int>{2, 3, 0, 1}));
 }
 
+TEST_F(EmailPortTest, APortThatRunsBeforeTheFirstCarrierExpiryChecksItsNetworkBeforeItIsReady) {
+  gwtest::ResetModule();
+  NetworksUp();
+  PortManagerInit();
+  SetModuleMode(kModeRun);
+  reported_.clear();
+  // No timer has expired yet: the port still knows whether its network is up.
+  ASSERT_TRUE(StepUntil([] { return portMgrState == sPortIdle; }));
+  ASSERT_EQ(Part(0, "Ya@example.com"), kReplied);
+  ASSERT_TRUE(StepUntil([] { return port0State == 9; }));
+  EXPECT_EQ(reported_, (std::vector<int>{0, 1, 6, 7, 9}));
+}
+
 TEST_F(EmailPortTest, TheReminderAsksForAReadEveryFiftyOneExpiries) {
   int sets = 0;
   for (int i = 0; i < 51 * 3; ++i) {

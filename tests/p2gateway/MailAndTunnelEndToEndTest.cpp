@@ -78,7 +78,8 @@ TEST_F(MailEndToEnd, TheMainModulesCalloutReachesTheMailServer) {
   GatewayBench bench(Networks());
   ASSERT_TRUE(Run(bench, MailConfiguration("127.0.0.1", sink.Port()))) << bench.process.Output();
   auto& mm = *bench.master;
-  ASSERT_TRUE(mm.SendEmailCallout(kAddr, "ops@example.com;night@example.com", "Pump 3", {"High level", "97 %"}));
+  ASSERT_TRUE(mm.SendEmailCallout(kAddr, "ops@example.com;night@example.com", "Pump 3", {"High level", "97 %"}))
+      << bench.process.Output();
   auto mail = sink.WaitForMail(1);
   ASSERT_TRUE(mail) << bench.process.Output();
   EXPECT_EQ(mail->envelopeFrom, "north.plant@example.com");

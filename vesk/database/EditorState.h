@@ -10,6 +10,11 @@
 
 class EditorState {
  public:
+  // The per-user folder of the editor's files (the settings file, the
+  // upgrade error logs): <settings root>/<maker>/<model>/.
+  static constexpr const char* MakerFolder = "Tolvane Engineering Ltd";
+  static constexpr const char* ModelFolder = "M7340";
+
   // Files and folders (settings section "Files").
   std::string HelpFilePath;   // full path of the help file
   std::string DatabaseFile;   // the open database file; empty for an unnamed one

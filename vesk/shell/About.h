@@ -23,9 +23,6 @@ class TAboutBox : public vcl::TForm {
   QImage picture_;
 };
 
-// Decodes a JPEG image with libjpeg; a null image when the data is not one.
-QImage DecodeJpeg(const uint8_t* data, size_t size);
-
 // The About box picture (a JPEG file built into the program).
 extern const uint8_t AboutPicture[];
 extern const size_t AboutPictureSize;

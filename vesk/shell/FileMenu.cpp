@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "platform/core/Prompt.h"
+#include "platform/vcl/RecentFiles.h"
 #include "vesk/database/Dbaseobjects.h"
 #include "vesk/database/Fileio.h"
 #include "vesk/editors/Voiceeditor.h"
@@ -18,8 +19,6 @@ namespace {
 
 constexpr int kHistoryItems = 5;
 
-std::string HistoryPrefix(int n) { return "&" + std::to_string(n) + " "; }
-
 bool IsFile(const std::string& name) { return QFileInfo(QString::fromStdString(name)).isFile(); }
 
 std::string ChangedQuestion(const std::string& file, const char* ending) {
@@ -30,10 +29,7 @@ std::string ChangedQuestion(const std::string& file, const char* ending) {
 
 }  // namespace
 
-std::string TMainForm::HistoryFile(int n) const {
-  const std::string caption = MenuHistory[n - 1]->Caption();
-  return caption.size() > 3 ? caption.substr(3, 199) : std::string();
-}
+std::string TMainForm::HistoryFile(int n) const { return vcl::HistoryEntry(*MenuHistory[n - 1]); }
 
 bool TMainForm::SaveFirst() {
   if (!Changed) return true;
@@ -110,16 +106,7 @@ void TMainForm::OpenHistoryFile(int n) {
   RefreshViews();
 }
 
-void TMainForm::RemoveFromHistory(const std::string& name) {
-  int k = kHistoryItems;
-  for (int i = 1; i < kHistoryItems; ++i)
-    if (HistoryFile(i) == name) {
-      k = i;
-      break;
-    }
-  for (int i = k; i < kHistoryItems; ++i) MenuHistory[i - 1]->SetCaption(HistoryPrefix(i) + HistoryFile(i + 1));
-  MenuHistory[kHistoryItems - 1]->SetCaption(" ");
-}
+void TMainForm::RemoveFromHistory(const std::string& name) { vcl::RemoveFromHistory(MenuHistory, name); }
 
 void TMainForm::FormCloseQuery(vcl::TObject*, bool& CanClose) {
   CanClose = true;

@@ -14,6 +14,8 @@
 
 #include "common/usb/Usb.h"
 #include "common/usb/Usbinfo.h"
+#include "platform/vcl/RecentFiles.h"
+#include "platform/vcl/Placement.h"
 #include "platform/core/Clock.h"
 #include "vesk/database/Dbaseobjects.h"
 #include "vesk/database/Fileio.h"
@@ -167,11 +169,7 @@ void TMainForm::BuildMenus() {
   ExportAlarms = item(MenuFile, "ExportAlarms", "Export Alarm Data");
   MenuCreateSummary = item(MenuFile, "MenuCreateSummary", "Create &Summary");
   item(MenuFile, "N3", "-");
-  for (int i = 0; i < 5; ++i) {
-    MenuHistory[i] = item(MenuFile, "MenuHistory" + std::to_string(i + 1), "&" + std::to_string(i + 1) + " ");
-    MenuHistory[i]->SetTag(i + 1);
-    MenuHistory[i]->OnClick = Bind(this, &TMainForm::MenuHistoryClick);
-  }
+  vcl::CreateHistoryItems(MenuFile, MenuHistory, Bind(this, &TMainForm::MenuHistoryClick));
   item(MenuFile, "N4", "-");
   MenuFileExit = item(MenuFile, "MenuFileExit", "E&xit", "Alt+F4");
   if (QMenu* menu = MenuFile->Action()->menu())
@@ -576,13 +574,8 @@ void TMainForm::FormShow(vcl::TObject*) {
   InternetAddressEdit->SetText(InternetAddress);
 
   // Window placement.
-  const QList<QScreen*> screens = QGuiApplication::screens();
-  const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
-  if (screens.size() == 1 && IniLeft > screen.width() - 100) IniLeft = 20;
   if (IniWindowState == vcl::wsMinimized) IniWindowState = vcl::wsNormal;
-  SetWindowState(IniWindowState == vcl::wsMaximized ? vcl::wsMaximized : vcl::wsNormal);
-  if (IniWindowState == vcl::wsMaximized) SetBounds(0, 0, screen.width(), screen.height());
-  else SetBounds(IniLeft, IniTop, IniWidth, IniHeight);
+  vcl::PlaceSavedWindow(*this, IniWindowState, IniLeft, IniTop, IniWidth, IniHeight);
 
   PgmForm = new TPgmForm(this);
   PgmForm->SetMainWindow(this);

@@ -46,9 +46,8 @@ class TMainForm : public vcl::TForm, public EditorState, public PgmMainWindow, p
 
   // The window caption; the open file's name follows it.
   static constexpr const char* CaptionText = "Vantrel VESK Database Editor - ";
-  // Where the settings file lives: <settings root>/<maker>/<model>/Vesk.ini.
-  static constexpr const char* MakerFolder = "Tolvane Engineering Ltd";
-  static constexpr const char* ModelFolder = "M7340";
+  // Where the settings file lives: <settings root>/<maker>/<model>/Vesk.ini
+  // (the folder names are EditorState's).
   static constexpr const char* SettingsFileName = "Vesk.ini";
   static std::string SettingsFolder();
   static std::string SettingsFile();

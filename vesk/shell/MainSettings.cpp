@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/core/FileNames.h"
 #include "platform/core/Prompt.h"
+#include "platform/vcl/Placement.h"
+#include "platform/vcl/RecentFiles.h"
 #include "vesk/database/Fileio.h"
 #include "vesk/database/GeneralDbaseObject.h"
 #include "vesk/shell/Framep2_.h"
@@ -21,12 +24,6 @@ void Quietly(F&& write) {
     write();
   } catch (const std::exception&) {
   }
-}
-
-// The folder of a full file name, with its trailing separator.
-std::string FolderOf(const std::string& name) {
-  const size_t slash = name.find_last_of('/');
-  return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
 }
 
 bool FileExists(const std::string& name) { return QFileInfo(QString::fromStdString(name)).isFile(); }
@@ -83,10 +80,7 @@ void TMainForm::LoadSettings() {
   ModemPhoneNumber = ini.ReadString("Ports", "ModemPhoneNumber", "555-1212");
   InternetAddress = ini.ReadString("Ports", "InternetAddress", "000.000.000.000");
 
-  for (int i = 0; i < 5; ++i) {
-    const std::string n = std::to_string(i + 1);
-    MenuHistory[i]->SetCaption("&" + n + " " + ini.ReadString("History", "File" + n, ""));
-  }
+  vcl::ReadHistory(ini, MenuHistory);
 
   // The factory sign-in texts and codes of a new general record.
   using D = GeneralDefaultsSettings;
@@ -143,15 +137,7 @@ void TMainForm::WriteSettingsAtExit() {
     text("Files", "EventLogPath", EventLogPath);
     text("Files", "VoicePhraseDir", VoicePhraseDir);
     text("Files", "VoiceMsgDir", VoiceMsgDir);
-    const vcl::TWindowState state = WindowState();
-    ini.WriteInteger("Form", "WindowState", state);
-    if (state != vcl::wsMaximized) {
-      const QRect g = geometry();
-      ini.WriteInteger("Form", "Top", g.y());
-      ini.WriteInteger("Form", "Left", g.x());
-      ini.WriteInteger("Form", "Height", g.height());
-      ini.WriteInteger("Form", "Width", g.width());
-    }
+    vcl::WriteWindowPlacement(ini, *this);
     ini.WriteInteger("Form", "Wizard", Wizard);
     ini.WriteInteger("Form", "AltAddr", AltAddr);
     ini.WriteInteger("Ports", "SerialPortNumber", SerialPortNumber);
@@ -160,10 +146,7 @@ void TMainForm::WriteSettingsAtExit() {
     text("Ports", "ModemInit", ModemInit);
     text("Ports", "ModemPhoneNumber", ModemPhoneNumber);
     text("Ports", "InternetAddress", InternetAddress);
-    for (int i = 0; i < 5; ++i) {
-      const std::string caption = MenuHistory[i]->Caption();
-      ini.WriteString("History", "File" + std::to_string(i + 1), caption.size() > 3 ? caption.substr(3, 199) : "");
-    }
+    vcl::WriteHistory(ini, MenuHistory);
     ini.UpdateFile();
   });
 }
@@ -171,20 +154,9 @@ void TMainForm::WriteSettingsAtExit() {
 // ---------------------------------------------------------------------------
 // File menu: the recent-file items and saving
 
-void TMainForm::MenuFileClick(vcl::TObject*) {
-  for (vcl::TMenuItem* item : MenuHistory) item->SetVisible(item->Caption().size() > 3);
-}
+void TMainForm::MenuFileClick(vcl::TObject*) { vcl::ShowHistoryItems(MenuHistory); }
 
-void TMainForm::AddToHistory(const std::string& name) {
-  std::string carried = name;
-  for (int i = 0; i < 5; ++i) {
-    const std::string caption = MenuHistory[i]->Caption();
-    const std::string old = caption.size() > 3 ? caption.substr(3, 199) : std::string();
-    MenuHistory[i]->SetCaption("&" + std::to_string(i + 1) + " " + carried);
-    if (old == name) break;  // the name has moved up from here
-    carried = old;
-  }
-}
+void TMainForm::AddToHistory(const std::string& name) { vcl::AddToHistory(MenuHistory, name); }
 
 void TMainForm::MenuFileSaveClick(vcl::TObject*) {
   if (!DatabaseFile.empty()) {
@@ -210,16 +182,13 @@ TMainForm::SaveOutcome TMainForm::SaveUnder(bool asNewName) {
   if (!chosen) return SaveCancelled;
   std::string name = *chosen;
   // Database files carry the extension ".DAT".
-  const size_t slash = name.find_last_of('/');
-  const size_t dot = name.find_last_of('.');
-  const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-  if (!hasExt || name.substr(dot) != ".DAT") name = (hasExt ? name.substr(0, dot) : name) + ".DAT";
+  name = platform::WithExactExtension(name, ".DAT");
   if (FileExists(name) &&
       platform::MessageBox("Save As...", name + " exists - overwrite?", platform::MsgIcon::Warning,
                            platform::mbOKCancel) != platform::mrOk)
     return SaveOverwriteRefused;
   DatabaseFile = name;
-  DatabasePath = FolderOf(name);
+  DatabasePath = platform::FilePathOf(name);
   SetCaptionFile(DatabaseFile);
   // A write that failed (the writer reports it) ends the command like a
   // cancelled dialog, so that nothing goes on to drop the unsaved changes.

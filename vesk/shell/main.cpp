@@ -6,18 +6,14 @@
 //                         showing (default database unless the settings name
 //                         a file), and ends
 #include <QApplication>
-#include <QEvent>
-#include <QHelpEvent>
-#include <QProxyStyle>
 #include <QTimer>
-#include <QToolTip>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <memory>
 
 #include "platform/audio/QtAudio.h"
 #include "platform/core/Clock.h"
+#include "platform/vcl/ProgramEntry.h"
 #include "platform/vcl/Vcl.h"
 #include "vesk/shell/Dbaseimport.h"
 #include "vesk/shell/Main.h"
@@ -26,38 +22,10 @@
 
 namespace {
 
+// Hints appear 150 ms after the pointer rests on a control and stay up for
+// 8 seconds.
 constexpr int kHintPauseMs = 150;
 constexpr int kHintHidePauseMs = 8000;
-
-// Hints appear 150 ms after the pointer rests on a control.
-class HintStyle : public QProxyStyle {
- public:
-  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                QStyleHintReturn* data) const override {
-    if (hint == SH_ToolTip_WakeUpDelay) return kHintPauseMs;
-    return QProxyStyle::styleHint(hint, option, widget, data);
-  }
-  // A standard icon is the style's picture at its own size: building every
-  // size the style keeps of it would cost the start (the menu bar asks for
-  // one as it is made).
-  QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {
-    QPixmap picture = standardPixmap(icon, option, widget);
-    return picture.isNull() ? QProxyStyle::standardIcon(icon, option, widget) : QIcon(picture);
-  }
-};
-
-// Hints stay up for 8 seconds.
-class HintTimer : public QObject {
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::ToolTip) return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->toolTip().isEmpty()) return false;
-    auto* help = static_cast<QHelpEvent*>(event);
-    QToolTip::showText(help->globalPos(), widget->toolTip(), widget, QRect(), kHintHidePauseMs);
-    return true;
-  }
-};
 
 }  // namespace
 
@@ -68,9 +36,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--startup-time") == 0) reportStartup = true;
 
   QApplication app(argc, argv);
-  QApplication::setStyle(new HintStyle);
-  HintTimer hintTimer;
-  app.installEventFilter(&hintTimer);
+  vcl::InstallHintPauses(kHintPauseMs, -1, kHintHidePauseMs);
   vcl::Application().SetTitle("M7340 Configuration Utility");
   QApplication::setApplicationDisplayName("M7340 Configuration Utility");
   // The help topics open through the help service (the help folder, when
@@ -79,8 +45,7 @@ int main(int argc, char** argv) {
   platform::InstallQtAudio();
 
   PgmUnitStartup();
-  int result = 0;
-  try {
+  const int result = vcl::RunProgram([&] {
     // The windows that live for the whole run: the main window, the alarm
     // name import form and the Add / Remove Modules dialog.
     auto mainForm = std::make_unique<TMainForm>();
@@ -101,17 +66,14 @@ int main(int argc, char** argv) {
         mainForm->Close();
       });
     }
-    result = app.exec();
+    const int exitCode = app.exec();
     if (ModuleFormNew == moduleForm.get()) ModuleFormNew = nullptr;
     moduleForm.reset();
     if (ImportForm == importForm.get()) ImportForm = nullptr;
     importForm.reset();
     mainForm.reset();
-  } catch (const std::exception& e) {
-    // An exception that left the message loop is shown; the program ends.
-    vcl::Application().HandleException(e.what());
-    result = 1;
-  }
+    return exitCode;
+  });
   PgmUnitShutdown();
   return result;
 }

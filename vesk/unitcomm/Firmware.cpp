@@ -8,6 +8,7 @@
 #include "platform/vcl/Help.h"
 #include "platform/vcl/Placement.h"
 #include "platform/vcl/Settings.h"
+#include "vesk/unitcomm/UpgradeFailureSummary.h"
 
 TFlashDialog* FlashDialog = nullptr;
 
@@ -79,11 +80,15 @@ TFlashDialog::TFlashDialog(QWidget* owner, PgmEngine& engine)
   buttons->addWidget(HelpBtn);
   buttons->addWidget(CancelBtn);
   buttons->addWidget(ExpandButtonButton);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(lists, 1);
-  layout->addWidget(pgmactivityLabel);
-  layout->addWidget(pgmstatusLabel);
-  layout->addLayout(buttons);
+  auto* main = new QVBoxLayout;
+  main->addLayout(lists, 1);
+  main->addWidget(pgmactivityLabel);
+  main->addWidget(pgmstatusLabel);
+  main->addLayout(buttons);
+  BuildFactoryPanel();
+  auto* layout = new QHBoxLayout(this);
+  layout->addLayout(main, 1);
+  layout->addWidget(FactoryPanel);
 
   BindControls();
 
@@ -95,6 +100,13 @@ TFlashDialog::TFlashDialog(QWidget* owner, PgmEngine& engine)
   OpenFirmwareButton->OnClick = [this](vcl::TObject*) { OpenFirmwareClick(); };
   WriteFirmwareButton->OnClick = [this](vcl::TObject*) { WriteFirmwareClick(); };
   RestartSystemButton->OnClick = [this](vcl::TObject*) { RestartSystemClick(); };
+  ExpandButtonButton->OnClick = [this](vcl::TObject*) { ExpandButtonClick(); };
+  moduleboxBox->OnChange = [this](vcl::TObject*) { moduleboxChange(); };
+  for (vcl::TComboBox* box : {yearboxBox, weekboxBox, numberboxBox})
+    box->OnChange = [this](vcl::TObject*) { yearboxChange(); };
+  for (vcl::TComboBox* box : {majorboxBox, minorboxBox})
+    box->OnChange = [this](vcl::TObject*) { majorboxChange(); };
+  SerialNumButton->OnClick = [this](vcl::TObject*) { SerialSend(); };
   HelpBtn->OnClick = [this](vcl::TObject*) { HelpBtnClick(); };
   // The dialog starts afresh each time it is shown (not when it becomes
   // active again after one of its own message boxes, which would stop an
@@ -121,9 +133,75 @@ TFlashDialog::~TFlashDialog() {
   if (FlashDialog == this) FlashDialog = nullptr;
 }
 
+void TFlashDialog::BuildFactoryPanel() {
+  // The panel lies beyond the narrow dialog's width: it shows while the
+  // dialog is wide.
+  FactoryPanel = new QWidget(this);
+  FactoryPanel->setObjectName("FactoryPanel");
+  FactoryPanel->setFixedWidth(kWideWidth - kNarrowWidth - 12);
+  FactoryPanel->setVisible(false);
+  moduleboxBox = new vcl::TComboBox(FactoryPanel, "modulebox");
+  module_number_textLabel = new vcl::TLabel(FactoryPanel, "module_number_text");
+  yearboxBox = new vcl::TComboBox(FactoryPanel, "yearbox");
+  weekboxBox = new vcl::TComboBox(FactoryPanel, "weekbox");
+  numberboxBox = new vcl::TComboBox(FactoryPanel, "numberbox");
+  serialtextLabel = new vcl::TLabel(FactoryPanel, "serialtext");
+  ChangeserialtextLabel = new vcl::TLabel(FactoryPanel, "Changeserialtext", "new serial");
+  majorboxBox = new vcl::TComboBox(FactoryPanel, "majorbox");
+  minorboxBox = new vcl::TComboBox(FactoryPanel, "minorbox");
+  FullHWLabel = new vcl::TLabel(FactoryPanel, "FullHW");
+  changeversiontextLabel = new vcl::TLabel(FactoryPanel, "changeversiontext", "new version");
+  SerialNumButton = new vcl::TButton(FactoryPanel, "SerialNum", "Send to Target");
+  WrongModuleLabel = new vcl::TLabel(FactoryPanel, "WrongModule", "WRONG MODULE");
+  ChangeserialtextLabel->Font().SetColor(vcl::clBlue);
+  changeversiontextLabel->Font().SetColor(vcl::clBlue);
+  WrongModuleLabel->Font().SetColor(vcl::clRed);
+  WrongModuleLabel->Font().SetStyle(vcl::fsBold);
+  WrongModuleLabel->SetVisible(false);
+  moduleboxBox->SetHelpContext(980);
+  module_number_textLabel->SetHelpContext(981);
+  for (vcl::TComboBox* box : {yearboxBox, weekboxBox, numberboxBox}) box->SetHelpContext(984);
+  serialtextLabel->SetHelpContext(985);
+  ChangeserialtextLabel->SetHelpContext(985);
+  for (vcl::TComboBox* box : {majorboxBox, minorboxBox}) box->SetHelpContext(986);
+  FullHWLabel->SetHelpContext(987);
+  changeversiontextLabel->SetHelpContext(987);
+  SerialNumButton->SetHelpContext(989);
+
+  auto* model = new vcl::TLabel(FactoryPanel, "ModelLabel", "&Model");
+  model->SetFocusControl(moduleboxBox);
+  auto* serial = new vcl::TLabel(FactoryPanel, "SerialLabel", "S&erial number");
+  serial->SetFocusControl(yearboxBox);
+  auto* version = new vcl::TLabel(FactoryPanel, "VersionLabel", "H&ardware version");
+  version->SetFocusControl(majorboxBox);
+  auto* grid = new QGridLayout(FactoryPanel);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->addWidget(model, 0, 0, 1, 3);
+  grid->addWidget(moduleboxBox, 1, 0, 1, 2);
+  grid->addWidget(module_number_textLabel, 1, 2);
+  grid->addWidget(serial, 2, 0, 1, 3);
+  grid->addWidget(yearboxBox, 3, 0);
+  grid->addWidget(weekboxBox, 3, 1);
+  grid->addWidget(numberboxBox, 3, 2);
+  grid->addWidget(serialtextLabel, 4, 0, 1, 2);
+  grid->addWidget(ChangeserialtextLabel, 4, 2);
+  grid->addWidget(version, 5, 0, 1, 3);
+  grid->addWidget(majorboxBox, 6, 0);
+  grid->addWidget(minorboxBox, 6, 1);
+  grid->addWidget(FullHWLabel, 7, 0, 1, 2);
+  grid->addWidget(changeversiontextLabel, 7, 2);
+  grid->addWidget(SerialNumButton, 8, 0, 1, 3);
+  grid->addWidget(WrongModuleLabel, 9, 0, 1, 3);
+  grid->setRowStretch(10, 1);
+}
+
 void TFlashDialog::BindControls() {
   BindTo(WindowCaption, [this] { return vcl::TForm::Caption(); }, [this](const std::string& t) { SetCaption(t); });
-  BindTo(FormWidth, [this] { return width(); }, [this](const int& w) { setFixedWidth(w); });
+  BindTo(FormWidth, [this] { return width(); },
+         [this](const int& w) {
+           FactoryPanel->setVisible(w > kNarrowWidth);
+           setFixedWidth(w);
+         });
   BindText(pgmactivity, pgmactivityLabel);
   BindText(pgmstatus, pgmstatusLabel);
   BindTo(FirmwareGroup.Caption, [this] { return FirmwareGroupBox->Caption(); },
@@ -138,9 +216,27 @@ void TFlashDialog::BindControls() {
   BindButton(WriteFirmware, WriteFirmwareButton);
   BindButton(RestartSystem, RestartSystemButton);
   BindButton(ExpandButton, ExpandButtonButton);
+  BindList(modulebox, moduleboxBox, lines_[4]);
+  BindList(yearbox, yearboxBox, lines_[5]);
+  BindList(weekbox, weekboxBox, lines_[6]);
+  BindList(numberbox, numberboxBox, lines_[7]);
+  BindList(majorbox, majorboxBox, lines_[8]);
+  BindList(minorbox, minorboxBox, lines_[9]);
+  BindText(module_number_text, module_number_textLabel);
+  BindText(serialtext, serialtextLabel);
+  BindText(Changeserialtext, ChangeserialtextLabel);
+  BindText(FullHW, FullHWLabel);
+  BindText(changeversiontext, changeversiontextLabel);
+  BindText(WrongModule, WrongModuleLabel);
+  BindButton(SerialNum, SerialNumButton);
 }
 
 void TFlashDialog::CloseDialog() { Close(); }
+
+void TFlashDialog::ShowFailureReport() {
+  TUpgradeFailureSummary report(this, *this);
+  report.ShowModal();
+}
 
 void TFlashDialog::HelpBtnClick() { vcl::HelpService().ShowContext(950); }
 

@@ -3,7 +3,9 @@
 // module slots with their hardware and firmware data, lets the user pick a
 // COM port, connect, choose a module and an upgrade file, send it and
 // restart the system; its 10 ms timer steps the upgrade machine. It shares
-// the transfer engine's serial port and reply hand-over.
+// the transfer engine's serial port and reply hand-over. Beyond the
+// expand button lies the factory panel, and an upgrade that ends at a
+// limit shows the upgrade failure report.
 #pragma once
 #include <memory>
 #include <string>
@@ -34,13 +36,22 @@ class TFlashDialog : public vcl::TForm, public FlashEngine {
   vcl::TGroupBox* FirmwareGroupBox;
   vcl::TLabel *pgmactivityLabel, *pgmstatusLabel;
   vcl::TTimer* TimeSliceTimerControl;
+  // The factory panel.
+  QWidget* FactoryPanel;
+  vcl::TComboBox *moduleboxBox, *yearboxBox, *weekboxBox, *numberboxBox, *majorboxBox, *minorboxBox;
+  vcl::TLabel *module_number_textLabel, *serialtextLabel, *ChangeserialtextLabel, *FullHWLabel,
+      *changeversiontextLabel, *WrongModuleLabel;
+  vcl::TButton* SerialNumButton;
 
  protected:
   void CloseDialog() override;
+  // The report, owned by the dialog, shown modally and freed.
+  void ShowFailureReport() override;
 
  private:
+  void BuildFactoryPanel();
   void BindControls();
-  std::unique_ptr<binding::ControlLines> lines_[4];
+  std::unique_ptr<binding::ControlLines> lines_[10];
 };
 
 // The dialog while the menu command shows it.

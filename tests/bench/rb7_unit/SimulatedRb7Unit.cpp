@@ -11,7 +11,14 @@ namespace bench {
 using unitproto::ReplyCodeOf;
 using unitproto::UnitCommand;
 
-SimulatedRb7Unit::SimulatedRb7Unit() : image_(size_t(kImageBlocks) * kBlockSize, 0) {
+SimulatedRb7Unit::SimulatedRb7Unit()
+    : image_(size_t(kImageBlocks) * kBlockSize, 0),
+      registers_(128, 0),
+      clockText_("2024/08/27  19:56:30 Tuesday"),
+      min_("6045550123"),
+      mdn_("6045550199"),
+      rssi_("12"),
+      portStates_{12, 12, 1} {
   for (size_t i = 0; i < image_.size(); ++i) image_[i] = uint8_t(i / kBlockSize * 31 + i * 7);
   SetHardware(kUnitType, 2, 5, 5201234);
   SetFirmwareVersion(1, 20);
@@ -81,6 +88,72 @@ std::vector<int> SimulatedRb7Unit::PreparedKinds() const {
   return prepared_;
 }
 
+void SimulatedRb7Unit::SetRegisters(const std::vector<uint8_t>& records, int replyPage) {
+  std::lock_guard<std::mutex> lock(state_);
+  registers_ = records;
+  registers_.resize(128);
+  registerPage_ = replyPage;
+}
+
+void SimulatedRb7Unit::SetClockText(const std::string& text) {
+  std::lock_guard<std::mutex> lock(state_);
+  clockText_ = text;
+}
+
+std::string SimulatedRb7Unit::ClockSet() const {
+  std::lock_guard<std::mutex> lock(state_);
+  return clockSet_;
+}
+
+void SimulatedRb7Unit::SetIndicators(uint8_t bits) {
+  std::lock_guard<std::mutex> lock(state_);
+  indicators_ = bits;
+}
+
+void SimulatedRb7Unit::SetCellular(const std::string& min, const std::string& mdn, const std::string& rssi) {
+  std::lock_guard<std::mutex> lock(state_);
+  min_ = min;
+  mdn_ = mdn;
+  rssi_ = rssi;
+  statusText_.reset();
+}
+
+void SimulatedRb7Unit::SetStatusText(const std::string& text) {
+  std::lock_guard<std::mutex> lock(state_);
+  statusText_ = text;
+}
+
+std::string SimulatedRb7Unit::MinWritten() const {
+  std::lock_guard<std::mutex> lock(state_);
+  return minWritten_;
+}
+
+std::string SimulatedRb7Unit::MdnWritten() const {
+  std::lock_guard<std::mutex> lock(state_);
+  return mdnWritten_;
+}
+
+void SimulatedRb7Unit::SetPortStates(const std::vector<uint8_t>& states) {
+  std::lock_guard<std::mutex> lock(state_);
+  portStates_ = states;
+  portStateAt_ = 0;
+}
+
+void SimulatedRb7Unit::SetEventLog(const std::vector<std::vector<uint8_t>>& blocks) {
+  std::lock_guard<std::mutex> lock(state_);
+  eventLog_ = blocks;
+}
+
+size_t SimulatedRb7Unit::EventLogBlocks() const {
+  std::lock_guard<std::mutex> lock(state_);
+  return eventLog_.size();
+}
+
+void SimulatedRb7Unit::SetEventLogBeyond(const std::vector<uint8_t>& block) {
+  std::lock_guard<std::mutex> lock(state_);
+  eventLogBeyond_ = block;
+}
+
 std::vector<uint8_t> SimulatedRb7Unit::Answer(const std::vector<uint8_t>& request) {
   using unitproto::fbArg1;
   using unitproto::fbArg2;
@@ -137,6 +210,46 @@ std::vector<uint8_t> SimulatedRb7Unit::Answer(const std::vector<uint8_t>& reques
       store[at].assign(data, data + kBlockSize);
       return Ack(true);
     }
+    case UnitCommand::ReadRegisterBlock:
+      return MakeFrame(ReplyCodeOf(UnitCommand::ReadRegisterBlock), registerPage_ < 0 ? a1 : uint8_t(registerPage_), 0,
+                       registers_.data(), 1);
+    case UnitCommand::ReadClock:
+      std::memcpy(buffer, clockText_.data(), std::min<size_t>(clockText_.size(), 127));
+      return MakeFrame(ReplyCodeOf(UnitCommand::ReadClock), 0, 0, buffer, 1);
+    case UnitCommand::SetClock:
+      if (dataLength != 128) return Ack(false);
+      clockSet_.assign(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), 128));
+      return Ack(true);
+    case UnitCommand::ReadModuleStatus: {
+      const std::string text = statusText_ ? *statusText_
+                                           : "MIN:  " + min_ + "\r\nMDN:  " + mdn_ + "\r\nRSSI: " + rssi_ +
+                                                 "\r\nESN:  9F03A2C1\r\nPRL:  10024\r\nBAND: PCS\r\nSID:  4139\r\n";
+      std::memcpy(buffer, text.data(), std::min<size_t>(text.size(), 128));
+      return MakeFrame(ReplyCodeOf(UnitCommand::ReadModuleStatus), 0, indicators_, buffer, 1);
+    }
+    case UnitCommand::WriteMinMdn:
+      if (dataLength != 128) return Ack(false);
+      minWritten_.assign(reinterpret_cast<const char*>(data), 10);
+      mdnWritten_.assign(reinterpret_cast<const char*>(data) + 10, 10);
+      min_ = minWritten_;
+      mdn_ = mdnWritten_;
+      statusText_.reset();
+      portStateAt_ = 0;
+      return Ack(true);
+    case UnitCommand::ReadPortState: {
+      const uint8_t state = portStates_.empty() ? 1 : portStates_[std::min(portStateAt_, portStates_.size() - 1)];
+      ++portStateAt_;
+      return MakeFrame(ReplyCodeOf(UnitCommand::ReadPortState), 0, state, nullptr, 0);
+    }
+    case UnitCommand::ReadEventLogBlock:
+      std::memset(buffer, 0xFF, sizeof buffer);
+      if (block < int(eventLog_.size())) copyBlock(eventLog_[size_t(block)]);
+      else if (!eventLogBeyond_.empty()) copyBlock(eventLogBeyond_);
+      return MakeFrame(ReplyCodeOf(UnitCommand::ReadEventLogBlock), a1, a2, buffer, 8);
+    case UnitCommand::EraseEventLog:
+      if (a1 != 0xFF || a2 != 0xFF) return Ack(false);
+      eventLog_.clear();
+      return Ack(true);
     default:
       return Ack(false);
   }

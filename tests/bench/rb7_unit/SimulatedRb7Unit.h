@@ -3,11 +3,16 @@
 // expected kind per request, address 0, hardware type 32, PROGRAM and RUN
 // mode, PrepareTransfer before a transfer, the end mark Arg1 = Arg2 = 0xFF
 // after its database or voice blocks, the two flash counts in the record
-// replies) and keeps what it is sent. The line, the frames received and the
+// replies, the live point values, the clock text, the cellular module's
+// status text with its "MIN:", "MDN:" and "RSSI:" lines, the port states
+// of a MIN and MDN write, and an event log of blocks) and keeps what it is
+// sent. The line, the frames received and the
 // faults are the shared peer's.
 #pragma once
 #include <cstdint>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "tests/bench/unit_peer/UnitPeer.h"
@@ -49,6 +54,36 @@ class SimulatedRb7Unit : public UnitPeer {
   // The PrepareTransfer kinds received, in order.
   std::vector<int> PreparedKinds() const;
 
+  // The 16 point value records (128 bytes) of a register reply, and the
+  // page the reply names (-1: the page asked for).
+  void SetRegisters(const std::vector<uint8_t>& records, int replyPage = -1);
+
+  // The clock text a ReadClock reply holds, and the last one SetClock sent.
+  void SetClockText(const std::string& text);
+  std::string ClockSet() const;
+
+  // The cellular module: the indicator bits of the status reply (Arg2),
+  // its numbers and signal strength as the status text shows them, or a
+  // status text of its own (up to 128 bytes; no zero byte after 128).
+  void SetIndicators(uint8_t bits);
+  void SetCellular(const std::string& min, const std::string& mdn, const std::string& rssi);
+  void SetStatusText(const std::string& text);
+  // The MIN and MDN the last WriteMinMdn carried (its data bytes 0-9 and
+  // 10-19); they show in the status text from then on.
+  std::string MinWritten() const;
+  std::string MdnWritten() const;
+  // The port states answered after a MIN and MDN write, in order, the last
+  // one repeated (12 writing, then 1 finished).
+  void SetPortStates(const std::vector<uint8_t>& states);
+
+  // The event log: blocks of 16 records (1024 bytes each); a block asked
+  // for beyond them holds empty records. EraseEventLog empties it.
+  void SetEventLog(const std::vector<std::vector<uint8_t>>& blocks);
+  size_t EventLogBlocks() const;
+  // The block answered for every number beyond the log (empty records
+  // unless set).
+  void SetEventLogBeyond(const std::vector<uint8_t>& block);
+
  protected:
   std::vector<uint8_t> Answer(const std::vector<uint8_t>& request) override;
 
@@ -62,6 +97,16 @@ class SimulatedRb7Unit : public UnitPeer {
   std::vector<std::vector<uint8_t>> voice_, vocabulary_;
   int mode_ = 1;
   std::vector<int> prepared_;
+  std::vector<uint8_t> registers_;
+  int registerPage_ = -1;
+  std::string clockText_, clockSet_;
+  uint8_t indicators_ = 0;
+  std::string min_, mdn_, rssi_, minWritten_, mdnWritten_;
+  std::optional<std::string> statusText_;
+  std::vector<uint8_t> portStates_;
+  size_t portStateAt_ = 0;
+  std::vector<std::vector<uint8_t>> eventLog_;
+  std::vector<uint8_t> eventLogBeyond_;
 };
 
 }  // namespace bench

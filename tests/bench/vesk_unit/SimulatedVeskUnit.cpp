@@ -182,6 +182,24 @@ int SimulatedVeskUnit::FlashWritesAccepted() const {
   return flashWritesAccepted_;
 }
 
+void SimulatedVeskUnit::ScriptErrorReplies(int flashWrite, const std::vector<ErrorReply>& replies) {
+  std::lock_guard<std::mutex> lock(state_);
+  errorReplies_[flashWrite] = std::deque<ErrorReply>(replies.begin(), replies.end());
+}
+
+void SimulatedVeskUnit::SetVersionAfterRestart(uint8_t major, uint8_t minor, int zeroReads) {
+  std::lock_guard<std::mutex> lock(state_);
+  restartVersionSet_ = true;
+  restartMajor_ = major;
+  restartMinor_ = minor;
+  restartZeroReads_ = zeroReads;
+}
+
+void SimulatedVeskUnit::SetHardwareWritable(bool on) {
+  std::lock_guard<std::mutex> lock(state_);
+  hardwareWritable_ = on;
+}
+
 void SimulatedVeskUnit::StoreFirmwareBlock(int id, const uint8_t* data, size_t length) {
   std::vector<uint8_t> block(data, data + length);
   // A block sent again (after a bad reply) replaces the one before it.
@@ -203,8 +221,16 @@ std::vector<uint8_t> SimulatedVeskUnit::Answer(const std::vector<uint8_t>& req) 
   std::lock_guard<std::mutex> lock(state_);
   uint8_t buf[1024] = {};
   switch (cmd) {
-    case C(UnitCommand::ReadErrorCondition):
-      return MakeFrame(0x93, errorBits_, 0, nullptr, 0);
+    case C(UnitCommand::ReadErrorCondition): {
+      ErrorReply reply{errorBits_, -1};
+      auto script = errorReplies_.find(flashWrites_);
+      if (script != errorReplies_.end() && !script->second.empty()) {
+        reply = script->second.front();
+        if (script->second.size() > 1) script->second.pop_front();
+      }
+      const int arg2 = reply.arg2 >= 0 ? reply.arg2 : int(firmware_.size());
+      return MakeFrame(0x93, reply.bits, uint8_t(arg2), nullptr, 0);
+    }
     case C(UnitCommand::ReadPortState): {
       Module& m = modules_[a2 & 15];
       uint8_t state = m.portState;
@@ -224,6 +250,11 @@ std::vector<uint8_t> SimulatedVeskUnit::Answer(const std::vector<uint8_t>& req) 
       bool hw = cmd == C(UnitCommand::ReadHardwareConfig);
       for (int i = 0; i < 16; ++i) std::memcpy(buf + 8 * i, hw ? modules_[i].hardware : modules_[i].firmware, 8);
       uint16_t counter = hw ? bad_ : garbage_;
+      // A module that restarted after its upgrade reports 0.0 for a while.
+      if (!hw && zeroReadsLeft_ > 0 && --zeroReadsLeft_ == 0) {
+        modules_[targetSlot_].firmware[1] = restartMajor_;
+        modules_[targetSlot_].firmware[2] = restartMinor_;
+      }
       return MakeFrame(uint8_t(cmd | 0x80), uint8_t(counter >> 8), uint8_t(counter), buf, 1);
     }
     case C(UnitCommand::ReadModuleStatus):
@@ -260,6 +291,13 @@ std::vector<uint8_t> SimulatedVeskUnit::Answer(const std::vector<uint8_t>& req) 
       return MakeFrame(0xC8, a1, a2, buf, 8);
     case C(UnitCommand::SetMode):
       mode_ = a1;
+      if (restartPending_) {
+        // The upgraded module restarts.
+        restartPending_ = false;
+        zeroReadsLeft_ = restartZeroReads_;
+        modules_[targetSlot_].firmware[1] = restartZeroReads_ > 0 ? 0 : restartMajor_;
+        modules_[targetSlot_].firmware[2] = restartZeroReads_ > 0 ? 0 : restartMinor_;
+      }
       return Ack(true);
     case C(UnitCommand::PrepareTransfer):
       prepared_ = a1;
@@ -282,7 +320,10 @@ std::vector<uint8_t> SimulatedVeskUnit::Answer(const std::vector<uint8_t>& req) 
         for (const auto& b : firmware_) crc = unitproto::GetBufferCrc(b.data(), b.size(), crc);
         accepted = a1 == uint8_t(crc >> 8) && a2 == uint8_t(crc);
       }
-      if (accepted) ++flashWritesAccepted_;
+      if (accepted) {
+        ++flashWritesAccepted_;
+        restartPending_ = restartVersionSet_;
+      }
       return Ack(accepted);
     }
     case C(UnitCommand::WriteMinMdn):
@@ -292,7 +333,10 @@ std::vector<uint8_t> SimulatedVeskUnit::Answer(const std::vector<uint8_t>& req) 
       clock_.assign(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), dataLen));
       return Ack(true);
     case C(UnitCommand::WriteHardwareConfig):
-      for (int i = 0; i < 16 && size_t(8 * i + 8) <= dataLen; ++i) std::memcpy(modules_[i].hardware, data + 8 * i, 8);
+      // A record of type 0 leaves that module's record as it is (the factory
+      // write carries one record and zeros).
+      for (int i = 0; hardwareWritable_ && i < 16 && size_t(8 * i + 8) <= dataLen; ++i)
+        if (data[8 * i] != 0) std::memcpy(modules_[i].hardware, data + 8 * i, 8);
       return Ack(true);
     case C(UnitCommand::WriteDatabaseBlock):
       if (block >= kImageBlocks || dataLen != 1024) return Ack(false);
@@ -309,6 +353,7 @@ std::vector<uint8_t> SimulatedVeskUnit::Answer(const std::vector<uint8_t>& req) 
       return Ack(true);
     }
     case C(UnitCommand::WriteFirmwareBlock):
+      targetSlot_ = a1 & 15;
       if (!bootCode_) return MakeFrame(0x45, a1, uint8_t(a2 + 1), nullptr, 0);
       if (firstBlockArg2_ < 0) firstBlockArg2_ = a2;
       StoreFirmwareBlock(a2, data, dataLen);
@@ -317,6 +362,7 @@ std::vector<uint8_t> SimulatedVeskUnit::Answer(const std::vector<uint8_t>& req) 
       eventLog_.clear();
       return Ack(true);
     case C(UnitCommand::WriteUpgradeFileBlock):
+      targetSlot_ = a1 & 15;
       if (bootCode_) {
         archive_ = true;
         StoreFirmwareBlock(a2, data, dataLen);

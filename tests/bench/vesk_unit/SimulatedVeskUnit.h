@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -74,6 +75,24 @@ class SimulatedVeskUnit : public UnitPeer {
   // StartFlashWrite requests received, and how many were accepted.
   int FlashWriteRequests() const;
   int FlashWritesAccepted() const;
+  // An answer to ReadErrorCondition: the error bits, and the block count or
+  // block number in Arg2 (-1: the number of blocks of the last transfer).
+  struct ErrorReply {
+    uint8_t bits = 0;
+    int arg2 = -1;
+  };
+  // ReadErrorCondition after the n-th StartFlashWrite (counted from 1) is
+  // answered with these in turn, the last one again and again; after a
+  // write without a script, with the bits of SetErrorCondition.
+  void ScriptErrorReplies(int flashWrite, const std::vector<ErrorReply>& replies);
+  // The firmware version that the module which received the last accepted
+  // flash write reports once it has restarted (at the next SetMode after
+  // the write): 0.0 for its first `zeroReads` ReadFirmwareConfig answers,
+  // then this version. Without it the module keeps its version.
+  void SetVersionAfterRestart(uint8_t major, uint8_t minor, int zeroReads = 0);
+  // Off: WriteHardwareConfig is acknowledged but its records are not
+  // stored (a module whose configuration memory does not take the write).
+  void SetHardwareWritable(bool on);
 
   // The unit's answer to one request frame (address 0, CRC included), as it
   // answers on its lines; empty when it gives none. Other peers (the main
@@ -104,6 +123,14 @@ class SimulatedVeskUnit : public UnitPeer {
   bool archive_ = false;     // the blocks are an upgrade file's (0xC9)
   std::vector<std::vector<uint8_t>> firmware_;
   int flashWrites_ = 0, flashWritesAccepted_ = 0;
+  std::map<int, std::deque<ErrorReply>> errorReplies_;  // by flash write
+  int targetSlot_ = 0;             // the module the firmware blocks went to
+  bool restartVersionSet_ = false;
+  uint8_t restartMajor_ = 0, restartMinor_ = 0;
+  int restartZeroReads_ = 0;
+  bool restartPending_ = false;    // an accepted write waits for the restart
+  int zeroReadsLeft_ = 0;          // ReadFirmwareConfig answers still 0.0
+  bool hardwareWritable_ = true;
 
   void StoreFirmwareBlock(int id, const uint8_t* data, size_t length);  // under state_
 };

@@ -93,6 +93,9 @@ TEST(FloatToStrF, Forms) {
       {1234.5678, FloatFormat::Fixed, 15, 2, "1234.57"},
       {-0.0001, FloatFormat::Fixed, 15, 2, "0.00"},
       {1.23456789, FloatFormat::Fixed, 3, 5, "1.23000"},
+      {9.7046, FloatFormat::Fixed, 4, 2, "9.70"},  // rounded once, not to 9.705 first
+      {1.2449, FloatFormat::Number, 4, 2, "1.24"},
+      {9.996, FloatFormat::Fixed, 15, 2, "10.00"},
       {1234567.5, FloatFormat::Number, 15, 1, "1,234,567.5"},
       {0.1, FloatFormat::General, 15, 0, "0.1"},
       {1e20, FloatFormat::General, 15, 0, "1E20"},

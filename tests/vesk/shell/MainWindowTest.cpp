@@ -9,6 +9,7 @@
 #include <QPixmap>
 
 #include "ShellFixture.h"
+#include "platform/vcl/Jpeg.h"
 #include "vesk/database/Dbaseobjects.h"
 #include "vesk/database/Fileio.h"
 #include "vesk/shell/About.h"
@@ -189,10 +190,10 @@ TEST_F(MainWindowTest, TheAboutBoxShowsItsPictureAndClosesWithOk) {
   EXPECT_EQ(modal.Shown(), 1);
   EXPECT_EQ(modal.Unanswered(), 0);
 
-  const QImage picture = DecodeJpeg(AboutPicture, AboutPictureSize);
+  const QImage picture = vcl::DecodeJpeg(AboutPicture, AboutPictureSize);
   EXPECT_EQ(picture.size(), QSize(535, 223));
   const uint8_t junk[] = {0xFF, 0xD8, 0x00, 0x11, 0x22};
-  EXPECT_TRUE(DecodeJpeg(junk, sizeof junk).isNull());
+  EXPECT_TRUE(vcl::DecodeJpeg(junk, sizeof junk).isNull());
 }
 
 // A click on a tool button reaches that button: nothing else in the tool bar

@@ -116,7 +116,7 @@ TEST_F(FlashDialogTest, PickingAPortSlowsTheUsbWatchAndAChangedPortListIsRebuilt
 TEST_F(FlashDialogTest, TheFactoryTableIsReadFromTheProgramFolderWithItsFixedEntries) {
   WriteFile("serial40.cfg", FactoryTable(14));
   flash_->FormActivate();
-  auto models = flash_->FactoryModels.ToVector();
+  auto models = flash_->modulebox.Items.ToVector();
   ASSERT_EQ(models.size(), 14u);
   const std::vector<std::string> fixed = {"M7340M1", "M7340W1", "M7340T1", "M7340D1", "M7340A1", "M7340P1",
                                           "M7340W2", "M7340B1", "M7340W3", "M7340P2", "M7340W4"};
@@ -133,18 +133,18 @@ TEST_F(FlashDialogTest, TheFactoryTableIsReadFromTheProgramFolderWithItsFixedEnt
   std::memset(full.data() + 1050 + 10 * 11, 'S', 10);
   WriteFile("serial40.cfg", full);
   flash_->FormActivate();
-  ASSERT_EQ(flash_->FactoryModels.Count(), 12);
-  EXPECT_EQ(flash_->FactoryModels[11], "M7340SSSSSSSSSS");
+  ASSERT_EQ(flash_->modulebox.Items.Count(), 12);
+  EXPECT_EQ(flash_->modulebox.Items[11], "M7340SSSSSSSSSS");
 }
 
 TEST_F(FlashDialogTest, AMissingOrShortFactoryTableLeavesTheRestZero) {
   flash_->FormActivate();
-  EXPECT_EQ(flash_->FactoryModels.Count(), 11);
+  EXPECT_EQ(flash_->modulebox.Items.Count(), 11);
   EXPECT_EQ(flash_->FactoryIndex, 0);
   WriteFile("serial40.cfg", std::vector<uint8_t>(100, 0));
   flash_->FactoryTable[1700] = 7;
   flash_->FormActivate();
-  EXPECT_EQ(flash_->FactoryModels.Count(), 11);
+  EXPECT_EQ(flash_->modulebox.Items.Count(), 11);
   EXPECT_EQ(flash_->FactoryTable[1700], 0);
 }
 
@@ -266,6 +266,7 @@ TEST_F(ConnectedDialogTest, DuringAnUpgradeTheTargetStaysAndClosingIsAskedAbout)
 TEST_F(FlashDialogTest, TheWindowRunsAnUpgrade) {
   StartUnit();
   unit_->SetModule(1, 80, 2, 0, 7654321, 1, 10);
+  unit_->SetVersionAfterRestart(2, 20);
   vcl::SetProgramFolder(Folder());
   TFlashDialog dialog(nullptr, *engine_);
   dialog.TimeSliceTimer.SetAutomatic(false);
@@ -298,10 +299,16 @@ TEST_F(FlashDialogTest, TheWindowRunsAnUpgrade) {
   ASSERT_TRUE(dialog.WriteFirmwareButton->Enabled());
   dialog.WriteFirmwareButton->Click();
   EXPECT_FALSE(dialog.RestartSystemButton->Enabled() && dialog.Upgrading);
-  ASSERT_TRUE(TickUntil([&] { return !dialog.Running; }));
-  EXPECT_EQ(dialog.State, BootCode);
+  ASSERT_TRUE(TickUntil([&] { return dialog.State == BootCode; }));
   EXPECT_EQ(dialog.pgmstatusLabel->Caption(), "Write flash command accepted.");
   EXPECT_EQ(unit_->FlashWritesAccepted(), 1);
+  // The boot code, the restart and the check of the new version.
+  ASSERT_TRUE(TickUntil([&] { return dialog.State == Resting; }));
+  EXPECT_EQ(dialog.pgmactivityLabel->Caption(), "Upgrade process completed.");
+  EXPECT_EQ(dialog.pgmstatusLabel->Caption(), "Upgrade was successful");
+  EXPECT_EQ(dialog.selected_moduleList->Items()[3], "Firmware Ver: 02.20");
+  EXPECT_TRUE(dialog.WriteFirmwareButton->Enabled());
+  EXPECT_TRUE(dialog.OpenFirmwareButton->Enabled());
   dialog.TimeSliceTimerTimer();
   EXPECT_TRUE(dialog.RestartSystemButton->Enabled());
   vcl::testing::ProcessEvents();
@@ -312,6 +319,46 @@ TEST_F(FlashDialogTest, TheWindowRunsAnUpgrade) {
   picture.save(dir + "/firmware-dialog.png", "PNG");
   dialog.FormClose();
   active_ = flash_.get();
+  vcl::SetProgramFolder("");
+}
+
+// The factory panel in the window: the expand button widens the dialog to
+// show it, with its boxes bound to the dialog's fields.
+TEST_F(FlashDialogTest, TheExpandButtonShowsTheFactoryPanel) {
+  vcl::SetProgramFolder(Folder());
+  WriteFile("serial40.cfg", std::vector<uint8_t>(FlashEngine::kFactoryTableSize, 0));
+  TFlashDialog dialog(nullptr, *engine_);
+  dialog.TimeSliceTimer.SetAutomatic(false);
+  dialog.ExpandButton.Visible = true;  // as the menu command does with the file there
+  dialog.Show();
+  ASSERT_TRUE(dialog.ExpandButtonButton->Visible());
+  EXPECT_FALSE(dialog.FactoryPanel->isVisible());
+  dialog.ExpandButtonButton->Click();
+  EXPECT_EQ(dialog.ExpandButtonButton->Caption(), "<<");
+  EXPECT_EQ(dialog.width(), FlashEngine::kWideWidth);
+  EXPECT_TRUE(dialog.FactoryPanel->isVisible());
+  EXPECT_EQ(dialog.moduleboxBox->Items().Count(), 11);
+  EXPECT_EQ(dialog.moduleboxBox->Items()[9], "M7340P2");
+  EXPECT_EQ(dialog.yearboxBox->Items()[0], "2005");
+  EXPECT_EQ(dialog.ChangeserialtextLabel->Caption(), "0000000");
+  EXPECT_FALSE(dialog.WrongModuleLabel->Visible());
+  // A year picked in its box goes into the chosen entry.
+  dialog.moduleboxBox->SetItemIndex(9);
+  dialog.moduleboxChange();
+  dialog.yearboxBox->SetItemIndex(4);
+  dialog.yearboxChange();
+  EXPECT_EQ(dialog.FactoryTable[1550 + 9], 9);
+  EXPECT_EQ(dialog.module_number_textLabel->Caption(), "0x81");
+  vcl::testing::ProcessEvents();
+  const QString dir = SCREENSHOT_DIR;
+  QDir().mkpath(dir);
+  const QImage picture = dialog.grab().toImage();
+  EXPECT_FALSE(picture.isNull());
+  picture.save(dir + "/firmware-factory-panel.png", "PNG");
+  dialog.ExpandButtonButton->Click();
+  EXPECT_EQ(dialog.width(), FlashEngine::kNarrowWidth);
+  EXPECT_FALSE(dialog.FactoryPanel->isVisible());
+  dialog.FormClose();
   vcl::SetProgramFolder("");
 }
 

@@ -1,9 +1,12 @@
 #include "tests/vesk/unitcomm/FlashFixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <thread>
+
+#include "platform/core/Formatting.h"
 
 std::vector<uint8_t> ModuleUpgradeFile(const ModuleFileSpec& spec) {
   std::vector<uint8_t> out(size_t(spec.blocks) * 1024);
@@ -42,12 +45,51 @@ std::vector<uint8_t> P2Archive(size_t length, const std::string& text, size_t te
   return out;
 }
 
+void RecordingReport::PageAddLine(const std::string& text) {
+  size_t from = 0;
+  for (;;) {
+    const size_t lf = text.find('\n', from);
+    Line line = style_;
+    line.text = text.substr(from, lf == std::string::npos ? std::string::npos : lf - from);
+    lines.push_back(line);
+    if (lf == std::string::npos) break;
+    from = lf + 1;
+  }
+}
+
+std::vector<std::string> RecordingReport::Texts() const {
+  std::vector<std::string> out;
+  for (const Line& l : lines)
+    if (!(l.size == 1 && l.text == "  ")) out.push_back(l.text);
+  return out;
+}
+
+std::vector<std::string> LogFileLines(const std::string& path) {
+  std::string bytes;
+  std::vector<std::string> out;
+  if (!platform::ReadWholeFile(path, bytes)) return out;
+  size_t from = 0;
+  for (size_t end; (end = bytes.find("\r\n", from)) != std::string::npos; from = end + 2)
+    out.push_back(bytes.substr(from, end - from));
+  if (from < bytes.size()) out.push_back(bytes.substr(from));  // a line without its CR LF
+  return out;
+}
+
+void TestFlashEngine::ShowFailureReport() {
+  RecordingReport report(*this, FileType, reportFolder);
+  report.BuildPage();
+  reports.push_back({report.Texts(), report.LogFileName(), LogFileLines(report.LogFileName())});
+}
+
 void FlashTest::SetUp() {
   EngineTest::SetUp();
   ASSERT_TRUE(dir_.isValid());
+  // Building a failure report changes the program-wide long time format.
+  longTimeFormat_ = platform::LongTimeFormat();
   MainForm->FwUpdatesPortNumber = 3;
   flash_ = std::make_unique<TestFlashEngine>(*engine_);
   flash_->ProgramFolder = Folder();
+  flash_->reportFolder = Folder() + "logs/";
   flash_->TimeSliceTimer.SetAutomatic(false);
   flash_->FormActivate();
   active_ = flash_.get();
@@ -56,6 +98,7 @@ void FlashTest::SetUp() {
 
 void FlashTest::TearDown() {
   flash_.reset();
+  platform::SetLongTimeFormat(longTimeFormat_);
   EngineTest::TearDown();
 }
 
@@ -136,4 +179,71 @@ std::vector<int> FlashTest::Events() const {
   std::vector<int> out;
   for (int i = 0; i < flash_->HistoryCount; ++i) out.push_back(flash_->History[i].Event);
   return out;
+}
+
+void UnitFlashTest::SetUp() {
+  FlashTest::SetUp();
+  StartUnit();
+  unit_->SetModule(1, 80, 2, 0, 7654321, 1, 10);
+  unit_->SetModule(2, 129, 1, 0, 2000001, 2, 10);
+}
+
+void UnitFlashTest::ReadyToSend(int address, const std::vector<uint8_t>& file, const std::string& name) {
+  Connect();
+  ChooseModule(address);
+  path_ = WriteFile(name, file);
+  Load(path_);
+  ASSERT_TRUE(flash_->WriteFirmware.Enabled) << (MessageTexts().empty() ? "" : MessageTexts().back());
+  unit_->ClearFrames();
+  prompts_.Clear();
+}
+
+void UnitFlashTest::SendToTheEnd(int maxTicks) {
+  Send();
+  ASSERT_TRUE(TickUntil([&] { return !flash_->Running; }, maxTicks)) << "state " << flash_->State;
+}
+
+void UnitFlashTest::SendUntil(uint32_t state, int maxTicks) {
+  Send();
+  ASSERT_TRUE(TickUntil([&] { return flash_->State == state || !flash_->Running; }, maxTicks))
+      << "state " << flash_->State;
+  ASSERT_EQ(flash_->State, state);
+}
+
+void UnitFlashTest::Inject(FaultKind kind, unitproto::UnitCommand command, int count, int after) {
+  bench::SimulatedVeskUnit::Fault f;
+  f.kind = kind;
+  f.command = uint8_t(command);
+  f.count = count;
+  f.after = after;
+  unit_->InjectFault(f);
+}
+
+std::vector<std::pair<int, int>> UnitFlashTest::EventCounts() const {
+  std::vector<std::pair<int, int>> out;
+  for (int i = 0; i < flash_->HistoryCount; ++i) out.emplace_back(flash_->History[i].Event, flash_->History[i].Count);
+  return out;
+}
+
+void UnitFlashTest::ExpectTerminated() {
+  EXPECT_EQ(flash_->State, FlashState::FailureReport);
+  EXPECT_EQ(flash_->Running, 0);
+  EXPECT_EQ(MainForm->FirmwareUpgradeRunning, 0);
+  EXPECT_TRUE(flash_->OpenFirmware.Enabled);
+  EXPECT_TRUE(flash_->WriteFirmware.Enabled);
+  EXPECT_EQ(flash_->reports.size(), 1u);
+}
+
+std::vector<std::string> UnitFlashTest::SendCollectingStatus() {
+  std::vector<std::string> texts;
+  Send();
+  EXPECT_TRUE(TickUntil([&] {
+    if (texts.empty() || texts.back() != flash_->pgmstatus.Caption.Get()) texts.push_back(flash_->pgmstatus.Caption);
+    return !flash_->Running;
+  }));
+  return texts;
+}
+
+bool UnitFlashTest::Has(const std::vector<std::string>& texts, const std::string& text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
 }

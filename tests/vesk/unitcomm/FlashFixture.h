@@ -9,6 +9,7 @@
 
 #include "tests/vesk/unitcomm/EngineFixture.h"
 #include "vesk/unitcomm/engine/FlashEngine.h"
+#include "vesk/unitcomm/engine/UpgradeReport.h"
 
 // An upgrade file as the tests build it: `leading` blocks before the header,
 // then the header and the operating code (`blocks` blocks in all), a
@@ -30,14 +31,55 @@ ModuleFileSpec ModuleSpec(const char* type, int blocks, int leading = 0);
 // A P2 archive of `length` bytes whose version text sits at `textAt`.
 std::vector<uint8_t> P2Archive(size_t length, const std::string& text = "M7340P2 2 10 3 1", size_t textAt = 0);
 
-// The dialog core with a hook for its closing.
+// The failure report without a window: its page kept as lines, each with
+// the insertion style it was added in and the tab stops of its paragraph.
+class RecordingReport : public UpgradeFailureReport {
+ public:
+  struct Line {
+    std::string text;
+    bool bold = false;
+    uint32_t colour = kTextColour;
+    int size = 0;
+    std::vector<int> tabs;
+  };
+  using UpgradeFailureReport::UpgradeFailureReport;
+  std::vector<Line> lines;
+  // The texts of the page without its spacer lines.
+  std::vector<std::string> Texts() const;
+
+ protected:
+  void PageClear() override { lines.clear(); }
+  void PageAddLine(const std::string& text) override;
+  void PageSetBold(bool on) override { style_.bold = on; }
+  void PageSetColour(uint32_t rgb) override { style_.colour = rgb; }
+  void PageSetSize(int points) override { style_.size = points; }
+  void PageSetTabStops(const std::vector<int>& stops) override { style_.tabs = stops; }
+
+ private:
+  Line style_;
+};
+
+// The lines of an error log file (each ended by CR LF).
+std::vector<std::string> LogFileLines(const std::string& path);
+
+// The dialog core with hooks for its closing and its failure report.
 class TestFlashEngine : public FlashEngine {
  public:
   using FlashEngine::FlashEngine;
   int closed = 0;
+  // Each failure report shown: its page (without spacers) and its log file.
+  struct Report {
+    std::vector<std::string> page;
+    std::string logFile;
+    std::vector<std::string> log;
+  };
+  std::vector<Report> reports;
+  // Where the reports write their error logs.
+  std::string reportFolder;
 
  protected:
   void CloseDialog() override { ++closed; }
+  void ShowFailureReport() override;
 };
 
 class FlashTest : public EngineTest {
@@ -71,7 +113,43 @@ class FlashTest : public EngineTest {
   std::vector<int> Events() const;
 
   QTemporaryDir dir_;
+  std::string longTimeFormat_;
   std::unique_ptr<TestFlashEngine> flash_;
   // The dialog the helpers drive (flash_ unless a test puts another here).
   FlashEngine* active_ = nullptr;
+};
+
+// The dialog core against the simulated unit's boot code on COM 3: slot 0
+// the unit's main module (hardware 1.03, firmware 2.05), slot 1 an A1
+// (hardware 2.00, firmware 1.10), slot 2 a P2 (hardware 1.00, firmware 2.10).
+class UnitFlashTest : public FlashTest {
+ protected:
+  using FaultKind = bench::SimulatedVeskUnit::FaultKind;
+  void SetUp() override;
+  // A fresh dialog, engine and unit for the next case of a table.
+  void SetUpFresh() {
+    TearDown();
+    prompts_.Clear();
+    SetUp();
+  }
+  // Connected, the module chosen and the file loaded; the unit's frames so
+  // far forgotten.
+  void ReadyToSend(int address, const std::vector<uint8_t>& file, const std::string& name = "module.upg");
+  void Send() { flash_->WriteFirmwareClick(); }
+  // Sends and ticks until the machine stops.
+  void SendToTheEnd(int maxTicks = 20000);
+  // Sends and ticks until the machine reaches the state (or stops).
+  void SendUntil(uint32_t state, int maxTicks = 20000);
+  void Inject(FaultKind kind, unitproto::UnitCommand command, int count = 1, int after = 0);
+  // The events recorded with their counts.
+  std::vector<std::pair<int, int>> EventCounts() const;
+  // The upgrade ended at a limit: the machine stopped with the failure
+  // report shown once, the file buttons on again.
+  void ExpectTerminated();
+  static ModuleFileSpec Module(const char* type, int blocks, int leading = 0) { return ModuleSpec(type, blocks, leading); }
+  // Sends and ticks until the machine stops; the second status line's texts
+  // on the way, each once.
+  std::vector<std::string> SendCollectingStatus();
+  static bool Has(const std::vector<std::string>& texts, const std::string& text);
+  std::string path_;
 };

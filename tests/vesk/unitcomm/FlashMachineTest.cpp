@@ -18,77 +18,9 @@ using namespace FlashState;
 
 constexpr uint8_t C(UnitCommand c) { return uint8_t(c); }
 
-class FlashMachineTest : public FlashTest {
- protected:
-  void SetUp() override {
-    FlashTest::SetUp();
-    StartUnit();
-    // Slot 0 (the constructor's): main module, hardware 1.03, firmware 2.05.
-    unit_->SetModule(1, 80, 2, 0, 7654321, 1, 10);
-    unit_->SetModule(2, 129, 1, 0, 2000001, 2, 10);
-  }
-  // Connected, the module chosen and the file loaded; the unit's frames so
-  // far forgotten.
-  void ReadyToSend(int address, const std::vector<uint8_t>& file, const std::string& name = "module.upg") {
-    Connect();
-    ChooseModule(address);
-    path_ = WriteFile(name, file);
-    Load(path_);
-    ASSERT_TRUE(flash_->WriteFirmware.Enabled) << (MessageTexts().empty() ? "" : MessageTexts().back());
-    unit_->ClearFrames();
-    prompts_.Clear();
-  }
-  void Send() {
-    flash_->WriteFirmwareClick();
-  }
-  // Sends and ticks until the machine stops.
-  void SendToTheEnd(int maxTicks = 20000) {
-    Send();
-    ASSERT_TRUE(TickUntil([&] { return !flash_->Running; }, maxTicks)) << "state " << flash_->State;
-  }
-  void Inject(SimulatedVeskUnit::FaultKind kind, UnitCommand command, int count = 1, int after = 0) {
-    SimulatedVeskUnit::Fault f;
-    f.kind = kind;
-    f.command = C(command);
-    f.count = count;
-    f.after = after;
-    unit_->InjectFault(f);
-  }
-  // The events recorded with their counts.
-  std::vector<std::pair<int, int>> EventCounts() const {
-    std::vector<std::pair<int, int>> out;
-    for (int i = 0; i < flash_->HistoryCount; ++i) out.emplace_back(flash_->History[i].Event, flash_->History[i].Count);
-    return out;
-  }
-  // The machine stopped where the diagnosis, the boot code or the failure
-  // report begin.
-  void ExpectStoppedAt(uint32_t state) {
-    EXPECT_EQ(flash_->State, state);
-    EXPECT_EQ(flash_->Running, 0);
-    EXPECT_EQ(flash_->Upgrading, 0);
-    EXPECT_EQ(MainForm->FirmwareUpgradeRunning, 0);
-    EXPECT_TRUE(flash_->OpenFirmware.Enabled);
-    EXPECT_TRUE(flash_->WriteFirmware.Enabled);
-  }
-  static ModuleFileSpec Module(const char* type, int blocks, int leading = 0) {
-    return ModuleSpec(type, blocks, leading);
-  }
-  // Sends and ticks until the machine stops; the second status line's texts
-  // on the way, each once.
-  std::vector<std::string> SendCollectingStatus() {
-    std::vector<std::string> texts;
-    Send();
-    EXPECT_TRUE(TickUntil([&] {
-      if (texts.empty() || texts.back() != flash_->pgmstatus.Caption.Get()) texts.push_back(flash_->pgmstatus.Caption);
-      return !flash_->Running;
-    }));
-    return texts;
-  }
-  static bool Has(const std::vector<std::string>& texts, const std::string& text) {
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
-  }
-  std::string path_;
-};
+// Slot 0 (the unit's own): main module, hardware 1.03, firmware 2.05;
+// slot 1 an A1, slot 2 a P2.
+class FlashMachineTest : public UnitFlashTest {};
 
 // ---- connecting ----
 
@@ -199,14 +131,9 @@ TEST_F(FlashMachineTest, AMainModuleFileIsSentFromItsHeaderBlockAndTheFlashWrite
   const std::vector<uint8_t> file = ModuleUpgradeFile(Module("M7340M1", 8, 3));
   ReadyToSend(0, file);
   ASSERT_EQ(flash_->BlockTotal, 5);  // 12 blocks in the copy: 3 + 5 + NEWCOLDGO + 3
-  bool busySeen = false;
   Send();
-  ASSERT_TRUE(TickUntil([&] {
-    busySeen |= MainForm->FirmwareUpgradeRunning != 0;
-    return !flash_->Running;
-  }));
-  ExpectStoppedAt(BootCode);
-  EXPECT_TRUE(busySeen);
+  ASSERT_TRUE(TickUntil([&] { return flash_->State == BootCode; }));
+  EXPECT_EQ(MainForm->FirmwareUpgradeRunning, 1);
   EXPECT_EQ(unit_->LastPreparedKind(), 9);
   EXPECT_EQ(Arg2Of(0xC5), (std::vector<uint8_t>{3, 4, 5, 6, 7}));
   // The blocks are those of the file from its header on.
@@ -234,9 +161,8 @@ TEST_F(FlashMachineTest, AnExpanderFileRepeatsItsLastBlockForTheBootBlocks) {
   ASSERT_TRUE(TickUntil([&] {
     if (flash_->State == AwaitBlock && (progress.empty() || progress.back() != flash_->pgmstatus.Caption.Get()))
       progress.push_back(flash_->pgmstatus.Caption);
-    return !flash_->Running;
+    return flash_->State == BootCode;
   }));
-  ExpectStoppedAt(BootCode);
   EXPECT_EQ(Arg2Of(0xC5), (std::vector<uint8_t>{0, 1, 2, 3, 4}));
   EXPECT_EQ(unit_->Frames()[1].bytes[2], 1);  // the module's address in Arg1
   const auto blocks = unit_->FirmwareBlocks();
@@ -251,8 +177,7 @@ TEST_F(FlashMachineTest, AnExpanderFileRepeatsItsLastBlockForTheBootBlocks) {
 TEST_F(FlashMachineTest, AP2ArchiveCarriesTheTransactionIds) {
   const std::vector<uint8_t> archive = P2Archive(300 * 1024);
   ReadyToSend(2, archive, "p2.upg");
-  SendToTheEnd(40000);
-  ExpectStoppedAt(BootCode);
+  SendUntil(BootCode, 40000);
   const std::vector<uint8_t> ids = Arg2Of(0xC9);
   ASSERT_EQ(ids.size(), 300u);
   for (size_t i = 0; i < ids.size(); ++i)
@@ -273,8 +198,7 @@ TEST_F(FlashMachineTest, AP2ArchiveCarriesTheTransactionIds) {
 
 TEST_F(FlashMachineTest, AOneBlockArchiveSendsIdZero) {
   ReadyToSend(2, P2Archive(1024 + 10), "one.upg");
-  SendToTheEnd();
-  ExpectStoppedAt(BootCode);
+  SendUntil(BootCode);
   EXPECT_EQ(Arg2Of(0xC9), (std::vector<uint8_t>{0}));
 }
 
@@ -284,7 +208,7 @@ TEST_F(FlashMachineTest, TwoBadBlockCrcsAreSentAgainAndTheThirdEndsTheUpgrade) {
   Inject(SimulatedVeskUnit::FaultKind::BadCrc, UnitCommand::WriteFirmwareBlock, 2);
   Inject(SimulatedVeskUnit::FaultKind::BadCrc, UnitCommand::WriteFirmwareBlock, 3, 2);
   SendToTheEnd();
-  ExpectStoppedAt(FailureReport);
+  ExpectTerminated();
   EXPECT_EQ(Arg2Of(0xC5), (std::vector<uint8_t>{0, 0, 0, 1, 2, 2, 2}));
   // Each failure copies the newest middle block into the list: an empty
   // entry while block 0 fails, block 2 itself later.
@@ -300,7 +224,7 @@ TEST_F(FlashMachineTest, AnotherBlockAcknowledgedThreeTimesEndsTheUpgrade) {
   ReadyToSend(0, ModuleUpgradeFile(Module("M7340M1", 6)));
   Inject(SimulatedVeskUnit::FaultKind::WrongBlock, UnitCommand::WriteFirmwareBlock, 3, 1);
   const std::vector<std::string> texts = SendCollectingStatus();
-  ExpectStoppedAt(FailureReport);
+  ExpectTerminated();
   EXPECT_EQ(Arg2Of(0xC5), (std::vector<uint8_t>{0, 1, 1, 1}));
   const std::vector<std::string> expected = {
       "Failure transferring packet 3 to the target module has happened once - starting the transfer again.",
@@ -318,7 +242,7 @@ TEST_F(FlashMachineTest, ThreeBlockTimeOutsInARowEndTheUpgrade) {
   ReadyToSend(0, ModuleUpgradeFile(Module("M7340M1", 6)));
   Inject(SimulatedVeskUnit::FaultKind::NoReply, UnitCommand::WriteFirmwareBlock, 3, 1);
   const std::vector<std::string> texts = SendCollectingStatus();
-  ExpectStoppedAt(FailureReport);
+  ExpectTerminated();
   EXPECT_EQ(Arg2Of(0xC5), (std::vector<uint8_t>{0, 1, 1, 1}));
   for (const char* e : {"The response to the write data block command has timed out once - trying again",
                         "Sending packet number 2 of 6  Communication error - retry 1.",
@@ -333,7 +257,7 @@ TEST_F(FlashMachineTest, ThreeProgramModeTimeOutsEndTheUpgrade) {
   ReadyToSend(0, ModuleUpgradeFile(Module("M7340M1", 4)));
   Inject(SimulatedVeskUnit::FaultKind::NoReply, UnitCommand::PrepareTransfer, 3);
   SendToTheEnd();
-  ExpectStoppedAt(FailureReport);
+  ExpectTerminated();
   EXPECT_EQ(EventCounts(), (std::vector<std::pair<int, int>>{{22, 0}, {23, 1}, {22, 0}, {23, 2}, {22, 0}, {24, 3}}));
   EXPECT_EQ(flash_->ProgramModeRequests, 3);
   EXPECT_EQ(flash_->pgmstatus.Caption.Get(),
@@ -369,9 +293,8 @@ TEST_F(FlashMachineTest, BadFlashWriteRepliesLeadToTheErrorRequest) {
     ASSERT_TRUE(TickUntil([&] { return flash_->State == AwaitFlashWrite; }));
     clock_.Advance(c.lateMs);
     int ticks = 0;
-    ASSERT_TRUE(TickUntil([&] { return ++ticks && !flash_->Running; }, 1000));
+    ASSERT_TRUE(TickUntil([&] { return ++ticks && flash_->State == RequestWriteErrors; }, 1000));
     if (c.fault == SimulatedVeskUnit::FaultKind::NoReply) { EXPECT_GE(ticks, 3 * 10 + 200); }
-    ExpectStoppedAt(RequestWriteErrors);
     EXPECT_EQ(Events().back(), c.event);
     EXPECT_EQ(flash_->pgmstatus.Caption.Get(), c.status);
     if (c.event == evWriteBadCrcLate || c.event == evWriteBadCrcEarly) {

@@ -17,27 +17,10 @@ uint8_t UpgradeTransactionId = 0;
 
 namespace {
 
-// Offsets of the factory table file.
-constexpr int kNameOffset = 0, kNameSize = 20;
-constexpr int kTypeOffset = 1000;
-constexpr int kSuffixOffset = 1050, kSuffixSize = 10;
-constexpr int kChosenModelOffset = 1851;
-constexpr int kUnusedOffset = 1850;
-
 std::string TwoDigits(int v) {
   char text[16];
   std::snprintf(text, sizeof text, "%02d", v);
   return text;
-}
-
-// A text field of the factory table: zero-terminated unless it fills its width.
-std::string FieldText(const uint8_t* field, int size) {
-  return std::string(reinterpret_cast<const char*>(field), strnlen(reinterpret_cast<const char*>(field), size_t(size)));
-}
-
-void SetField(uint8_t* field, int size, const char* text) {
-  std::memset(field, 0, size_t(size));
-  std::memcpy(field, text, std::min(std::strlen(text), size_t(size - 1)));
 }
 
 }  // namespace
@@ -48,6 +31,10 @@ FlashEngine::FlashEngine(PgmEngine& engine) : engine_(engine) {
   FirmwareGroup.Caption = "Firmware";
   FirmwareGroup.Visible = false;
   ExpandButton.Visible = false;
+  Changeserialtext.Caption = "new serial";
+  changeversiontext.Caption = "new version";
+  WrongModule.Caption = "WRONG MODULE";
+  WrongModule.Visible = false;
   pgmstatus.Caption = "Waiting";
   pgmactivity.Caption = "Power down unit, Select serial port and click Connect Hardware Button . . .";
   OpenFileDialog1.Request = {platform::FileDialogKind::Open, "Load Firmware File", "*.upg|*.upg", "", "", "upg",
@@ -169,7 +156,14 @@ void FlashEngine::FormActivate() {
   FormWidth = kNarrowWidth;
   SerialNum.Enabled = false;
   LoadFactoryTable();
+  modulebox.ItemIndex = FactoryIndex < modulebox.Items.Count() ? FactoryIndex : -1;
   SelectedModule = 255;
+  FillFactoryBoxes();
+  module_number_text.Caption = "";
+  serialtext.Caption = "";
+  FullHW.Caption = "";
+  WrongModule.Visible = false;
+  ShowFactoryEntry();
 }
 
 void FlashEngine::FormClose() {
@@ -304,6 +298,7 @@ void FlashEngine::ShowModuleInfo() {
     selected_module.Items.Add("Serial No: " + std::string(hw.Serial <= 999999 ? "0" : "") + std::to_string(hw.Serial));
     selected_module.Items.Add("Hardware Ver: " + TwoDigits(hw.Major) + "." + TwoDigits(hw.Minor));
     selected_module.Items.Add("Firmware Ver: " + TwoDigits(fw.Major) + "." + TwoDigits(fw.Minor));
+    CheckTargetModule();
     OpenFirmware.Enabled = true;
     OpenAllowed = 1;
   } else {
@@ -312,6 +307,8 @@ void FlashEngine::ShowModuleInfo() {
     WriteFirmware.Enabled = false;
     OpenAllowed = 0;
     SendAllowed = 0;
+    module_number_text.Caption = "";
+    FullHW.Caption = "";
   }
 }
 
@@ -357,51 +354,6 @@ void FlashEngine::RestartSystemClick() {
   ShowStatus("", "");
   State = StartSystem;
   Running = 1;
-}
-
-// ---------------------------------------------------------------------------
-// The factory table
-
-void FlashEngine::SetFactoryDefaults() {
-  struct Fixed {
-    const char* name;
-    uint8_t type;
-    const char* suffix;
-  };
-  static const Fixed kFixed[] = {
-      {"CPU", 16, "M1"},        {"GSM phone", 32, "W1"}, {"Telco", 48, "T1"},      {"Digital in", 64, "D1"},
-      {"Analog in", 80, "A1"},  {"PLC", 128, "P1"},      {"CDMA phone", 33, "W2"}, {"DiveDeda", 144, "B1"},
-      {"HSPA phone", 34, "W3"}, {"PLC", 129, "P2"},      {"LTE phone", 35, "W4"},
-  };
-  for (int i = 0; i < int(sizeof kFixed / sizeof kFixed[0]); ++i) {
-    SetField(FactoryTable + kNameOffset + kNameSize * i, kNameSize, kFixed[i].name);
-    FactoryTable[kTypeOffset + i] = kFixed[i].type;
-    SetField(FactoryTable + kSuffixOffset + kSuffixSize * i, kSuffixSize, kFixed[i].suffix);
-  }
-}
-
-void FlashEngine::LoadFactoryTable() {
-  std::memset(FactoryTable, 0, sizeof FactoryTable);
-  if (FILE* f = std::fopen(FactoryFilePath().c_str(), "rb")) {
-    // A short file leaves the rest zero.
-    const size_t got = std::fread(FactoryTable, 1, sizeof FactoryTable, f);
-    (void)got;
-    std::fclose(f);
-  } else {
-    FactoryTable[kUnusedOffset] = 0;
-    FactoryTable[kChosenModelOffset] = 0;
-  }
-  SetFactoryDefaults();
-  FactoryModels.Clear();
-  for (int i = 0; i < kFactoryEntries; ++i) {
-    if (FieldText(FactoryTable + kNameOffset + kNameSize * i, kNameSize).empty()) break;
-    FactoryModels.Add("M7340" + FieldText(FactoryTable + kSuffixOffset + kSuffixSize * i, kSuffixSize));
-  }
-  FactoryIndex = FactoryTable[kChosenModelOffset];
-}
-
-bool FlashEngine::SaveFactoryTable() {
-  return platform::WriteFileAtomically(FactoryFilePath(), FactoryTable, sizeof FactoryTable);
 }
 
 // ---------------------------------------------------------------------------
@@ -531,13 +483,10 @@ bool FlashEngine::DelayPending() {
   return Ticks != 0;
 }
 
-bool FlashEngine::WaitReply() {
-  if (ReplyReady.load(std::memory_order_acquire)) return true;
-  if (Ticks != 0 && --Ticks != 0) return false;
-  ++RetryCount;
+bool FlashEngine::CountedTimeout() {
   // The counted time-outs: each sends again until its limit, then ends the
   // upgrade.
-  struct CountedTimeout {
+  struct Rule {
     uint32_t state;
     uint8_t UpgradeHistory::*counter;
     int limit;
@@ -548,7 +497,7 @@ bool FlashEngine::WaitReply() {
     int resendTicks;
     bool copyRecent;      // the newest middle block goes into the list first
   };
-  static const CountedTimeout kCounted[] = {
+  static const Rule kCounted[] = {
       {AwaitPrepare, &UpgradeHistory::ProgramModeTimeouts, 3, "enter program mode", "- trying again",
        evProgramModeTimedOut, evProgramModeTimedOutEnds, PrepareTransfer, 0, false},
       {AwaitBlock, &UpgradeHistory::BlockTimeouts, 3, "write data block", "- trying again", evBlockTimedOut,
@@ -562,7 +511,7 @@ bool FlashEngine::WaitReply() {
       {AwaitBootBlock, &UpgradeHistory::BootBlockTimeouts, 3, "write data block", "- trying again",
        evBootBlockTimedOut, evBootBlockTimedOutEnds, SendBootBlock, 0, false},
   };
-  for (const CountedTimeout& rule : kCounted) {
+  for (const Rule& rule : kCounted) {
     if (State != rule.state) continue;
     uint8_t& counter = this->*rule.counter;
     ++counter;
@@ -577,8 +526,16 @@ bool FlashEngine::WaitReply() {
       Ticks = rule.resendTicks;
       State = rule.resend;
     }
-    return false;
+    return true;
   }
+  return false;
+}
+
+bool FlashEngine::WaitReply() {
+  if (ReplyReady.load(std::memory_order_acquire)) return true;
+  if (Ticks != 0 && --Ticks != 0) return false;
+  ++RetryCount;
+  if (CountedTimeout()) return false;
   switch (State) {
     case AwaitProgramMode:
     case FactoryWait: {

@@ -71,6 +71,12 @@ class FlashEngine : public UpgradeLoadResult, public UpgradeHistory {
   void OpenFirmwareClick();
   void WriteFirmwareClick();
   void RestartSystemClick();
+  // The factory panel.
+  void ExpandButtonClick();
+  void moduleboxChange();
+  void yearboxChange();   // also the week and number boxes
+  void majorboxChange();  // also the minor box
+  void SerialSend();      // "Send to Target"
 
   // ---- own operations ----
   void RebuildPortList(bool markLost);
@@ -89,6 +95,32 @@ class FlashEngine : public UpgradeLoadResult, public UpgradeHistory {
   void LoadFactoryTable();
   bool SaveFactoryTable();
   std::string FactoryFilePath() const { return ProgramFolder + kFactoryFileName; }
+
+  // ---- the factory panel ----
+  // One entry of the factory table.
+  struct FactoryEntry {
+    int Type = 0;
+    std::string Suffix;
+    int Year = 0, Week = 0, Number = 0;  // the serial number's parts
+    int Major = 0, Minor = 0;            // the hardware version
+    // A main-module model (its suffix begins with 'M') is written at
+    // address 0, every other model at address 1.
+    bool MainModule() const { return !Suffix.empty() && Suffix[0] == 'M'; }
+  };
+  FactoryEntry FactoryEntryAt(int index) const;
+  void SetFactoryEntry(int index, const FactoryEntry& entry);
+  // The chosen model's fields shown in the boxes and texts.
+  void ShowFactoryEntry();
+  // Whether the connected module is the chosen model: Send to Target and
+  // "WRONG MODULE" follow.
+  void CheckTargetModule();
+  // The Data of WriteHardwareConfig for the chosen model: its record (type,
+  // hardware version, serial number) at the record of address 0 or 1.
+  void BuildHardwareConfigData();
+  // The serial number YYWWNNN as a number, and as the panel shows a module's
+  // serial number (a leading 0 when it is 999999 or less).
+  static uint32_t SerialNumberValue(int year, int week, int number);
+  static std::string SerialNumberText(uint32_t serial);
 
   // ---- the machine ----
   // One step (called by the timer while Running is set).
@@ -128,8 +160,11 @@ class FlashEngine : public UpgradeLoadResult, public UpgradeHistory {
       ExpandButton{">>"}, SerialNum{"Send to Target"};
   PgmTimer TimeSliceTimer{kTickMs, true};
   PgmFileDialog OpenFileDialog1;
-  // The factory panel's model lines: "M7340" + suffix of each named entry.
-  PgmLines FactoryModels;
+  // The factory panel: the model lines ("M7340" + suffix of each named
+  // entry), the serial number's and the hardware version's boxes, and the
+  // texts of what the module reports and what will be written.
+  PgmComboBox modulebox, yearbox, weekbox, numberbox, majorbox, minorbox;
+  PgmText module_number_text, serialtext, Changeserialtext, FullHW, changeversiontext, WrongModule;
 
   // ---- the machine's members ----
   unitlink::MachineState State;
@@ -175,15 +210,19 @@ class FlashEngine : public UpgradeLoadResult, public UpgradeHistory {
  protected:
   // Start System has sent its message: the dialog closes.
   virtual void CloseDialog() {}
+  // The upgrade ended at a limit: the failure report is shown (modally,
+  // reading the history) and freed before the machine goes on.
+  virtual void ShowFailureReport() {}
 
  private:
   // A message box of the machine: the machine does not step while it shows.
   int Ask(const std::string& caption, const std::string& text, platform::MsgIcon icon, unsigned buttons);
-  // The stages that follow the flash-write reply and the failure report
-  // are not there yet: the machine stops where they begin.
-  void StopAtNextStage();
   // A limit was reached: the terminating event, the file buttons, state 400.
   void Terminate(uint16_t event, uint8_t count, int32_t value = 0);
+  // A counted time-out of a waiting state that has one (false for the
+  // others): its counter, text and event, then the state it sends again
+  // from or the failure report.
+  bool CountedTimeout();
   // "once ", "twice ", "three times " for a counter after its increment.
   static std::string CountWord(int count);
   void StoreHardwareTable();
@@ -196,7 +235,33 @@ class FlashEngine : public UpgradeLoadResult, public UpgradeHistory {
   // status and the request, then its waiting state. False while delayed.
   bool Request(const char* activity, uint8_t command, uint32_t next);
   void TransferStep();
+  // A block about to be sent: the first, the last of `total` or a middle
+  // one, recorded with its own counter (operating code or boot code).
+  void RecordBlockSent(int total, bool boot);
+  // The second status line of a block sent, with the retry when there is one.
+  void ShowBlockProgress(const char* packet, int total);
+  // After the flash-write reply: the error condition, the boot code and
+  // the check of the new version.
+  void DiagnosisStep();
+  void BootCodeStep();
+  void VerificationStep();
+  void FactoryStep();
   void EndStep();
+  // The error reply of state 30 judged by its bits.
+  void JudgeErrorCondition(uint8_t flags);
+  // One finding of the error reply: its counter up; at its limit the
+  // terminating text and the end of the upgrade, else the text that tries
+  // again and the next state (after 200 ticks when `wait`).
+  void ErrorFinding(uint8_t& counter, int limit, uint16_t event, uint16_t endEvent, const std::string& again,
+                    const std::string& ends, uint32_t next, bool wait = true);
+  // The write is sent again after a possible problem was found.
+  void ResendWrite(uint16_t event, int32_t value);
+  // The serial number and hardware version of a HardwareTable entry shown
+  // in the panel's texts.
+  void ShowTargetRecord(int address);
+  bool FactoryEntryChosen() const;
+  // The year, week, number, major and minor boxes' lines.
+  void FillFactoryBoxes();
   // The engine's reply frame.
   const uint8_t* Reply() const;
 

@@ -1,7 +1,9 @@
 // The firmware dialog's upgrade machine: one state per 10 ms tick. It
-// connects to the unit's boot code, reads the module configuration, and
-// sends an upgrade file block by block up to the reply to the flash-write
-// command, recording every step in the upgrade history.
+// connects to the unit's boot code, reads the module configuration, sends
+// an upgrade file block by block up to the reply to the flash-write command
+// (recording every step in the upgrade history), and has the end states and
+// Start System. What follows the flash-write reply is in FlashCompletion.cpp,
+// the factory panel's write in FactoryPanel.cpp.
 #include <cstring>
 
 #include "common/unitframe/UnitCommand.h"
@@ -53,6 +55,42 @@ void FlashEngine::RunUpgrade() {
     case StartFlashWrite:
     case AwaitFlashWrite:
       TransferStep();
+      break;
+    case RequestWriteErrors:
+    case AwaitWriteErrors:
+      DiagnosisStep();
+      break;
+    case BootCode:
+    case BootCodeCommand:
+    case AwaitBootCodeCommand:
+    case InitialiseExpander:
+    case AwaitInitialise:
+    case RestartProgramMode:
+    case AwaitRestart:
+    case BootCodeDone:
+    case BootPrepareTransfer:
+    case AwaitBootPrepare:
+    case ReadBootBlock:
+    case SendBootBlock:
+    case AwaitBootBlock:
+      BootCodeStep();
+      break;
+    case VerifyProgramMode:
+    case AwaitVerifyProgramMode:
+    case RequestNewFirmware:
+    case AwaitNewFirmware:
+      VerificationStep();
+      break;
+    case FactoryWrite:
+    case FactoryWait:
+    case FactoryWriteSerial:
+    case FactoryAwaitSerial:
+    case FactoryReadBack:
+    case FactoryAwaitReadBack:
+    case FactoryCompare:
+    case FactoryErrorBits:
+    case FactoryAwaitErrorBits:
+      FactoryStep();
       break;
     default:
       EndStep();
@@ -213,6 +251,29 @@ void FlashEngine::ConnectionStep() {
 // ---------------------------------------------------------------------------
 // The operating-code transfer (states 20-28)
 
+void FlashEngine::RecordBlockSent(int total, bool boot) {
+  if (BlockIndex == 0) {
+    ++(boot ? FirstBootBlocksSent : FirstBlocksSent);
+    RecordEvent(boot ? evFirstBootBlockSent : evFirstBlockSent);
+  } else if (BlockIndex == total - 1) {
+    ++(boot ? LastBootBlocksSent : LastBlocksSent);
+    RecordEvent(boot ? evLastBootBlockSent : evLastBlockSent);
+  } else {
+    ++(boot ? MiddleBootBlocksSent : MiddleBlocksSent);
+    RecordRecentBlock(boot ? evMiddleBootBlockSent : evMiddleBlockSent);
+  }
+}
+
+void FlashEngine::ShowBlockProgress(const char* packet, int total) {
+  std::string suffix;
+  if (RetryCount != 0) {
+    DetailText = "Communication error - retry " + std::to_string(RetryCount);
+    suffix = "  " + DetailText;
+  }
+  ShowStatus(ProgressText, std::string("Sending ") + packet + " number " + std::to_string(BlockIndex + 1) + " of " +
+                               std::to_string(total) + suffix + ".");
+}
+
 void FlashEngine::TransferStep() {
   switch (State) {
     case TakeFile:
@@ -300,16 +361,7 @@ void FlashEngine::TransferStep() {
     case SendBlock: {
       if (DelayPending()) break;
       const int total = TransferTotal();
-      if (BlockIndex == 0) {
-        ++FirstBlocksSent;
-        RecordEvent(evFirstBlockSent);
-      } else if (BlockIndex == total - 1) {
-        ++LastBlocksSent;
-        RecordEvent(evLastBlockSent);
-      } else {
-        ++MiddleBlocksSent;
-        RecordRecentBlock(evMiddleBlockSent);
-      }
+      RecordBlockSent(total, false);
       if (IsP2Archive()) {
         UpgradeTransactionId = P2TransactionId(BlockIndex, BlockTotal);
         SendFrame(UnitCommand::WriteUpgradeFileBlock, SelectedModule, UpgradeTransactionId);
@@ -317,13 +369,7 @@ void FlashEngine::TransferStep() {
         SendFrame(UnitCommand::WriteFirmwareBlock, SelectedModule, uint8_t(HeaderBlock + BlockIndex));
       }
       Ticks = 100;
-      std::string suffix;
-      if (RetryCount != 0) {
-        DetailText = "Communication error - retry " + std::to_string(RetryCount);
-        suffix = "  " + DetailText;
-      }
-      ShowStatus(ProgressText, "Sending packet number " + std::to_string(BlockIndex + 1) + " of " +
-                                   std::to_string(total) + suffix + ".");
+      ShowBlockProgress("packet", total);
       State = AwaitBlock;
       break;
     }
@@ -451,19 +497,13 @@ void FlashEngine::TransferStep() {
 // ---------------------------------------------------------------------------
 // After the transfer, and the end states
 
-void FlashEngine::StopAtNextStage() {
-  Running = 0;
-  Upgrading = 0;
-  MainForm->FirmwareUpgradeRunning = 0;
-  EnableFileButtons(true);
-}
-
 void FlashEngine::EndStep() {
   switch (State) {
-    case RequestWriteErrors:
-    case BootCode:
     case FailureReport:
-      StopAtNextStage();
+      // The machine stops; the report reads the history while it shows.
+      MainForm->FirmwareUpgradeRunning = 0;
+      Running = 0;
+      ShowFailureReport();
       break;
     case UnitLost:
       Ask("Error", "Cannot complete task.\n" + DetailText, platform::MsgIcon::None, platform::mbOK);

@@ -1,6 +1,7 @@
 // The states of the firmware dialog's upgrade machine, named, with the
 // numbers of the machine's description. Connect starts it at 0, Send at 20,
-// Start System at 300; 18 is the resting state between upgrades.
+// Start System at 300, the factory panel's Send to Target at 58; 18 is the
+// resting state between upgrades.
 #pragma once
 #include <cstdint>
 
@@ -35,15 +36,33 @@ constexpr uint32_t AwaitFlashWrite = 28;
 constexpr uint32_t RequestWriteErrors = 29;
 constexpr uint32_t AwaitWriteErrors = 30;
 constexpr uint32_t BootCode = 31;
+constexpr uint32_t BootCodeCommand = 32;      // the module upgrades its boot code
+constexpr uint32_t AwaitBootCodeCommand = 33;
+constexpr uint32_t InitialiseExpander = 34;
+constexpr uint32_t AwaitInitialise = 35;
 constexpr uint32_t RestartProgramMode = 36;   // PROGRAM mode after the boot code
 constexpr uint32_t AwaitRestart = 37;
+constexpr uint32_t BootCodeDone = 38;
 constexpr uint32_t BootPrepareTransfer = 320; // a main module's boot-code transfer
 constexpr uint32_t AwaitBootPrepare = 321;
+constexpr uint32_t ReadBootBlock = 322;
 constexpr uint32_t SendBootBlock = 323;
 constexpr uint32_t AwaitBootBlock = 324;
+// Checking the firmware version the module reports after its restart.
+constexpr uint32_t VerifyProgramMode = 380;
+constexpr uint32_t AwaitVerifyProgramMode = 381;
+constexpr uint32_t RequestNewFirmware = 382;
+constexpr uint32_t AwaitNewFirmware = 383;
 // The factory panel's write to the module.
 constexpr uint32_t FactoryWrite = 58;
 constexpr uint32_t FactoryWait = 59;          // repeats its request as state 2 does
+constexpr uint32_t FactoryWriteSerial = 60;
+constexpr uint32_t FactoryAwaitSerial = 61;
+constexpr uint32_t FactoryReadBack = 62;
+constexpr uint32_t FactoryAwaitReadBack = 63;
+constexpr uint32_t FactoryCompare = 64;
+constexpr uint32_t FactoryErrorBits = 65;
+constexpr uint32_t FactoryAwaitErrorBits = 66;
 // End states.
 constexpr uint32_t UnitLost = 100;            // "Cannot complete task."
 constexpr uint32_t Halted = 101;

@@ -1,0 +1,23 @@
+#include "platform/core/FileNames.h"
+
+namespace platform {
+
+std::string FilePathOf(const std::string& name) {
+  const size_t slash = name.find_last_of('/');
+  return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+std::string FileNameOf(const std::string& name) {
+  const size_t slash = name.find_last_of('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+std::string WithExactExtension(const std::string& name, const std::string& ext) {
+  const size_t slash = name.find_last_of('/');
+  const size_t dot = name.find_last_of('.');
+  const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  if (hasExt && name.compare(dot, std::string::npos, ext) == 0) return name;
+  return (hasExt ? name.substr(0, dot) : name) + ext;
+}
+
+}  // namespace platform
