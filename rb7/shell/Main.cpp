@@ -108,7 +108,7 @@ TMainForm::TMainForm(QWidget* parent) : TForm(parent, "MainForm") {
   views->setContentsMargins(4, 4, 4, 4);
   AlarmListView = new TFrameAlarmList(Panel2);
   RelayListView = new TFrameOutputList(Panel2);
-  GroupView = new TFrameGroup(Panel2);
+  GroupView = new TFrameGroup(Panel2, this);
   GeneralView = new TFrameGeneral(Panel2);
   ReportsView = new TFrameReportsView(Panel2);
   ConnectViewFrame = new TFrameConnect(Panel2);

@@ -19,6 +19,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Vcl.h"
 #include "rb7/database/Host.h"
+#include "rb7/shell/CalloutHost.h"
 #include "rb7/shell/Connectframe.h"
 #include "rb7/unitcomm/FactoryRecord.h"
 #include "rb7/unitcomm/PgmHost.h"
@@ -37,7 +38,7 @@ struct TMsg {
   unsigned message = 0;
 };
 
-class TMainForm : public vcl::TForm, public Host, public PgmHost {
+class TMainForm : public vcl::TForm, public Host, public PgmHost, public CalloutHost {
  public:
   explicit TMainForm(QWidget* parent = nullptr);
   ~TMainForm() override;
@@ -79,10 +80,9 @@ class TMainForm : public vcl::TForm, public Host, public PgmHost {
   std::string WindowsVersionText;
   uint8_t Wow64 = 0;
   std::string UsbSerialText;
-  // Command letters the directory line editor proposes for a new phone and
-  // a new radio line; a 0 byte ends each list.
-  uint8_t PhoneDefaults[10] = {};
-  uint8_t RadioDefaults[10] = {};
+  // PhoneDefaults and RadioDefaults, the command letters the directory line
+  // editor proposes for a new phone and a new radio line, come with
+  // CalloutHost.
   uint8_t ProgramViewShown = 0;
   uint8_t VoiceEditorOpen = 0;
 
@@ -102,7 +102,7 @@ class TMainForm : public vcl::TForm, public Host, public PgmHost {
   void PlaceWindow();
 
   // ---- views (MainViews.cpp) ----
-  int CountGroupsInUse() const;
+  int CountGroupsInUse() const override;
   void ResetViews();
   void HideAllViews();
   void RunVerify();

@@ -66,25 +66,9 @@ Failure Warning911(int row) {
   return f;
 }
 
-// The two pager frequencies "A/B", each 100-2500 Hz, rewritten with one
-// decimal each.
+// The two pager frequencies "A/B", rewritten with one decimal each.
 std::optional<Failure> CheckTwoTone(int row, std::string& value) {
-  const std::string invalidA = "2 Tone - Invalid tone A. Use the format 123.4 or 1234.5 for the frequency.";
-  const size_t slash = value.find('/');
-  if (slash == std::string::npos)
-    return Refusal(row, "2 Tone - Invalid format. The / character must be used between the two frequencies.",
-                   ToneCaption);
-  // Tone A needs at least three characters before the "/".
-  if (slash < 3) return Refusal(row, invalidA, ToneCaption);
-  double a, b;
-  if (!platform::TryStrToFloat(platform::Trim(value.substr(0, slash)), a)) return Refusal(row, invalidA, ToneCaption);
-  if (!platform::TryStrToFloat(platform::Trim(value.substr(slash + 1)), b))
-    return Refusal(row, "2 Tone - Invalid tone B. Use the format 123.4 or 1234.5 for the frequency.", ToneCaption);
-  if (a < 100 || a > 2500)
-    return Refusal(row, "2 Tone - Invalid tone A. Allowed range is between 100.0 and 2500.0 Hz.", ToneCaption);
-  if (b < 100 || b > 2500)
-    return Refusal(row, "2 Tone - Invalid tone B. Allowed range is between 100.0 and 2500.0 Hz.", ToneCaption);
-  value = platform::FormatFloat("0.0", a) + "/" + platform::FormatFloat("0.0", b);
+  if (auto fault = commandrows::CheckTwoTone(value)) return Refusal(row, *fault, ToneCaption);
   return std::nullopt;
 }
 
@@ -117,9 +101,6 @@ std::optional<Failure> CheckEmail(int row, const std::string& address) {
 }
 
 }  // namespace
-
-const char* const OtherVoiceNote = "(announce alarms once)";
-const char* const EndCallNote = "(end call)";
 
 bool CommandTakesValue(char letter) {
   switch (letter) {
@@ -167,13 +148,6 @@ std::string CommandWord(char letter) {
     default:
       return "";
   }
-}
-
-std::string DialVoiceNote(int options) {
-  if (!(options & VoiceCustom)) return "(repeat alarms for 1 minute)";
-  const int count = options & VoiceCountMask;
-  if (count == 1) return "(speak alarms once)";
-  return "(speak alarms " + std::to_string(count) + " times)";
 }
 
 Rows ParseLine(const std::string& line) {
@@ -250,32 +224,6 @@ std::optional<int> AddActivity(Rows& rows, int currentRow, char letter) {
   for (int i = RowCount - 1; i > p; --i) rows[size_t(i)] = rows[size_t(i - 1)];
   rows[size_t(p)] = NewRow(letter, ActivityPlaceholder(letter));
   return p;
-}
-
-void DeleteRow(Rows& rows, int currentRow) {
-  if (currentRow <= 0) {
-    rows = Rows{};
-    return;
-  }
-  for (int i = std::min(currentRow, RowCount - 1); i + 1 < RowCount; ++i) rows[size_t(i)] = rows[size_t(i + 1)];
-  rows[RowCount - 1] = Row{};
-}
-
-void FollowEmailList(Rows& rows, int r) {
-  if (rows[0].Letter != 'Y' || r <= 0 || r >= RowCount) return;
-  Row& previous = rows[size_t(r - 1)];
-  previous.Value = platform::Trim(previous.Value);
-  if (previous.Value.empty()) {
-    rows[size_t(r)] = Row{};
-  } else {
-    rows[size_t(r)].Letter = 'Y';
-    rows[size_t(r)].Tag = 1;
-  }
-}
-
-bool RowSelectable(const Rows& rows, int r) {
-  if (r < 0 || r >= RowCount) return false;
-  return r == 0 || !rows[size_t(r)].Empty() || !rows[size_t(r - 1)].Empty();
 }
 
 std::optional<Failure> CheckValues(Rows& rows) {

@@ -7,38 +7,30 @@
 #include <optional>
 #include <string>
 
+#include "common/commandrows/CommandRows.h"
 #include "platform/core/Prompt.h"
 
 namespace directoryline {
 
-constexpr int RowCount = 12;
-
-struct Row {
-  char Letter = 0;    // the command letter; 0 = an empty row
-  std::string Value;  // the text of the value cell
-  // 1 when the command takes a value; for a VOICE row the voice options
-  // byte (0 = the standard announcement).
-  int Tag = 0;
-  bool Empty() const { return Letter == 0; }
-};
-using Rows = std::array<Row, RowCount>;
+// The rows, the voice options byte and the row edits both editors share.
+using commandrows::Row;
+using commandrows::RowCount;
+using commandrows::Rows;
+using commandrows::VoiceAckPrompt;
+using commandrows::VoiceCmdPrompt;
+using commandrows::VoiceCountMask;
+using commandrows::VoiceCustom;
+using commandrows::DialVoiceNote;
+using commandrows::EndCallNote;
+using commandrows::OtherVoiceNote;
+using commandrows::DeleteRow;
+using commandrows::FollowEmailList;
+using commandrows::RowSelectable;
 
 // F, G, P, Q, T, W and Y take a value written behind the letter.
 bool CommandTakesValue(char letter);
 // The word shown for a command ("DIAL", "RADIO" ...); empty for other letters.
 std::string CommandWord(char letter);
-
-// ---- Voice options byte of a VOICE row ----
-constexpr int VoiceCustom = 0x80;     // custom alarm announcement
-constexpr int VoiceAckPrompt = 0x10;  // speak "Enter Ack Code" with the announcement
-constexpr int VoiceCmdPrompt = 0x20;  // speak "Enter Command Code" while off hook
-constexpr int VoiceCountMask = 0x0F;  // times the alarms are spoken (1-9)
-// The note a VOICE row of a DIAL line shows for its options byte.
-std::string DialVoiceNote(int options);
-// The note of a VOICE row in any other line.
-extern const char* const OtherVoiceNote;
-// The note in the command cell after the last command of a DIAL line.
-extern const char* const EndCallNote;
 
 // ---- Reading and writing ----
 // The rows of a line: empty for an empty line or one beginning with LF;
@@ -57,15 +49,6 @@ bool SetFunction(Rows& rows, char letter);
 // or above currentRow, the rows from there moving down. Returns the row it
 // went to, or nothing when all rows are taken.
 std::optional<int> AddActivity(Rows& rows, int currentRow, char letter);
-// Delete: row 0 clears every row (the other commands depend on it); a later
-// row is removed and the rows below move up.
-void DeleteRow(Rows& rows, int currentRow);
-// The e-mail list grows by clicking the next value cell: in an e-mail line
-// row r (above 0) becomes an e-mail row when row r - 1 holds an address,
-// else an empty row. Other lines are left alone.
-void FollowEmailList(Rows& rows, int r);
-// True when row r can be selected: row 0, or row r or row r - 1 holds a command.
-bool RowSelectable(const Rows& rows, int r);
 
 // ---- Checks of OK ----
 // A refusal: where the editor puts the selection and focus, and what it

@@ -338,16 +338,16 @@ void TDirectoryLine::ShowVoiceOptions(int options) {
     bool& flag;
     ~Reset() { flag = false; }
   } reset{showingOptions_};
-  const bool custom = (options & VoiceCustom) != 0;
-  PhoneAckReqCheckBox->SetChecked(!custom || (options & VoiceAckPrompt));
-  PhoneCmdReqCheckBox->SetChecked(!custom || (options & VoiceCmdPrompt));
-  VoiceCountComboBox->SetItemIndex((custom ? options & VoiceCountMask : 3) - 1);
-  CustomVoiceCheckBox->SetChecked(custom);
+  const commandrows::VoiceControls c = commandrows::VoiceControlsOf(options);
+  PhoneAckReqCheckBox->SetChecked(c.ackPrompt);
+  PhoneCmdReqCheckBox->SetChecked(c.cmdPrompt);
+  VoiceCountComboBox->SetItemIndex(c.countIndex);
+  CustomVoiceCheckBox->SetChecked(c.custom);
 }
 
 int TDirectoryLine::VoiceOptionsOfControls() const {
-  return (VoiceCountComboBox->ItemIndex() + 1) + (PhoneAckReqCheckBox->Checked() ? VoiceAckPrompt : 0) +
-         (PhoneCmdReqCheckBox->Checked() ? VoiceCmdPrompt : 0) + (CustomVoiceCheckBox->Checked() ? VoiceCustom : 0);
+  return commandrows::VoiceOptionsOf({CustomVoiceCheckBox->Checked(), PhoneAckReqCheckBox->Checked(),
+                                      PhoneCmdReqCheckBox->Checked(), VoiceCountComboBox->ItemIndex()});
 }
 
 void TDirectoryLine::StoreVoiceOptions(bool showNote) {

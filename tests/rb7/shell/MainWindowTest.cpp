@@ -13,6 +13,7 @@
 #include "rb7/shell/Connectframe.h"
 #include "rb7/shell/Framealarmlist.h"
 #include "rb7/shell/Framegeneral.h"
+#include "rb7/shell/Directoryline.h"
 #include "rb7/shell/Framegroup.h"
 #include "rb7/shell/Frameoutputlist.h"
 #include "rb7/shell/Framereports.h"
@@ -106,6 +107,33 @@ TEST_F(MainWindowTest, GroupsInUseIsTheHighestEnabledGroupAfterTheFirst) {
     f.ResetViews();
     EXPECT_EQ(f.GroupsInUse, c.inUse);
   }
+}
+
+TEST_F(MainWindowTest, TheCalloutPageShowsTheGroupsAndTheLineDialogRemembersItsListsInTheWindow) {
+  TMainForm& f = Start();
+  f.ActivitiesPageBtnClick(f.ActivitiesPageBtn);
+  ASSERT_EQ(f.GroupView->GroupTabControl->Tabs().Count(), 2);
+  EXPECT_EQ(f.GroupView->GroupTabControl->Tabs()[0], "Main Directory");
+  EXPECT_EQ(f.GroupView->ShiftTabBox->Tabs()[0], "Directory");
+  EXPECT_NE(f.GroupView->DirGrid->Cells(0, 0).find("Radio announcement"), std::string::npos);
+  // The row after the last line is a telephone line without number; the
+  // line dialog's DIAL line becomes the window's remembered list, which the
+  // settings file keeps.
+  f.GroupView->DirGrid->SetRow(1);
+  f.GroupView->DirGridClick(f.GroupView->DirGrid);
+  modal.Queue([](vcl::TForm& form) {
+    auto& d = static_cast<rb7::TDirectoryLine&>(form);
+    vcl::testing::Retype(d.ValueEdits[0], "5551234");
+    vcl::testing::Click(d.CommandEdits[1]);
+    vcl::testing::Click(d.AlertBtn);
+    vcl::testing::Click(d.OkBtn);
+  });
+  f.GroupView->DirAdvancedEditBtnClick(f.GroupView->DirAdvancedEditBtn);
+  EXPECT_EQ(rb7::Directory(0)->Lines[1], "P5551234N\n");
+  EXPECT_EQ(f.PhoneDefaults[0], 'P');
+  EXPECT_EQ(f.PhoneDefaults[1], 'N');
+  EXPECT_EQ(f.PhoneDefaults[2], 0);
+  EXPECT_EQ(f.Changed, 1);
 }
 
 TEST_F(MainWindowTest, ADialogClosingReactivatesTheWindowWithTheSameUsbFormsAndAScanDue) {
