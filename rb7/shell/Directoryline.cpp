@@ -74,18 +74,18 @@ TDirectoryLine::TDirectoryLine(QWidget* owner, CalloutHost& host) : TForm(owner,
 
   auto* activities = new vcl::TGroupBox(this, "ActivityGroupBox", "Activity");
   auto* al = new QVBoxLayout(activities);
-  struct Spec {
+  struct ButtonMake {
     vcl::TButton*& button;
     const char* name;
     const char* caption;
     char letter;
     int help;
   };
-  for (const Spec& s : {Spec{VoiceBtn, "VoiceBtn", "&VOICE", 'V', 710}, Spec{AlertBtn, "AlertBtn", "A&LERT", 'N', 711},
-                        Spec{WaitSBtn, "WaitSBtn", "&WAIT", 'W', 707}, Spec{DtmfBtn, "DtmfBtn", "DTM&F", 'Q', 712},
-                        Spec{TwoToneBtn, "TwoToneBtn", "&2 TONE", 'T', 715},
-                        Spec{FiveToneBtn, "FiveToneBtn", "&5 TONE", 'F', 716},
-                        Spec{SignalBtn, "SignalBtn", "&SIGNAL", 'S', 713}}) {
+  for (const ButtonMake& s : {ButtonMake{VoiceBtn, "VoiceBtn", "&VOICE", 'V', 710}, ButtonMake{AlertBtn, "AlertBtn", "A&LERT", 'N', 711},
+                        ButtonMake{WaitSBtn, "WaitSBtn", "&WAIT", 'W', 707}, ButtonMake{DtmfBtn, "DtmfBtn", "DTM&F", 'Q', 712},
+                        ButtonMake{TwoToneBtn, "TwoToneBtn", "&2 TONE", 'T', 715},
+                        ButtonMake{FiveToneBtn, "FiveToneBtn", "&5 TONE", 'F', 716},
+                        ButtonMake{SignalBtn, "SignalBtn", "&SIGNAL", 'S', 713}}) {
     s.button = new vcl::TButton(activities, s.name, s.caption);
     s.button->SetHelpContext(s.help);
     const char c = s.letter;
