@@ -16,55 +16,13 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/Prompt.h"
-#include "platform/cp210x/Manufacturing.h"
 #include "platform/vcl/testing/VclTesting.h"
+#include "tests/support/EditorShellFixture.h"
 #include "vesk/database/TableAccess.h"
 #include "vesk/shell/Main.h"
 
-class ShellTest : public ::testing::Test {
+class ShellTest : public EditorShellTest<TMainForm> {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(root_.isValid());
-    vcl::SetSettingsBase(Path("config"));
-    QDir().mkpath(QString::fromStdString(Path("program")));
-    vcl::SetProgramFolder(Path("program") + "/");
-    vcl::SetHelpFolder("");
-    help = std::make_unique<vcl::ScopedRecordingHelp>();
-    // The USB search sees an empty fake sysfs tree, and the user chose
-    // never to see its form: the current folder (the window's program
-    // folder) holds "usbInfo.usi" saying so.
-    previousFolder_ = QDir::currentPath();
-    QDir::setCurrent(root_.path());
-    WriteFile(Path("usbInfo.usi"), std::string("\x01\0\0\0\0\0\0\0\0\0", 10));
-    cp210x::Configure({Path("usb/sys"), Path("usb/dev"), {"CP210xManufacturing1.DLL", "CP210xManufacturing2.DLL"}});
-  }
-  void TearDown() override {
-    form.reset();
-    help.reset();
-    vcl::SetSettingsBase("");
-    vcl::SetProgramFolder("");
-    cp210x::ResetConfig();
-    QDir::setCurrent(previousFolder_);
-  }
-
-  // A path below the temporary folder.
-  std::string Path(const std::string& relative) const { return root_.path().toStdString() + "/" + relative; }
-
-  // Starts the editor: creates the main window and shows it (first showing
-  // and activation).
-  TMainForm& Start() {
-    form = std::make_unique<TMainForm>();
-    vcl::testing::ShowForm(*form);
-    return *form;
-  }
-  // Ends the editor: the window closes and is destroyed (settings written).
-  void Quit() {
-    if (!form) return;
-    form->Close();
-    form.reset();
-  }
-
   // Puts a module into a slot the way a loaded file has it (module record
   // and the general record's module list), leaving the changed flag alone.
   static void PlaceModule(int slot, int type) {
@@ -91,17 +49,6 @@ class ShellTest : public ::testing::Test {
     table::General().Encode(&local);
   }
 
-  static std::string ReadFile(const std::string& name) {
-    QFile f(QString::fromStdString(name));
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll().toStdString();
-  }
-  static void WriteFile(const std::string& name, const std::string& bytes) {
-    QDir().mkpath(QFileInfo(QString::fromStdString(name)).absolutePath());
-    QFile f(QString::fromStdString(name));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes.data(), qint64(bytes.size()));
-  }
   // A picture of the widget in the screenshot folder, written under a
   // private name and renamed, so a reader (or another run of the suite in
   // the same build folder) never sees a half-written picture.
@@ -115,16 +62,4 @@ class ShellTest : public ::testing::Test {
     QFile::rename(part, file);
   }
   void WriteSettings(const std::string& text) { WriteFile(TMainForm::SettingsFile(), text); }
-  std::string Setting(const std::string& section, const std::string& key) const {
-    return vcl::TIniFile(TMainForm::SettingsFile()).ReadString(section, key, "<absent>");
-  }
-
-  platform::ScopedScriptedPrompts prompts;
-  vcl::testing::ModalResponder modal;
-  std::unique_ptr<vcl::ScopedRecordingHelp> help;
-  std::unique_ptr<TMainForm> form;
-
- private:
-  QTemporaryDir root_;
-  QString previousFolder_;
 };
