@@ -516,10 +516,13 @@ void PortManager() {
       break;
     case sPort_WaitForRun:
       if (mode == kModeRun || mode == kModeAuto) {
-        // The port says it is ready only once its network has been checked:
-        // recipients taken before the first carrier check would be dropped
-        // when that check found the network and restarted the port.
-        if (wwwLastResult == kLastResultUnknown) CheckCarriers();
+        // The networks are checked afresh for the configuration now in
+        // force before the port says it is ready: a check made while the
+        // blocks were written judged the interfaces (and error masks) of the
+        // configuration before, and recipients taken before the first check
+        // would be dropped when it found the network and restarted the port.
+        plcLastResult = wwwLastResult = kLastResultUnknown;
+        CheckCarriers();
         port0StateCmdValue = kNoCommand;
         Report(0);
         SetPortMgrState(sPortInitializing);

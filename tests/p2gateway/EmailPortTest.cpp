@@ -289,6 +289,24 @@ TEST_F(EmailPortTest, APortThatRunsBeforeTheFirstCarrierExpiryChecksItsNetworkBe
   EXPECT_EQ(reported_, (std::vector<int>{0, 1, 6, 7, 9}));
 }
 
+TEST_F(EmailPortTest, ReachingRunChecksTheNetworksOfTheConfigurationInForce) {
+  // Two networks, eth1 down: the watch raises the web network error.
+  HostSetSetting("net.eth1.running", "0");
+  Tick100(101);
+  ASSERT_EQ(major_error_flags.load(), kModuleErrorWebNetwork);
+  // A new configuration puts the web interface on eth0, which is up.
+  SetModuleMode(kModeProgram);
+  mgrRestartMask = kRestartEmailPort;
+  ASSERT_TRUE(StepUntil([] { return portMgrState == sPort_WaitForRun; }));
+  generalDbase.oneNetwork = true;
+  snprintf(wwwNetwork, sizeof wwwNetwork, "eth0");
+  SetModuleMode(kModeRun);
+  ASSERT_TRUE(StepUntil([] { return portMgrState == sPortIdle; }));
+  EXPECT_EQ(major_error_flags.load(), 0);
+  EXPECT_TRUE(wwwNetworkUp);
+  EXPECT_EQ(port0State, 1);
+}
+
 TEST_F(EmailPortTest, TheReminderAsksForAReadEveryFiftyOneExpiries) {
   int sets = 0;
   for (int i = 0; i < 51 * 3; ++i) {
