@@ -1,6 +1,7 @@
 #include "platform/vcl/Reports.h"
 
 #include "platform/core/SafeFile.h"
+#include "platform/vcl/Printing.h"
 
 #include <QPageLayout>
 #include <QPrinter>
@@ -82,6 +83,15 @@ void PrintReport(const TRichEdit& edit, QPrinter& printer, const std::string& ti
                     std::max(0.0, paper.height() - inches(area.Bottom)));
   printer.setPageMargins(margins, QPageLayout::Inch);
   doc->print(&printer);
+}
+
+void PrintReportFromDialog(const TRichEdit& edit, const platform::PrintDialogRequest& dialog,
+                           const std::string& title, const TRect& area) {
+  std::optional<platform::PrintSetup> setup = platform::Prompts().PrintDialog(dialog);
+  if (!setup) return;
+  QPrinter printer(QPrinter::HighResolution);
+  ApplyPrintSetup(printer, *setup);
+  PrintReport(edit, printer, title, area);
 }
 
 }  // namespace vcl

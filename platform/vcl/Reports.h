@@ -34,5 +34,9 @@ void SaveReport(TRichEdit& edit, platform::FileDialogRequest& dialog, const std:
 // holds only a form feed ends the page. The text lies within area, in
 // printer pixels at 600 dots per inch.
 void PrintReport(const TRichEdit& edit, QPrinter& printer, const std::string& title, const TRect& area);
+// Runs the print dialog and, when it is confirmed, prints as PrintReport on
+// the printer or file it chose.
+void PrintReportFromDialog(const TRichEdit& edit, const platform::PrintDialogRequest& dialog,
+                           const std::string& title, const TRect& area);
 
 }  // namespace vcl

@@ -7,7 +7,6 @@
 #include <QVBoxLayout>
 
 #include "platform/vcl/Placement.h"
-#include "platform/vcl/Printing.h"
 #include "platform/vcl/Reports.h"
 #include "rb7/database/SummaryReport.h"
 
@@ -124,11 +123,8 @@ void TSummaryForm::PrintTo(QPrinter& printer) const {
 }
 
 void TSummaryForm::PrintSummaryClick(vcl::TObject*) {
-  std::optional<platform::PrintSetup> setup = platform::Prompts().PrintDialog(PrintSummaryDialog);
-  if (!setup) return;
-  QPrinter printer(QPrinter::HighResolution);
-  vcl::ApplyPrintSetup(printer, *setup);
-  PrintTo(printer);
+  vcl::PrintReportFromDialog(*SummaryMemo, PrintSummaryDialog, FormCaption,
+                             vcl::TRect{PageLeft, PageTop, PageRight, PageBottom});
 }
 
 }  // namespace rb7

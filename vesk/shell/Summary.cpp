@@ -7,7 +7,6 @@
 #include <QVBoxLayout>
 
 #include "platform/core/Strings.h"
-#include "platform/vcl/Printing.h"
 #include "platform/vcl/Reports.h"
 #include "vesk/database/SummaryReport.h"
 #include "vesk/shell/Placement.h"
@@ -88,10 +87,6 @@ void TSummaryForm::PrintTo(QPrinter& printer) const {
 }
 
 void TSummaryForm::PrintSummaryClick(vcl::TObject*) {
-  platform::PrintDialogRequest request = PrintSummaryDialog;
-  std::optional<platform::PrintSetup> setup = platform::Prompts().PrintDialog(request);
-  if (!setup) return;
-  QPrinter printer(QPrinter::HighResolution);
-  vcl::ApplyPrintSetup(printer, *setup);
-  PrintTo(printer);
+  vcl::PrintReportFromDialog(*SummaryMemo, PrintSummaryDialog, FormCaption,
+                             vcl::TRect{PageLeft, PageTop, PageRight, PageBottom});
 }
