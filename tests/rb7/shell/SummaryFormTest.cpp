@@ -12,6 +12,7 @@
 #include "platform/core/Prompt.h"
 #include "platform/core/SafeFile.h"
 #include "platform/vcl/testing/VclTesting.h"
+#include "tests/support/ReportFormTesting.h"
 #include "rb7/database/SummaryReport.h"
 #include "rb7/shell/Summary.h"
 #include "rb7/unitcomm/Pgm.h"
@@ -123,21 +124,8 @@ TEST_F(SummaryFormTest, RichTextCentresTheHeadingsAlone) {
 
 TEST_F(SummaryFormTest, AnExistingFileIsOverwrittenOnlyWhenConfirmed) {
   TSummaryForm& form = Shown(false);
-  const std::string path = Path("old.txt");
-  for (int answer : {int(platform::mrCancel), int(platform::mrOk)}) {
-    { std::ofstream(path) << "old"; }
-    prompts_.Clear();
-    prompts_.QueueFile(path, 1);
-    prompts_.QueueAnswer(answer);
-    vcl::testing::Click(form.SaveSummary);
-    auto shown = prompts_.Messages();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].caption, "Save As...");
-    EXPECT_EQ(shown[0].text, path + " exists - overwrite?");
-    EXPECT_EQ(shown[0].buttons, unsigned(platform::mbOKCancel));
-    EXPECT_EQ(shown[0].icon, platform::MsgIcon::Warning);
-    EXPECT_EQ(ReadFile(path) == "old", answer == platform::mrCancel);
-  }
+  reporttest::ExpectOverwriteOnlyWhenConfirmed(prompts_, Path("old.txt"),
+                                               [&] { vcl::testing::Click(form.SaveSummary); });
 }
 
 TEST_F(SummaryFormTest, PrintsEverySectionOnItsOwnPageToAPdfFile) {
@@ -159,13 +147,10 @@ TEST_F(SummaryFormTest, PrintsEverySectionOnItsOwnPageToAPdfFile) {
   EXPECT_TRUE(dialogs[0].pageNumbers);
   const std::string pdf = ReadFile(setup.outputFile);
   ASSERT_EQ(pdf.rfind("%PDF", 0), 0u);
-  int pages = 0;
-  for (size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
-    pages += pdf.compare(at, 12, "/Type /Pages") != 0;
+  // Each form feed ends a page; no section runs onto the next one's page.
+  const int pages = reporttest::PdfPages(pdf);
   EXPECT_GE(pages, formFeeds + 1);
-  std::string title = "\xFE\xFF";
-  for (char c : std::string("Vantrel Rb7 - Database Summary")) title += std::string(1, '\0') + c;
-  EXPECT_NE(pdf.find(title), std::string::npos);
+  EXPECT_NE(pdf.find(reporttest::PdfTitle("Vantrel Rb7 - Database Summary")), std::string::npos);
 }
 
 // The engine's send shows the form in its errors-only mode.
