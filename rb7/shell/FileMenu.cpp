@@ -271,4 +271,12 @@ void TMainForm::MenuCreateSummaryClick(vcl::TObject*) {
   form->ShowModal();
 }
 
+// The form builds its own report when it becomes active.
+void TMainForm::SummaryErrors::ShowErrors(const std::vector<ReportLine>&) {
+  auto form = std::make_unique<TSummaryForm>(owner);
+  SummaryForm = form.get();
+  form->ErrorsOnly = 1;
+  form->ShowModal();
+}
+
 }  // namespace rb7

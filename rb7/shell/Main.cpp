@@ -428,6 +428,7 @@ void TMainForm::FormShow(vcl::TObject*) {
   UsbUpdateRunning = 0;
 
   PgmForm->SetConnectionCallback(&TFrameConnect::ConnectionStateCallback, ConnectViewFrame);
+  PgmForm->SetSummaryErrorsView(&summaryErrors_);
   PgmForm->SetLogListBox(&ConnectViewFrame->LogBox());
 
   CellRssiImage->Draw([this](vcl::TCanvas& canvas) {

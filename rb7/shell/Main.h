@@ -245,6 +245,12 @@ class TMainForm : public vcl::TForm, public Host, public PgmHost, public Callout
     void SetUsbCheckTimer(bool on) override;
     TMainForm* owner;
   } usbHost_{this};
+  // The summary form in its errors-only mode, for the engine's send.
+  struct SummaryErrors : ErrorsOnlySummary {
+    explicit SummaryErrors(TMainForm* o) : owner(o) {}
+    void ShowErrors(const std::vector<ReportLine>& report) override;
+    TMainForm* owner;
+  } summaryErrors_{this};
   std::unique_ptr<QObject> deviceWatch_;
   bool shown_ = false;
   bool destroyed_ = false;

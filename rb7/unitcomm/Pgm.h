@@ -113,6 +113,7 @@ class TPgmForm : private unitlink::LinkListener, private unitlink::AwaitHost {
   void SetLogListBox(PgmLogList* list);
   // Where a database send shows its errors (nothing is shown without one).
   void SetSummaryErrorsView(ErrorsOnlySummary* view) { summary_ = view; }
+  ErrorsOnlySummary* SummaryErrorsView() const { return summary_; }
   void ClosePortOnExit();
   PgmHost& Owner() const { return owner_; }
   // The link over SerialPort (the firmware dialog opens and closes it too).

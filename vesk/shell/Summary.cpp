@@ -1,38 +1,15 @@
 #include "vesk/shell/Summary.h"
 
-#include <QPageLayout>
 #include <QPrinter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
-#include <filesystem>
-#include <memory>
 
-#include "platform/core/SafeFile.h"
 #include "platform/core/Strings.h"
-#include "platform/vcl/Printing.h"
+#include "platform/vcl/Reports.h"
 #include "vesk/database/SummaryReport.h"
 #include "vesk/shell/Placement.h"
-
-namespace {
-
-constexpr double kPageRectDpi = 600.0;
-
-// The extension of a file name (from its last dot, within the name part).
-std::string ExtensionOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  return path.substr(dot);
-}
-
-bool FileExists(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::exists(path, ec);
-}
-
-}  // namespace
 
 void TSummaryForm::showEvent(QShowEvent* e) {
   vcl::TForm::showEvent(e);
@@ -102,61 +79,14 @@ std::string TSummaryForm::RichText() const {
 }
 
 void TSummaryForm::SaveSummaryClick(vcl::TObject*) {
-  platform::FileDialogRequest request = SaveSummaryDialog;
-  int filter = request.filterIndex;
-  request.chosenFilterIndex = &filter;
-  std::optional<std::string> chosen = platform::Prompts().FileDialog(request);
-  if (!chosen) return;
-  std::string name = *chosen;
-  const std::string ext = ExtensionOf(name);
-  bool plain = ext == ".txt";
-  if (ext.empty()) {
-    plain = filter == 1;
-    name += plain ? ".txt" : ".rtf";
-  }
-  SaveSummaryDialog.fileName = name;
-  SaveSummaryDialog.filterIndex = filter;
-
-  bool save = true;
-  if (FileExists(name))
-    save = platform::MessageBox("Save As...", name + " exists - overwrite?", platform::MsgIcon::Warning,
-                                platform::mbOKCancel) == platform::mrOk;
-  if (save) {
-    SummaryMemo->SetPlainText(plain);
-    const bool saved = plain ? SummaryMemo->SaveToFile(name) : platform::WriteFileAtomically(name, RichText());
-    if (!saved)
-      platform::MessageBox("Save As...", "Cannot write " + name, platform::MsgIcon::Error, platform::mbOK);
-  }
-  SummaryMemo->SetPlainText(false);
+  vcl::SaveReport(*SummaryMemo, SaveSummaryDialog, [this] { return RichText(); });
 }
 
 void TSummaryForm::PrintTo(QPrinter& printer) const {
-  std::unique_ptr<QTextDocument> doc(SummaryMemo->document()->clone());
-  doc->setDefaultFont(SummaryMemo->Font().ToQFont(SummaryMemo->font()));
-  // A line holding only a form feed becomes a page break.
-  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-    if (b.text() != QStringLiteral("\f")) continue;
-    QTextCursor cursor(b);
-    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-    QTextBlockFormat format = cursor.blockFormat();
-    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysAfter);
-    cursor.setBlockFormat(format);
-  }
-  printer.setDocName(QString::fromLatin1(FormCaption));
-  const QSizeF paper = printer.pageLayout().fullRect(QPageLayout::Inch).size();
-  auto inches = [](int px) { return px / kPageRectDpi; };
-  QMarginsF margins(inches(PageLeft), inches(PageTop), std::max(0.0, paper.width() - inches(PageRight)),
-                    std::max(0.0, paper.height() - inches(PageBottom)));
-  printer.setPageMargins(margins, QPageLayout::Inch);
-  doc->print(&printer);
+  vcl::PrintReport(*SummaryMemo, printer, FormCaption, vcl::TRect{PageLeft, PageTop, PageRight, PageBottom});
 }
 
 void TSummaryForm::PrintSummaryClick(vcl::TObject*) {
-  platform::PrintDialogRequest request = PrintSummaryDialog;
-  std::optional<platform::PrintSetup> setup = platform::Prompts().PrintDialog(request);
-  if (!setup) return;
-  QPrinter printer(QPrinter::HighResolution);
-  vcl::ApplyPrintSetup(printer, *setup);
-  PrintTo(printer);
+  vcl::PrintReportFromDialog(*SummaryMemo, PrintSummaryDialog, FormCaption,
+                             vcl::TRect{PageLeft, PageTop, PageRight, PageBottom});
 }

@@ -11,6 +11,7 @@
 #include "platform/core/SafeFile.h"
 #include "platform/core/Strings.h"
 #include "platform/vcl/testing/VclTesting.h"
+#include "tests/support/ReportFormTesting.h"
 #include "vesk/database/Dbaseobjects.h"
 #include "vesk/database/EditorState.h"
 #include "vesk/database/SummaryReport.h"
@@ -131,21 +132,8 @@ TEST_F(SummaryFormTest, SavesAsTextOrRichTextByExtensionAndFilter) {
 
 TEST_F(SummaryFormTest, AnExistingFileIsOverwrittenOnlyWhenConfirmed) {
   TSummaryForm& form = Shown(false);
-  const std::string path = Path("old.txt");
-  for (int answer : {int(platform::mrCancel), int(platform::mrOk)}) {
-    { std::ofstream(path) << "old"; }
-    prompts_.Clear();
-    prompts_.QueueFile(path, 1);
-    prompts_.QueueAnswer(answer);
-    vcl::testing::Click(form.SaveSummary);
-    auto shown = prompts_.Messages();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].caption, "Save As...");
-    EXPECT_EQ(shown[0].text, path + " exists - overwrite?");
-    EXPECT_EQ(shown[0].buttons, unsigned(platform::mbOKCancel));
-    EXPECT_EQ(shown[0].icon, platform::MsgIcon::Warning);
-    EXPECT_EQ(ReadFile(path) == "old", answer == platform::mrCancel);
-  }
+  reporttest::ExpectOverwriteOnlyWhenConfirmed(prompts_, Path("old.txt"),
+                                               [&] { vcl::testing::Click(form.SaveSummary); });
 }
 
 TEST_F(SummaryFormTest, PrintsEverySectionOnItsOwnPageToAPdfFile) {
@@ -167,16 +155,10 @@ TEST_F(SummaryFormTest, PrintsEverySectionOnItsOwnPageToAPdfFile) {
   EXPECT_TRUE(dialogs[0].pageNumbers);
   const std::string pdf = ReadFile(setup.outputFile);
   ASSERT_EQ(pdf.rfind("%PDF", 0), 0u);
-  int pages = 0;
-  for (size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
-    pages += pdf.compare(at, 12, "/Type /Pages") != 0;
   // Each form feed ends a page; no section runs onto the next one's page.
+  const int pages = reporttest::PdfPages(pdf);
   EXPECT_GE(pages, formFeeds + 1);
-  // The document title, as the PDF writer stores it (UTF-16 with a byte
-  // order mark).
-  std::string title = "\xFE\xFF";
-  for (char c : std::string("Vantrel VESK - Database Summary")) title += std::string(1, '\0') + c;
-  EXPECT_NE(pdf.find(title), std::string::npos);
+  EXPECT_NE(pdf.find(reporttest::PdfTitle("Vantrel VESK - Database Summary")), std::string::npos);
 }
 
 }  // namespace
