@@ -270,8 +270,15 @@ class MinWriteTest : public OnlineTest {
       });
       if (!waits || !Running()) return false;
       if (engine_->MachineState.Value() == rb7::osRequestRun) return true;
+      const size_t asked = FramesOf(UnitCommand::ReadPortState).size();
       clock_.Advance(301);
-      if (!TickUntil([&] { return engine_->MachineState.Value() != rb7::osProgressPause; })) return false;
+      // The pause ends with the next progress request, whose answer can
+      // bring the next pause within the same tick, or with the write's end.
+      if (!TickUntil([&] {
+            return engine_->MachineState.Value() != rb7::osProgressPause ||
+                   FramesOf(UnitCommand::ReadPortState).size() > asked;
+          }))
+        return false;
     }
     return false;
   }
@@ -280,7 +287,7 @@ class MinWriteTest : public OnlineTest {
 TEST_F(MinWriteTest, TheModuleIsFollowedUntilDoneAndTheNewNumbersAreReadBack) {
   unit_->SetPortStates({12, 12, 3, 1});
   engine_->StartOperation(rb7::opWriteMinMdn);
-  ASSERT_TRUE(UntilRunRequest());
+  ASSERT_TRUE(UntilRunRequest()) << "state " << engine_->MachineState.Value() << " log " << testing::PrintToString(Log());
   const auto writes = FramesOf(UnitCommand::WriteMinMdn);
   ASSERT_EQ(writes.size(), 1u);
   EXPECT_EQ(std::string(writes[0].begin() + 5, writes[0].begin() + 25), "60455501006045550111");
@@ -319,10 +326,15 @@ TEST_F(MinWriteTest, TheProgressGaugeMovesByThePortState) {
     unit_->ClearFrames();
     unit_->SetPortStates({c.state, 1});
     ASSERT_TRUE(TickUntil([&] { return !Running(); }));
+    // The gauge is given its starting value while the first progress reply
+    // is held: the engine moves it only once that reply is in.
+    unit_->InjectFault({FaultKind::LateReply, UnitCommand::ReadPortState, 1});
     engine_->StartOperation(rb7::opWriteMinMdn);
-    ASSERT_TRUE(TickUntil([&] { return FramesOf(UnitCommand::WriteMinMdn).size() == 1; }));
+    ASSERT_TRUE(TickUntil([&] { return unit_->HasHeldReply(); }));
+    ASSERT_EQ(FramesOf(UnitCommand::WriteMinMdn).size(), 1u);
     main_.View.WriteProgress.Progress = c.from;
-    ASSERT_TRUE(UntilRunRequest());
+    unit_->ReleaseHeld();
+    ASSERT_TRUE(UntilRunRequest()) << "state " << engine_->MachineState.Value() << " log " << testing::PrintToString(Log());
     EXPECT_EQ(main_.View.WriteProgress.Progress.Get(), c.to);
     ExpectRunAfterThreeSeconds();
   }
@@ -339,7 +351,7 @@ TEST_F(MinWriteTest, ProgressRequestsArePacedByThreeHundredMilliseconds) {
   clock_.Advance(2);
   EXPECT_TRUE(TickUntil([&] { return FramesOf(UnitCommand::ReadPortState).size() == 2; }));
   engine_->AbortRequest = 1;  // the Abort button
-  ASSERT_TRUE(UntilRunRequest());
+  ASSERT_TRUE(UntilRunRequest()) << "state " << engine_->MachineState.Value() << " log " << testing::PrintToString(Log());
   EXPECT_EQ(FramesOf(UnitCommand::ReadPortState).size(), 2u);
   EXPECT_EQ(Status(), "Aborted.");
   ExpectRunAfterThreeSeconds();
@@ -352,7 +364,7 @@ TEST_F(MinWriteTest, AbortStopsTheProgressAndSaysSo) {
   EXPECT_EQ(main_.View.WriteMinBtn.Caption.Get(), "Abort");
   EXPECT_EQ(Status(), "writing...\nplease wait");
   engine_->AbortRequest = 1;
-  ASSERT_TRUE(UntilRunRequest());
+  ASSERT_TRUE(UntilRunRequest()) << "state " << engine_->MachineState.Value() << " log " << testing::PrintToString(Log());
   EXPECT_EQ(Status(), "Aborted.");
   EXPECT_TRUE(Logged("Data transfer aborted."));
   EXPECT_TRUE(FramesOf(UnitCommand::ReadModuleStatus).empty());
