@@ -9,6 +9,13 @@ TSensorForm::TSensorForm(QWidget* owner) : TForm(owner, "SensorForm") {
   SensorForm = this;
 }
 
+void TSensorForm::LoadFromSensor(int index, int n) {
+  InputIndex = index;
+  if (const SensorObject* s = SensorAt(n)) EditSensor.CopyFrom(*s);
+}
+
+void TSensorForm::LoadFromInput(int index) { InputIndex = index; }
+
 TSensorForm::~TSensorForm() {
   if (SensorForm == this) SensorForm = nullptr;
 }
