@@ -1,9 +1,12 @@
 #include "platform/vcl/Memos.h"
 
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/core/CodePage.h"
@@ -118,6 +121,48 @@ TMemo::TMemo(QWidget* parent, const std::string& name) : QPlainTextEdit(parent),
 std::string TMemo::Text() const { return lines_->Text(); }
 void TMemo::SetWordWrap(bool on) { setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap); }
 void TMemo::SetScrollBars(TScrollStyle s) { SetScroll(this, s); }
+
+int TMemo::SelStart() const { return textCursor().selectionStart(); }
+
+void TMemo::SetSelStart(int pos) {
+  QTextCursor c = textCursor();
+  c.setPosition(std::clamp(pos, 0, document()->characterCount() - 1));
+  setTextCursor(c);
+}
+
+int TMemo::Room() const {
+  const QTextCursor c = textCursor();
+  const int length = document()->characterCount() - 1;
+  return maxLength_ - (length - (c.selectionEnd() - c.selectionStart()));
+}
+
+void TMemo::keyPressEvent(QKeyEvent* e) {
+  if (maxLength_ > 0 && !isReadOnly()) {
+    const QString typed = e->text();
+    const bool inserts = !typed.isEmpty() && (typed[0].isPrint() || typed[0] == '\r' || typed[0] == '\n') &&
+                         !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    // Typing over a selection never makes the text longer, so it is always
+    // taken, even in a text set longer by code.
+    if (inserts && Room() < 1 && !textCursor().hasSelection()) {
+      e->accept();
+      return;
+    }
+  }
+  QPlainTextEdit::keyPressEvent(e);
+}
+
+void TMemo::insertFromMimeData(const QMimeData* source) {
+  if (maxLength_ <= 0 || !source || !source->hasText()) {
+    QPlainTextEdit::insertFromMimeData(source);
+    return;
+  }
+  QString text = source->text();
+  text.replace("\r\n", "\n");
+  text.replace('\r', '\n');
+  const int room = std::max(0, Room());
+  if (text.size() > room) text.truncate(room);
+  if (!text.isEmpty()) insertPlainText(text);
+}
 
 // ---- TRichEdit ----
 

@@ -11,6 +11,8 @@
 #include "platform/vcl/StringList.h"
 
 class QTextDocument;
+class QKeyEvent;
+class QMimeData;
 
 namespace vcl {
 
@@ -57,11 +59,26 @@ class TMemo : public QPlainTextEdit, public TControl {
   void SetReadOnly(bool on) { setReadOnly(on); }
   void SetWordWrap(bool on);
   void SetScrollBars(TScrollStyle s);
+  // The most characters the user may type or paste (0: no limit); a line
+  // break counts as one character. Text set by code is not cut.
+  int MaxLength() const { return maxLength_; }
+  void SetMaxLength(int n) { maxLength_ = n > 0 ? n : 0; }
+  // Caret and selection in characters of the memo's text, each line break
+  // counting as one character; SetSelStart moves the caret (no selection).
+  int SelStart() const;
+  void SetSelStart(int pos);
   TNotifyEvent OnChange;
   bool WantsReturn() const override { return !isReadOnly(); }
 
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void insertFromMimeData(const QMimeData* source) override;
+
  private:
+  // Room left for typed or pasted text in place of the selection.
+  int Room() const;
   bool byCode_ = false;
+  int maxLength_ = 0;
   std::unique_ptr<DocumentLines> lines_;
 };
 

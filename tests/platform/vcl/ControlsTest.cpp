@@ -1,10 +1,15 @@
 // Line lists, masked edits, grids, track bars, groups of buttons, pages,
 // owner-drawn lists and tree views.
+#include <QClipboard>
 #include <QHeaderView>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QTextCursor>
 
 #include "platform/core/SafeFile.h"
 #include "platform/vcl/testing/VclTesting.h"
@@ -97,6 +102,38 @@ TEST_F(Host, MemoChangesFireForUserAndCode) {
   EXPECT_EQ(changes, 3);
   EXPECT_EQ(memo->Lines().Count(), 1);  // the break typed at the end is a trailing break
   EXPECT_EQ(memo->Lines()[0], "linex");
+}
+
+TEST_F(Host, MemoLimitRefusesTypingAndCutsAPasteButNotCode) {
+  auto* memo = Add(new TMemo(&form, "AddressEditor"));
+  memo->SetMaxLength(6);
+  ShowForm(form);
+  Type(memo, "ab\rcdefg");  // the break counts as one character
+  EXPECT_EQ(memo->Lines().Count(), 2);
+  EXPECT_EQ(memo->Lines()[1], "cde");
+  memo->selectAll();
+  QApplication::clipboard()->setText("123456789");
+  memo->paste();
+  EXPECT_EQ(memo->Lines()[0], "123456");
+  memo->Lines().SetText("longer than six\r\nlines");
+  EXPECT_EQ(memo->Lines()[0], "longer than six");
+  // Over the limit, typing in place of a selection still works.
+  memo->SetSelStart(0);
+  memo->moveCursor(QTextCursor::Right, QTextCursor::KeepAnchor);
+  TypeText("L");
+  EXPECT_EQ(memo->Lines()[0], "Longer than six");
+}
+
+TEST_F(Host, MemoCaretCountsEachLineBreakOnce) {
+  auto* memo = Add(new TMemo(&form, "AddressEditor"));
+  ShowForm(form);
+  memo->Lines().SetText("ab\r\n\r\ncd");
+  memo->SetSelStart(5);  // "ab", break, empty line's break, "c"
+  TypeText("x");
+  EXPECT_EQ(memo->Lines()[2], "cxd");
+  EXPECT_EQ(memo->SelStart(), 6);
+  memo->SetSelStart(99);  // clamped to the end
+  EXPECT_EQ(memo->SelStart(), 7);
 }
 
 TEST_F(Host, RichEditSavesRtfOrPlainText) {
