@@ -1,18 +1,726 @@
 #include "rb7/shell/Framereports.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include "platform/core/Formatting.h"
+#include "platform/core/Prompt.h"
+#include "rb7/database/Database.h"
+#include "rb7/database/Utilities.h"
+#include "rb7/shell/Distributionlist.h"
 
 namespace rb7 {
 
-TFrameReportsView::TFrameReportsView(QWidget* parent) : TFrame(parent, "ReportsView") {
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new vcl::TLabel(this, "ReportsHeading", "Reports"));
-  ReportPageControl = new vcl::TPageControl(this, "ReportPageControl");
-  layout->addWidget(ReportPageControl, 1);
+namespace reports {
+
+std::string CommandNumber(const std::string& command, char letter, const std::string& endMark) {
+  if (command.empty() || command[0] != letter) return "";
+  const size_t end = command.find(endMark, 1);
+  return command.substr(1, end == std::string::npos ? std::string::npos : end - 1);
 }
 
-void TFrameReportsView::Refresh() {}
+bool AddressTextAllowed(const std::string& text) { return text.find_first_of(" ,") == std::string::npos; }
 
-void TFrameReportsView::ReportPageControlChange(vcl::TObject*) {}
+void SwitchStatusOn() {
+  GeneralDbaseObject& g = *General();
+  if (g.StatusDays == 0 && g.StatusRepeat == 0) g.StatusDays = 1;
+}
+
+void SwitchNotifyOn() {
+  GeneralDbaseObject& g = *General();
+  if (g.NotifyConditions == 0) g.NotifyConditions = 1;
+}
+
+void SwitchActivityOn() {
+  GeneralDbaseObject& g = *General();
+  if (g.ActivityDays == 0) g.ActivityDays = 1;
+}
+
+std::string NotifyBody(int events) {
+  if (events & 1) return "Site in alarm";
+  if (events & 2) return "Alarms have cleared";
+  if (events & 4) return "Alarms acknowledged";
+  return "";
+}
+
+}  // namespace reports
+
+namespace {
+
+constexpr vcl::TColor kAlertColor = 236;
+const char* const kDayNames[7] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+const char* const kNotifyBodies[3] = {"Site in alarm", "Alarms have cleared", "Alarms acknowledged"};
+
+// The status report's interval buttons and their stored values.
+constexpr int kIntervals[3] = {0x12, 0x08, 0x06};
+
+vcl::TLabel* AddLabel(QWidget* parent, QGridLayout* grid, int row, int col, const std::string& name,
+                      const std::string& caption) {
+  auto* label = new vcl::TLabel(parent, name, caption);
+  grid->addWidget(label, row, col);
+  return label;
+}
+
+// An alert mark: the warning icon and the red text.
+vcl::TPanel* MakeAlert(QWidget* parent, const std::string& name, const std::string& text) {
+  auto* panel = new vcl::TPanel(parent, name);
+  panel->SetBevelOuter(vcl::bvNone);
+  auto* row = new QHBoxLayout(panel);
+  row->setContentsMargins(0, 0, 0, 0);
+  auto* icon = new vcl::TImage(panel, name + "Icon", 16, 16);
+  icon->Draw([](vcl::TCanvas& c) {
+    c.Brush.Color = kAlertColor;
+    c.Pen.Color = kAlertColor;
+    c.Rectangle(vcl::TRect{2, 2, 14, 14});
+    c.Pen.Color = vcl::clWhite;
+    c.MoveTo(8, 4);
+    c.LineTo(8, 10);
+    c.MoveTo(8, 11);
+    c.LineTo(8, 12);
+  });
+  auto* label = new vcl::TLabel(panel, name + "Text", text);
+  label->Font().SetColor(kAlertColor);
+  row->addWidget(icon);
+  row->addWidget(label, 1);
+  return panel;
+}
+
+// A sample e-mail page.
+TFrameReportsView::EmailSample MakeEmailSample(QWidget* parent, const std::string& prefix,
+                                               const std::string& subject) {
+  TFrameReportsView::EmailSample s{};
+  s.Panel = new vcl::TPanel(parent, prefix + "EmailSample");
+  s.Panel->SetColor(vcl::clWhite);
+  auto* grid = new QGridLayout(s.Panel);
+  AddLabel(s.Panel, grid, 0, 0, prefix + "FromCaption", "FROM:");
+  AddLabel(s.Panel, grid, 1, 0, prefix + "SentCaption", "SENT:");
+  AddLabel(s.Panel, grid, 2, 0, prefix + "ToCaption", "TO:");
+  AddLabel(s.Panel, grid, 3, 0, prefix + "SubjectCaption", "SUBJECT:");
+  s.From = AddLabel(s.Panel, grid, 0, 1, prefix + "SampleFrom", "");
+  s.Sent = AddLabel(s.Panel, grid, 1, 1, prefix + "SampleSent", "Monday 08:00");
+  s.To = AddLabel(s.Panel, grid, 2, 1, prefix + "SampleTo", "");
+  s.Subject = AddLabel(s.Panel, grid, 3, 1, prefix + "SampleSubject", subject);
+  s.Body = new vcl::TLabel(s.Panel, prefix + "SampleBody", "");
+  s.Body->SetWordWrap(true);
+  grid->addWidget(s.Body, 4, 0, 1, 2);
+  grid->setColumnStretch(1, 1);
+  return s;
+}
+
+// A phone screen (text message) or phone picture (voice call) sample with
+// the site in its first line.
+vcl::TPanel* MakePhoneSample(QWidget* parent, const std::string& name, const std::string& text,
+                             vcl::TLabel*& site, vcl::TLabel** body) {
+  auto* panel = new vcl::TPanel(parent, name);
+  panel->SetColor(vcl::RGB(210, 230, 210));
+  auto* col = new QVBoxLayout(panel);
+  site = new vcl::TLabel(panel, name + "Site", "");
+  col->addWidget(site);
+  auto* b = new vcl::TLabel(panel, name + "Text", text);
+  b->SetWordWrap(true);
+  col->addWidget(b, 1);
+  if (body) *body = b;
+  return panel;
+}
+
+vcl::TLabel* AddExplanation(QWidget* parent, QVBoxLayout* col, const std::string& name, const std::string& text) {
+  auto* label = new vcl::TLabel(parent, name, text);
+  label->SetWordWrap(true);
+  col->addWidget(label);
+  return label;
+}
+
+void ShowEnabled(vcl::TEdit* edit, vcl::TButton* button, bool on) {
+  edit->SetEnabled(on);
+  edit->SetColor(on ? vcl::clWindow : vcl::clBtnFace);
+  button->SetEnabled(on);
+}
+
+void WarnNotReportingNumber() {
+  platform::MessageBox("Warning", "911 is not a valid reporting number.\nPlease enter a different phone number.",
+                       platform::MsgIcon::Warning, platform::mbOK);
+}
+
+int WeekdayMask(vcl::TCheckBox* const (&boxes)[7]) {
+  int mask = 0;
+  for (int d = 0; d < 7; ++d)
+    if (boxes[d]->Checked()) mask |= 1 << d;
+  return mask;
+}
+
+}  // namespace
+
+TFrameReportsView::TFrameReportsView(QWidget* parent) : TFrame(parent, "ReportsView") {
+  auto* layout = new QVBoxLayout(this);
+  auto* siteRow = new QHBoxLayout;
+  siteRow->addWidget(new vcl::TLabel(this, "SiteIdLabel", "Site Name:"));
+  SiteId = new vcl::TEdit(this, "SiteId");
+  SiteId->SetMaxLength(16);
+  siteRow->addWidget(SiteId);
+  AlertSiteId = MakeAlert(this, "AlertSiteId", "A Site Name is required");
+  siteRow->addWidget(AlertSiteId);
+  siteRow->addStretch(1);
+  layout->addLayout(siteRow);
+
+  ReportPageControl = new vcl::TPageControl(this, "ReportPageControl");
+  layout->addWidget(ReportPageControl, 1);
+  StatusPage = new vcl::TTabSheet(ReportPageControl, "StatusPage", "Status Reports");
+  NotifyPage = new vcl::TTabSheet(ReportPageControl, "NotifyPage", "Alarm Notifications");
+  LogPage = new vcl::TTabSheet(ReportPageControl, "LogPage", "Activity Summary Report");
+
+  // ---- Status Reports ----
+  {
+    auto* page = new QHBoxLayout(StatusPage);
+    auto* col = new QVBoxLayout;
+    page->addLayout(col, 3);
+    AddExplanation(StatusPage, col, "StatusExplanation",
+                   "Configure the Rb7 to send its current status which includes any alarms present "
+                   "and, if you are using any monitored inputs, the value of those inputs (ie tank "
+                   "level,  compressor run time, etc).");
+    auto* when = new QGridLayout;
+    col->addLayout(when);
+    AutoReportHour = new vcl::TComboBox(StatusPage, "AutoReportHour");
+    for (int h = 0; h < 24; ++h) AutoReportHour->Items().Add((h < 10 ? "0" : "") + std::to_string(h));
+    AutoReportMin = new vcl::TComboBox(StatusPage, "AutoReportMin");
+    for (const char* m : {"00", "15", "30", "45"}) AutoReportMin->Items().Add(m);
+    when->addWidget(AutoReportHour, 0, 0);
+    when->addWidget(AutoReportMin, 0, 1);
+    AutoReportDayBtn = new vcl::TRadioButton(StatusPage, "AutoReportDayBtn", "on");
+    AutoReport12Btn = new vcl::TRadioButton(StatusPage, "AutoReport12Btn", "then every 12 hours");
+    AutoReport8Btn = new vcl::TRadioButton(StatusPage, "AutoReport8Btn", "then every 8 hours");
+    AutoReport6Btn = new vcl::TRadioButton(StatusPage, "AutoReport6Btn", "then every 6 hours");
+    when->addWidget(AutoReportDayBtn, 0, 2);
+    when->addWidget(new vcl::TLabel(StatusPage, "AutoReportDaysLabel", " Mon           Fri      Sun"), 0, 3);
+    auto* days = new QHBoxLayout;
+    for (int d = 0; d < 7; ++d) {
+      AutoReportDay[d] = new vcl::TCheckBox(StatusPage, "AutoReportDay" + std::to_string(d + 1));
+      AutoReportDay[d]->SetHint(kDayNames[d]);
+      AutoReportDay[d]->OnClick = vcl::Bind(this, &TFrameReportsView::AutoReportDayClick);
+      days->addWidget(AutoReportDay[d]);
+    }
+    when->addLayout(days, 1, 3);
+    when->addWidget(AutoReport12Btn, 2, 2, 1, 2);
+    when->addWidget(AutoReport8Btn, 3, 2, 1, 2);
+    when->addWidget(AutoReport6Btn, 4, 2, 1, 2);
+    AlertStatusWhen = MakeAlert(StatusPage, "AlertStatusWhen", "Specify when the report is to be sent");
+    col->addWidget(AlertStatusWhen);
+
+    auto* who = new QGridLayout;
+    col->addLayout(who);
+    AddLabel(StatusPage, who, 0, 0, "AutoReportEmailLabel", "Email Report to:");
+    AutoReportEmailEdit = new vcl::TEdit(StatusPage, "AutoReportEmailEdit");
+    AutoReportEmailListBtn = new vcl::TButton(StatusPage, "AutoReportEmailListBtn", "...");
+    who->addWidget(AutoReportEmailEdit, 0, 1);
+    who->addWidget(AutoReportEmailListBtn, 0, 2);
+    AddLabel(StatusPage, who, 1, 0, "AutoReportSmsLabel", "Text Message to:");
+    AutoReportSmsEdit = new vcl::TEdit(StatusPage, "AutoReportSmsEdit");
+    who->addWidget(AutoReportSmsEdit, 1, 1);
+    AddLabel(StatusPage, who, 2, 0, "AutoReportPhoneLabel", "Voice call to:");
+    AutoReportPhoneEdit = new vcl::TEdit(StatusPage, "AutoReportPhoneEdit");
+    who->addWidget(AutoReportPhoneEdit, 2, 1);
+    AlertStatusWho = MakeAlert(StatusPage, "AlertStatusWho", "Specify the recipient of the report");
+    col->addWidget(AlertStatusWho);
+    col->addStretch(1);
+
+    auto* sample = new QVBoxLayout;
+    page->addLayout(sample, 2);
+    sample->addWidget(new vcl::TLabel(StatusPage, "StatusSampleLabel", "Sample:"));
+    StatusEmailSample = MakeEmailSample(StatusPage, "Status", "Status Report");
+    StatusEmailSample.Body->SetCaption("No alarms present.\nTank level: 75 %");
+    StatusSmsSample = MakePhoneSample(StatusPage, "StatusSmsSample", "Status: no alarms present", StatusSmsSite,
+                                      nullptr);
+    StatusVoiceSample = MakePhoneSample(StatusPage, "StatusVoiceSample", "\"... no alarms present ...\"",
+                                        StatusVoiceSite, nullptr);
+    sample->addWidget(StatusEmailSample.Panel);
+    sample->addWidget(StatusSmsSample);
+    sample->addWidget(StatusVoiceSample);
+    sample->addStretch(1);
+  }
+
+  // ---- Alarm Notifications ----
+  {
+    auto* page = new QHBoxLayout(NotifyPage);
+    auto* col = new QVBoxLayout;
+    page->addLayout(col, 3);
+    AddExplanation(NotifyPage, col, "NotifyExplanation",
+                   "Configure the Rb7 to send individual messages each time an alarm occurs, gets "
+                   "acknowledged, or is cleared (returned back to normal).");
+    col->addWidget(new vcl::TLabel(NotifyPage, "NotifyWhenLabel", "Send report when:"));
+    NotifyAlarmCheckBox = new vcl::TCheckBox(NotifyPage, "NotifyAlarmCheckBox", "Unit begins calling out");
+    NotifyRtnormCheckBox = new vcl::TCheckBox(NotifyPage, "NotifyRtnormCheckBox", "All Alarms are cleared");
+    NotifyAckCheckBox = new vcl::TCheckBox(NotifyPage, "NotifyAckCheckBox", "Alarms are acknowledged");
+    col->addWidget(NotifyAlarmCheckBox);
+    col->addWidget(NotifyRtnormCheckBox);
+    col->addWidget(NotifyAckCheckBox);
+    AlertNotifyWhat = MakeAlert(NotifyPage, "AlertNotifyWhat", "Specify the events to be reported");
+    col->addWidget(AlertNotifyWhat);
+    auto* who = new QGridLayout;
+    col->addLayout(who);
+    AddLabel(NotifyPage, who, 0, 0, "NotifyEmailLabel", "Email Report to:");
+    NotifyEmailEdit = new vcl::TEdit(NotifyPage, "NotifyEmailEdit");
+    NotifyEmailListBtn = new vcl::TButton(NotifyPage, "NotifyEmailListBtn", "...");
+    who->addWidget(NotifyEmailEdit, 0, 1);
+    who->addWidget(NotifyEmailListBtn, 0, 2);
+    AddLabel(NotifyPage, who, 1, 0, "NotifySmsLabel", "Text Message to:");
+    NotifySmsEdit = new vcl::TEdit(NotifyPage, "NotifySmsEdit");
+    who->addWidget(NotifySmsEdit, 1, 1);
+    AlertNotifyWho = MakeAlert(NotifyPage, "AlertNotifyWho", "Specify the recipient of the report");
+    col->addWidget(AlertNotifyWho);
+    col->addStretch(1);
+
+    auto* sample = new QVBoxLayout;
+    page->addLayout(sample, 2);
+    sample->addWidget(new vcl::TLabel(NotifyPage, "NotifySampleLabel", "Sample:"));
+    NotifyEmailSample = MakeEmailSample(NotifyPage, "Notify", "Alarm Notification");
+    NotifySmsSample = MakePhoneSample(NotifyPage, "NotifySmsSample", "", NotifySmsSite, &NotifySmsBody);
+    sample->addWidget(NotifyEmailSample.Panel);
+    sample->addWidget(NotifySmsSample);
+    sample->addStretch(1);
+  }
+
+  // ---- Activity Summary Report ----
+  {
+    auto* page = new QHBoxLayout(LogPage);
+    auto* col = new QVBoxLayout;
+    page->addLayout(col, 3);
+    AddExplanation(LogPage, col, "LogExplanation",
+                   "Configure the Rb7 to send, daily or weekly, a summary of all activities recorded.");
+    col->addWidget(new vcl::TLabel(LogPage, "LogWhenLabel", "Send the Event Log at 6 am on:"));
+    auto* days = new QHBoxLayout;
+    for (int d = 0; d < 7; ++d) {
+      LogDay[d] = new vcl::TCheckBox(LogPage, "LogDay" + std::to_string(d + 1), kDayNames[d]);
+      LogDay[d]->OnClick = vcl::Bind(this, &TFrameReportsView::LogDayClick);
+      days->addWidget(LogDay[d]);
+    }
+    col->addLayout(days);
+    AlertLogWhen = MakeAlert(LogPage, "AlertLogWhen", "Specify when the report is to be sent");
+    col->addWidget(AlertLogWhen);
+    auto* who = new QGridLayout;
+    col->addLayout(who);
+    AddLabel(LogPage, who, 0, 0, "LogEmailLabel", "Email report to:");
+    LogEmailEdit = new vcl::TEdit(LogPage, "LogEmailEdit");
+    LogEmailListBtn = new vcl::TButton(LogPage, "LogEmailListBtn", "...");
+    who->addWidget(LogEmailEdit, 0, 1);
+    who->addWidget(LogEmailListBtn, 0, 2);
+    AlertLogWho = MakeAlert(LogPage, "AlertLogWho", "Specify the recipient of this report");
+    col->addWidget(AlertLogWho);
+    col->addStretch(1);
+
+    auto* sample = new QVBoxLayout;
+    page->addLayout(sample, 2);
+    sample->addWidget(new vcl::TLabel(LogPage, "LogSampleLabel", "Sample:"));
+    LogEmailSample = MakeEmailSample(LogPage, "Log", "Activity Summary Report");
+    LogEmailSample.Body->SetCaption("06:00 Status report sent\n07:12 Alarm 1 acknowledged");
+    sample->addWidget(LogEmailSample.Panel);
+    sample->addStretch(1);
+  }
+  ReportPageControl->SetActivePageIndex(0);
+
+  // ---- limits, hidden list buttons, handlers ----
+  for (vcl::TEdit* e : {AutoReportEmailEdit, NotifyEmailEdit, LogEmailEdit}) e->SetMaxLength(127);
+  // A number edit holds no more than its command keeps with the letter and
+  // end mark in the record's 32 bytes.
+  AutoReportSmsEdit->SetMaxLength(reports::kTextNumberLength);
+  NotifySmsEdit->SetMaxLength(reports::kTextNumberLength);
+  AutoReportPhoneEdit->SetMaxLength(reports::kVoiceNumberLength);
+  for (vcl::TButton* b : {AutoReportEmailListBtn, NotifyEmailListBtn, LogEmailListBtn}) {
+    b->SetHint("Edit distribution list");
+    b->SetWidth(20);
+    b->Hide();
+  }
+
+  SiteId->OnEnter = vcl::Bind(this, &TFrameReportsView::SiteIdEnter);
+  SiteId->OnChange = vcl::Bind(this, &TFrameReportsView::SiteIdChange);
+  AutoReportHour->OnChange = vcl::Bind(this, &TFrameReportsView::AutoReportHourChange);
+  AutoReportMin->OnChange = vcl::Bind(this, &TFrameReportsView::AutoReportMinChange);
+  AutoReportDayBtn->OnClick = vcl::Bind(this, &TFrameReportsView::AutoReportDayBtnClick);
+  AutoReport12Btn->OnClick = vcl::Bind(this, &TFrameReportsView::AutoReport12BtnClick);
+  AutoReport8Btn->OnClick = vcl::Bind(this, &TFrameReportsView::AutoReport8BtnClick);
+  AutoReport6Btn->OnClick = vcl::Bind(this, &TFrameReportsView::AutoReport6BtnClick);
+  AutoReportEmailEdit->OnChange = vcl::Bind(this, &TFrameReportsView::AutoReportEmailEditChange);
+  AutoReportEmailEdit->OnDblClick = vcl::Bind(this, &TFrameReportsView::AutoReportEmailListBtnClick);
+  AutoReportEmailListBtn->OnClick = vcl::Bind(this, &TFrameReportsView::AutoReportEmailListBtnClick);
+  AutoReportSmsEdit->OnChange = vcl::Bind(this, &TFrameReportsView::AutoReportSmsEditChange);
+  AutoReportPhoneEdit->OnChange = vcl::Bind(this, &TFrameReportsView::AutoReportPhoneEditChange);
+  NotifyAlarmCheckBox->OnClick = vcl::Bind(this, &TFrameReportsView::NotifyAlarmCheckBoxClick);
+  NotifyRtnormCheckBox->OnClick = vcl::Bind(this, &TFrameReportsView::NotifyRtnormCheckBoxClick);
+  NotifyAckCheckBox->OnClick = vcl::Bind(this, &TFrameReportsView::NotifyAckCheckBoxClick);
+  NotifyEmailEdit->OnChange = vcl::Bind(this, &TFrameReportsView::NotifyEmailEditChange);
+  NotifyEmailEdit->OnDblClick = vcl::Bind(this, &TFrameReportsView::NotifyEmailListBtnClick);
+  NotifyEmailListBtn->OnClick = vcl::Bind(this, &TFrameReportsView::NotifyEmailListBtnClick);
+  NotifySmsEdit->OnChange = vcl::Bind(this, &TFrameReportsView::NotifySmsEditChange);
+  LogEmailEdit->OnChange = vcl::Bind(this, &TFrameReportsView::LogEmailEditChange);
+  LogEmailEdit->OnDblClick = vcl::Bind(this, &TFrameReportsView::LogEmailListBtnClick);
+  LogEmailListBtn->OnClick = vcl::Bind(this, &TFrameReportsView::LogEmailListBtnClick);
+}
+
+// ---------------------------------------------------------------------------
+// Refresh
+
+void TFrameReportsView::ShowSite(const std::string& site) {
+  for (vcl::TLabel* l : {StatusSmsSite, StatusVoiceSite, NotifySmsSite}) l->SetCaption(site);
+  for (EmailSample* s : {&StatusEmailSample, &NotifyEmailSample, &LogEmailSample})
+    s->Subject->SetCaption(site + " - " + (s == &StatusEmailSample   ? "Status Report"
+                                           : s == &NotifyEmailSample ? "Alarm Notification"
+                                                                     : "Activity Summary Report"));
+}
+
+void TFrameReportsView::ShowSender(const std::string& sender) {
+  for (EmailSample* s : {&StatusEmailSample, &NotifyEmailSample, &LogEmailSample}) s->From->SetCaption(sender);
+}
+
+void TFrameReportsView::Refresh() {
+  if (!DatabaseExists()) return;
+  const GeneralDbaseObject& g = *General();
+  const bool email = g.EmailUsed != 0;
+  refreshing_ = true;
+
+  SiteId->SetText(g.SiteName);
+  ShowSite(g.SiteName);
+  ShowSender(g.SenderAddress);
+
+  // Status time and destinations.
+  AutoReportHour->SetItemIndex(BcdToInt(uint8_t(g.StatusHour)));
+  AutoReportMin->SetItemIndex(BcdToInt(uint8_t(g.StatusMinute)) / 15);
+  AutoReportDayBtn->SetChecked(g.StatusRepeat == 0);
+  AutoReport12Btn->SetChecked(g.StatusRepeat == 0x12);
+  AutoReport8Btn->SetChecked(g.StatusRepeat == 0x08);
+  AutoReport6Btn->SetChecked(g.StatusRepeat == 0x06);
+  for (int d = 0; d < 7; ++d) {
+    AutoReportDay[d]->SetChecked(g.StatusRepeat != 0 || (g.StatusDays & (1 << d)) != 0);
+    AutoReportDay[d]->SetEnabled(g.StatusRepeat == 0);
+  }
+  ShowEnabled(AutoReportEmailEdit, AutoReportEmailListBtn, email);
+  const bool statusOn = g.StatusDays != 0 || g.StatusRepeat != 0;
+  AutoReportEmailEdit->SetText(statusOn ? reports::EmailAddresses(Directory(kStatusEmailDirectory)->Lines[0]) : "");
+  AutoReportPhoneEdit->SetText(statusOn ? reports::CommandNumber(g.StatusPhoneDest, 'P', "V\n") : "");
+  AutoReportSmsEdit->SetText(statusOn ? reports::CommandNumber(g.StatusTextDest, 'G', "\n") : "");
+
+  // Notifications.
+  NotifyAlarmCheckBox->SetCaption(MainForm().GroupsInUse < 2 ? "Unit begins calling out"
+                                                             : "Group begins calling out");
+  NotifyAlarmCheckBox->SetChecked(g.NotifyConditions & 1);
+  NotifyRtnormCheckBox->SetChecked(g.NotifyConditions & 2);
+  NotifyAckCheckBox->SetChecked(g.NotifyConditions & 4);
+  ShowEnabled(NotifyEmailEdit, NotifyEmailListBtn, email);
+  const bool notifyOn = g.NotifyConditions != 0;
+  NotifyEmailEdit->SetText(notifyOn ? reports::EmailAddresses(Directory(kNotifyEmailDirectory)->Lines[0]) : "");
+  NotifySmsEdit->SetText(notifyOn ? reports::CommandNumber(g.NotifyTextDest, 'G', "\n") : "");
+
+  // Activity report.
+  for (int d = 0; d < 7; ++d) {
+    LogDay[d]->SetChecked(g.ActivityDays & (1 << d));
+    LogDay[d]->SetEnabled(email);
+  }
+  ShowEnabled(LogEmailEdit, LogEmailListBtn, email);
+  LogEmailEdit->SetText(email && g.ActivityDays != 0
+                            ? reports::EmailAddresses(Directory(kActivityEmailDirectory)->Lines[0])
+                            : "");
+  refreshing_ = false;
+
+  ShowSamples();
+  UpdateAlerts();
+}
+
+void TFrameReportsView::ShowSamples() {
+  StatusEmailSample.Panel->SetVisible(StatusSampleKind != 1 && StatusSampleKind != 2);
+  StatusSmsSample->SetVisible(StatusSampleKind == 1);
+  StatusVoiceSample->SetVisible(StatusSampleKind == 2);
+  NotifyEmailSample.Panel->SetVisible(NotifySampleKind != 1);
+  NotifySmsSample->SetVisible(NotifySampleKind == 1);
+  const std::string body = reports::NotifyBody(General()->NotifyConditions);
+  if (!body.empty()) {
+    NotifySmsBody->SetCaption(body);
+    NotifyEmailSample.Body->SetCaption(body);
+  }
+  StatusEmailSample.To->SetCaption(AutoReportEmailEdit->Text());
+  NotifyEmailSample.To->SetCaption(NotifyEmailEdit->Text());
+  LogEmailSample.To->SetCaption(LogEmailEdit->Text());
+}
+
+void TFrameReportsView::UpdateAlerts() {
+  if (!DatabaseExists()) return;
+  const GeneralDbaseObject& g = *General();
+  const std::string site = SiteId->Text();
+  AlertSiteId->SetVisible(site.empty() || site == "Some Location");
+  AlertStatusWhen->SetVisible(g.StatusDays == 0 && g.StatusRepeat == 0);
+  AlertStatusWho->SetVisible(AutoReportEmailEdit->Text().empty() && AutoReportSmsEdit->Text().empty() &&
+                             AutoReportPhoneEdit->Text().empty());
+  AlertNotifyWhat->SetVisible(g.NotifyConditions == 0);
+  AlertNotifyWho->SetVisible(NotifyEmailEdit->Text().empty() && NotifySmsEdit->Text().empty());
+  AlertLogWhen->SetVisible(WeekdayMask(LogDay) == 0 && g.EmailUsed == 1);
+  AlertLogWho->SetVisible(LogEmailEdit->Text().empty());
+}
+
+void TFrameReportsView::EncodeGeneral() { General()->Encode(&MainForm().Changed); }
+void TFrameReportsView::EncodeDirectory(int d) { Directory(d)->Encode(&MainForm().Changed); }
+
+// ---------------------------------------------------------------------------
+// Site name
+
+void TFrameReportsView::ReportPageControlChange(vcl::TObject* Sender) { SiteIdChange(Sender); }
+
+void TFrameReportsView::SiteIdEnter(vcl::TObject*) {
+  if (!DatabaseExists()) return;
+  const GeneralDbaseObject& g = *General();
+  SenderFollowsSite = g.SenderAddress == DefaultSenderAddress(g.SiteName);
+  SiteId->SelectAll();
+}
+
+void TFrameReportsView::SiteIdChange(vcl::TObject*) {
+  if (refreshing_ || !SiteId->Focused() || !DatabaseExists()) return;
+  GeneralDbaseObject& g = *General();
+  const std::string site = SiteId->Text();
+  if (site == g.SiteName) return;
+  g.SiteName = site;
+  ShowSite(site);
+  if (SenderFollowsSite) {
+    g.SenderAddress = DefaultSenderAddress(site);
+    ShowSender(g.SenderAddress);
+  }
+  // The encode refreshes the caption, which names a database without a
+  // file name of the user's choosing after its site; a chosen name stays.
+  EncodeGeneral();
+  UpdateAlerts();
+}
+
+// ---------------------------------------------------------------------------
+// Status report time and interval
+
+void TFrameReportsView::AutoReportHourChange(vcl::TObject*) {
+  if (refreshing_ || !DatabaseExists() || AutoReportHour->ItemIndex() < 0) return;
+  General()->StatusHour = IntToBcd(AutoReportHour->ItemIndex());
+  EncodeGeneral();
+}
+
+void TFrameReportsView::AutoReportMinChange(vcl::TObject*) {
+  if (refreshing_ || !DatabaseExists() || AutoReportMin->ItemIndex() < 0) return;
+  General()->StatusMinute = IntToBcd(AutoReportMin->ItemIndex() * 15);
+  EncodeGeneral();
+}
+
+void TFrameReportsView::AutoReportDayBtnClick(vcl::TObject*) {
+  if (refreshing_ || !AutoReportDayBtn->Focused() || !DatabaseExists()) return;
+  GeneralDbaseObject& g = *General();
+  g.StatusRepeat = 0;
+  if (g.StatusDays == 0) {
+    Directory(kStatusEmailDirectory)->Lines[0].clear();
+    EncodeDirectory(kStatusEmailDirectory);
+  }
+  EncodeGeneral();
+  Refresh();
+}
+
+void TFrameReportsView::IntervalClick(vcl::TRadioButton* button, int interval) {
+  if (refreshing_ || !button->Focused() || !DatabaseExists()) return;
+  General()->StatusRepeat = interval;
+  EncodeGeneral();
+  Refresh();
+}
+
+void TFrameReportsView::AutoReport12BtnClick(vcl::TObject*) { IntervalClick(AutoReport12Btn, kIntervals[0]); }
+void TFrameReportsView::AutoReport8BtnClick(vcl::TObject*) { IntervalClick(AutoReport8Btn, kIntervals[1]); }
+void TFrameReportsView::AutoReport6BtnClick(vcl::TObject*) { IntervalClick(AutoReport6Btn, kIntervals[2]); }
+
+void TFrameReportsView::AutoReportDayClick(vcl::TObject* Sender) {
+  auto* box = dynamic_cast<vcl::TCheckBox*>(Sender);
+  if (refreshing_ || !box || !box->Focused() || !DatabaseExists()) return;
+  GeneralDbaseObject& g = *General();
+  g.StatusDays = WeekdayMask(AutoReportDay);
+  if (g.StatusRepeat == 0 && g.StatusDays == 0) {
+    // The status report is off: its destinations go with it.
+    Directory(kStatusEmailDirectory)->Lines[0].clear();
+    g.StatusTextDest.clear();
+    g.StatusPhoneDest.clear();
+    EncodeDirectory(kStatusEmailDirectory);
+  }
+  EncodeGeneral();
+  Refresh();
+}
+
+// ---------------------------------------------------------------------------
+// E-mail destinations
+
+void TFrameReportsView::StoreEmail(vcl::TEdit* edit, Report report, const std::string& text) {
+  const int d = report == Report::Status   ? kStatusEmailDirectory
+                : report == Report::Notify ? kNotifyEmailDirectory
+                                           : kActivityEmailDirectory;
+  std::string& line = Directory(d)->Lines[0];
+  if (text.empty()) {
+    line.clear();
+  } else {
+    line = "Y" + text + "\n";
+    if (report == Report::Status) reports::SwitchStatusOn();
+    else if (report == Report::Notify) reports::SwitchNotifyOn();
+    else reports::SwitchActivityOn();
+  }
+  EncodeDirectory(d);
+  EncodeGeneral();
+  EmailSample& sample = report == Report::Status   ? StatusEmailSample
+                        : report == Report::Notify ? NotifyEmailSample
+                                                   : LogEmailSample;
+  sample.To->SetCaption(edit->Text());
+}
+
+void TFrameReportsView::EmailEditChange(vcl::TEdit* edit, Report report) {
+  if (refreshing_ || !edit->Focused() || !DatabaseExists()) return;
+  const std::string text = edit->Text();
+  if (!reports::AddressTextAllowed(text)) {
+    // Taking the last character off runs this handler again on the
+    // shortened text, which stores it when it passes.
+    if (!text.empty()) {
+      edit->SetText(text.substr(0, text.size() - 1));
+      edit->SetSelStart(int(edit->Text().size()));
+    }
+    platform::MessageBox("Invalid Email", "Please enter a single valid email address.", platform::MsgIcon::Warning);
+    return;
+  }
+  StoreEmail(edit, report, text);
+  Refresh();
+}
+
+void TFrameReportsView::AutoReportEmailEditChange(vcl::TObject*) { EmailEditChange(AutoReportEmailEdit, Report::Status); }
+
+void TFrameReportsView::NotifyEmailEditChange(vcl::TObject*) {
+  if (!refreshing_ && NotifyEmailEdit->Focused()) {
+    NotifyEmailSample.Panel->Show();
+    NotifySmsSample->Hide();
+  }
+  EmailEditChange(NotifyEmailEdit, Report::Notify);
+}
+
+void TFrameReportsView::LogEmailEditChange(vcl::TObject*) { EmailEditChange(LogEmailEdit, Report::Activity); }
+
+void TFrameReportsView::OpenDistributionList(vcl::TEdit* edit, Report report) {
+  if (!DatabaseExists()) return;
+  {
+    TDistributionForm form(this);
+    form.SetAddresses(edit->Text());
+    if (form.ShowModal() == vcl::mrOk) {
+      const std::string text = form.GetAddresses();
+      refreshing_ = true;  // the edit's change is stored below, once
+      edit->SetText(text);
+      refreshing_ = false;
+      StoreEmail(edit, report, text);
+      if (report == Report::Status) Refresh();
+    }
+  }
+  edit->SetFocus();
+  edit->SetSelStart(int(edit->Text().size()));
+  if (report != Report::Status) Refresh();
+}
+
+void TFrameReportsView::AutoReportEmailListBtnClick(vcl::TObject*) {
+  OpenDistributionList(AutoReportEmailEdit, Report::Status);
+}
+void TFrameReportsView::NotifyEmailListBtnClick(vcl::TObject*) { OpenDistributionList(NotifyEmailEdit, Report::Notify); }
+void TFrameReportsView::LogEmailListBtnClick(vcl::TObject*) { OpenDistributionList(LogEmailEdit, Report::Activity); }
+
+// ---------------------------------------------------------------------------
+// Text-message and voice-call numbers
+
+const std::string& TFrameReportsView::NumberEditChange(vcl::TEdit* edit, std::string& command, char letter,
+                                                       const std::string& endMark) {
+  const std::string text = edit->Text();
+  if (text.empty()) {
+    command.clear();
+    EncodeGeneral();
+  } else if (platform::UpperCase(text) == "911") {
+    WarnNotReportingNumber();
+    command.clear();
+    EncodeGeneral();
+    restoring_ = true;
+    edit->Clear();
+    restoring_ = false;
+  } else if (CheckDtmfText(text, true)) {
+    command = std::string(1, letter) + text + endMark;
+    EncodeGeneral();
+  } else {
+    // The check has said why; the stored number comes back.
+    const std::string number = reports::CommandNumber(command, letter, endMark);
+    restoring_ = true;
+    edit->SetText(number);
+    restoring_ = false;
+    edit->SetFocus();
+    edit->SetSelStart(int(edit->Text().size()));
+    if (number.empty()) {
+      command.clear();
+      EncodeGeneral();
+    }
+  }
+  return command;
+}
+
+void TFrameReportsView::StatusNumberStored(int sampleBit, const std::string& command) {
+  if (command.size() > 2) StatusSampleKind |= sampleBit;
+  else StatusSampleKind &= ~sampleBit;
+  if (!command.empty()) {
+    reports::SwitchStatusOn();
+    EncodeGeneral();
+  }
+  Refresh();
+}
+
+void TFrameReportsView::AutoReportSmsEditChange(vcl::TObject*) {
+  if (refreshing_ || restoring_ || !AutoReportSmsEdit->Focused() || !DatabaseExists()) return;
+  StatusNumberStored(1, NumberEditChange(AutoReportSmsEdit, General()->StatusTextDest, 'G', "\n"));
+}
+
+void TFrameReportsView::AutoReportPhoneEditChange(vcl::TObject*) {
+  if (refreshing_ || restoring_ || !AutoReportPhoneEdit->Focused() || !DatabaseExists()) return;
+  StatusNumberStored(2, NumberEditChange(AutoReportPhoneEdit, General()->StatusPhoneDest, 'P', "V\n"));
+}
+
+void TFrameReportsView::NotifySmsEditChange(vcl::TObject*) {
+  if (refreshing_ || restoring_ || !NotifySmsEdit->Focused() || !DatabaseExists()) return;
+  NotifySmsSample->Show();
+  NotifyEmailSample.Panel->Hide();
+  const std::string& command = NumberEditChange(NotifySmsEdit, General()->NotifyTextDest, 'G', "\n");
+  if (command.size() > 2) NotifySampleKind |= 1;
+  else NotifySampleKind &= ~1;
+  if (!NotifySmsEdit->Text().empty()) reports::SwitchNotifyOn();
+  EncodeGeneral();
+  Refresh();
+}
+
+// ---------------------------------------------------------------------------
+// Notification events and activity weekdays
+
+void TFrameReportsView::NotifyEventClick(vcl::TCheckBox* box, int bit) {
+  if (refreshing_ || !box->Focused() || !DatabaseExists()) return;
+  GeneralDbaseObject& g = *General();
+  if (box->Checked()) g.NotifyConditions |= 1 << bit;
+  else g.NotifyConditions &= ~(1 << bit);
+  if (g.NotifyConditions == 0) {
+    // Notifications are off: their destinations go with them.
+    Directory(kNotifyEmailDirectory)->Lines[0].clear();
+    g.NotifyTextDest.clear();
+    EncodeDirectory(kNotifyEmailDirectory);
+  }
+  EncodeGeneral();
+  Refresh();
+  if (box->Checked()) {
+    NotifySmsBody->SetCaption(kNotifyBodies[bit]);
+    NotifyEmailSample.Body->SetCaption(kNotifyBodies[bit]);
+  }
+}
+
+void TFrameReportsView::NotifyAlarmCheckBoxClick(vcl::TObject*) { NotifyEventClick(NotifyAlarmCheckBox, 0); }
+void TFrameReportsView::NotifyRtnormCheckBoxClick(vcl::TObject*) { NotifyEventClick(NotifyRtnormCheckBox, 1); }
+void TFrameReportsView::NotifyAckCheckBoxClick(vcl::TObject*) { NotifyEventClick(NotifyAckCheckBox, 2); }
+
+void TFrameReportsView::LogDayClick(vcl::TObject* Sender) {
+  auto* box = dynamic_cast<vcl::TCheckBox*>(Sender);
+  if (refreshing_ || !box || !box->Focused() || !DatabaseExists()) return;
+  GeneralDbaseObject& g = *General();
+  g.ActivityHour = 0x06;
+  g.ActivityMinute = 0x00;
+  g.ActivityDays = WeekdayMask(LogDay);
+  if (g.ActivityDays == 0) Directory(kActivityEmailDirectory)->Lines[0].clear();
+  EncodeDirectory(kActivityEmailDirectory);
+  EncodeGeneral();
+  Refresh();
+}
 
 }  // namespace rb7
