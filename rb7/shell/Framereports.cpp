@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "platform/core/Formatting.h"
@@ -374,6 +375,9 @@ void TFrameReportsView::Refresh() {
   if (!DatabaseExists()) return;
   const GeneralDbaseObject& g = *General();
   const bool email = g.EmailUsed != 0;
+  // The site and sender are read again: when the site edit keeps the focus
+  // through a refresh, the sender rule follows the pair now shown.
+  if (SiteId->Focused()) SenderFollowsSite = g.SenderAddress == DefaultSenderAddress(g.SiteName);
   refreshing_ = true;
 
   SiteId->SetText(g.SiteName);
@@ -608,6 +612,10 @@ void TFrameReportsView::OpenDistributionList(vcl::TEdit* edit, Report report) {
   }
   edit->SetFocus();
   edit->SetSelStart(int(edit->Text().size()));
+  // Opened by a double click, the edit still gets the click's own word
+  // selection after this handler: the caret goes to the end once more
+  // after it.
+  QTimer::singleShot(0, edit, [edit] { edit->SetSelStart(int(edit->Text().size())); });
   if (report != Report::Status) Refresh();
 }
 
