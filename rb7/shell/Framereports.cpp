@@ -125,11 +125,35 @@ vcl::TPanel* MakePhoneSample(QWidget* parent, const std::string& name, const std
   return panel;
 }
 
-vcl::TLabel* AddExplanation(QWidget* parent, QVBoxLayout* col, const std::string& name, const std::string& text) {
-  auto* label = new vcl::TLabel(parent, name, text);
-  label->SetWordWrap(true);
-  col->addWidget(label);
-  return label;
+// An edit in a row of the destinations grid, after its caption; with
+// listButton, the distribution list button beside it.
+vcl::TEdit* AddEditRow(QWidget* page, QGridLayout* grid, int row, const std::string& name, const std::string& caption,
+                       vcl::TButton** listButton = nullptr) {
+  AddLabel(page, grid, row, 0, name + "Label", caption);
+  auto* edit = new vcl::TEdit(page, name + "Edit");
+  grid->addWidget(edit, row, 1);
+  if (listButton) {
+    *listButton = new vcl::TButton(page, name + "ListBtn", "...");
+    grid->addWidget(*listButton, row, 2);
+  }
+  return edit;
+}
+
+// A page: the settings column on the left, the samples under "Sample:" on
+// the right.
+struct PageColumns {
+  QVBoxLayout *settings, *samples;
+};
+PageColumns MakePageColumns(vcl::TTabSheet* page, const std::string& prefix, const std::string& explanation) {
+  auto* row = new QHBoxLayout(page);
+  PageColumns c{new QVBoxLayout, new QVBoxLayout};
+  row->addLayout(c.settings, 3);
+  row->addLayout(c.samples, 2);
+  auto* text = new vcl::TLabel(page, prefix + "Explanation", explanation);
+  text->SetWordWrap(true);
+  c.settings->addWidget(text);
+  c.samples->addWidget(new vcl::TLabel(page, prefix + "SampleLabel", "Sample:"));
+  return c;
 }
 
 void ShowEnabled(vcl::TEdit* edit, vcl::TButton* button, bool on) {
@@ -172,13 +196,12 @@ TFrameReportsView::TFrameReportsView(QWidget* parent) : TFrame(parent, "ReportsV
 
   // ---- Status Reports ----
   {
-    auto* page = new QHBoxLayout(StatusPage);
-    auto* col = new QVBoxLayout;
-    page->addLayout(col, 3);
-    AddExplanation(StatusPage, col, "StatusExplanation",
-                   "Configure the Rb7 to send its current status which includes any alarms present "
-                   "and, if you are using any monitored inputs, the value of those inputs (ie tank "
-                   "level,  compressor run time, etc).");
+    const PageColumns page =
+        MakePageColumns(StatusPage, "Status",
+                        "Configure the Rb7 to send its current status which includes any alarms present "
+                        "and, if you are using any monitored inputs, the value of those inputs (ie tank "
+                        "level,  compressor run time, etc).");
+    QVBoxLayout* col = page.settings;
     auto* when = new QGridLayout;
     col->addLayout(when);
     AutoReportHour = new vcl::TComboBox(StatusPage, "AutoReportHour");
@@ -209,24 +232,15 @@ TFrameReportsView::TFrameReportsView(QWidget* parent) : TFrame(parent, "ReportsV
 
     auto* who = new QGridLayout;
     col->addLayout(who);
-    AddLabel(StatusPage, who, 0, 0, "AutoReportEmailLabel", "Email Report to:");
-    AutoReportEmailEdit = new vcl::TEdit(StatusPage, "AutoReportEmailEdit");
-    AutoReportEmailListBtn = new vcl::TButton(StatusPage, "AutoReportEmailListBtn", "...");
-    who->addWidget(AutoReportEmailEdit, 0, 1);
-    who->addWidget(AutoReportEmailListBtn, 0, 2);
-    AddLabel(StatusPage, who, 1, 0, "AutoReportSmsLabel", "Text Message to:");
-    AutoReportSmsEdit = new vcl::TEdit(StatusPage, "AutoReportSmsEdit");
-    who->addWidget(AutoReportSmsEdit, 1, 1);
-    AddLabel(StatusPage, who, 2, 0, "AutoReportPhoneLabel", "Voice call to:");
-    AutoReportPhoneEdit = new vcl::TEdit(StatusPage, "AutoReportPhoneEdit");
-    who->addWidget(AutoReportPhoneEdit, 2, 1);
+    AutoReportEmailEdit =
+        AddEditRow(StatusPage, who, 0, "AutoReportEmail", "Email Report to:", &AutoReportEmailListBtn);
+    AutoReportSmsEdit = AddEditRow(StatusPage, who, 1, "AutoReportSms", "Text Message to:");
+    AutoReportPhoneEdit = AddEditRow(StatusPage, who, 2, "AutoReportPhone", "Voice call to:");
     AlertStatusWho = MakeAlert(StatusPage, "AlertStatusWho", "Specify the recipient of the report");
     col->addWidget(AlertStatusWho);
     col->addStretch(1);
 
-    auto* sample = new QVBoxLayout;
-    page->addLayout(sample, 2);
-    sample->addWidget(new vcl::TLabel(StatusPage, "StatusSampleLabel", "Sample:"));
+    QVBoxLayout* sample = page.samples;
     StatusEmailSample = MakeEmailSample(StatusPage, "Status", "Status Report");
     StatusEmailSample.Body->SetCaption("No alarms present.\nTank level: 75 %");
     StatusSmsSample = MakePhoneSample(StatusPage, "StatusSmsSample", "Status: no alarms present", StatusSmsSite,
@@ -241,12 +255,11 @@ TFrameReportsView::TFrameReportsView(QWidget* parent) : TFrame(parent, "ReportsV
 
   // ---- Alarm Notifications ----
   {
-    auto* page = new QHBoxLayout(NotifyPage);
-    auto* col = new QVBoxLayout;
-    page->addLayout(col, 3);
-    AddExplanation(NotifyPage, col, "NotifyExplanation",
-                   "Configure the Rb7 to send individual messages each time an alarm occurs, gets "
-                   "acknowledged, or is cleared (returned back to normal).");
+    const PageColumns page =
+        MakePageColumns(NotifyPage, "Notify",
+                        "Configure the Rb7 to send individual messages each time an alarm occurs, gets "
+                        "acknowledged, or is cleared (returned back to normal).");
+    QVBoxLayout* col = page.settings;
     col->addWidget(new vcl::TLabel(NotifyPage, "NotifyWhenLabel", "Send report when:"));
     NotifyAlarmCheckBox = new vcl::TCheckBox(NotifyPage, "NotifyAlarmCheckBox", "Unit begins calling out");
     NotifyRtnormCheckBox = new vcl::TCheckBox(NotifyPage, "NotifyRtnormCheckBox", "All Alarms are cleared");
@@ -258,21 +271,13 @@ TFrameReportsView::TFrameReportsView(QWidget* parent) : TFrame(parent, "ReportsV
     col->addWidget(AlertNotifyWhat);
     auto* who = new QGridLayout;
     col->addLayout(who);
-    AddLabel(NotifyPage, who, 0, 0, "NotifyEmailLabel", "Email Report to:");
-    NotifyEmailEdit = new vcl::TEdit(NotifyPage, "NotifyEmailEdit");
-    NotifyEmailListBtn = new vcl::TButton(NotifyPage, "NotifyEmailListBtn", "...");
-    who->addWidget(NotifyEmailEdit, 0, 1);
-    who->addWidget(NotifyEmailListBtn, 0, 2);
-    AddLabel(NotifyPage, who, 1, 0, "NotifySmsLabel", "Text Message to:");
-    NotifySmsEdit = new vcl::TEdit(NotifyPage, "NotifySmsEdit");
-    who->addWidget(NotifySmsEdit, 1, 1);
+    NotifyEmailEdit = AddEditRow(NotifyPage, who, 0, "NotifyEmail", "Email Report to:", &NotifyEmailListBtn);
+    NotifySmsEdit = AddEditRow(NotifyPage, who, 1, "NotifySms", "Text Message to:");
     AlertNotifyWho = MakeAlert(NotifyPage, "AlertNotifyWho", "Specify the recipient of the report");
     col->addWidget(AlertNotifyWho);
     col->addStretch(1);
 
-    auto* sample = new QVBoxLayout;
-    page->addLayout(sample, 2);
-    sample->addWidget(new vcl::TLabel(NotifyPage, "NotifySampleLabel", "Sample:"));
+    QVBoxLayout* sample = page.samples;
     NotifyEmailSample = MakeEmailSample(NotifyPage, "Notify", "Alarm Notification");
     NotifySmsSample = MakePhoneSample(NotifyPage, "NotifySmsSample", "", NotifySmsSite, &NotifySmsBody);
     sample->addWidget(NotifyEmailSample.Panel);
@@ -282,11 +287,9 @@ TFrameReportsView::TFrameReportsView(QWidget* parent) : TFrame(parent, "ReportsV
 
   // ---- Activity Summary Report ----
   {
-    auto* page = new QHBoxLayout(LogPage);
-    auto* col = new QVBoxLayout;
-    page->addLayout(col, 3);
-    AddExplanation(LogPage, col, "LogExplanation",
-                   "Configure the Rb7 to send, daily or weekly, a summary of all activities recorded.");
+    const PageColumns page = MakePageColumns(
+        LogPage, "Log", "Configure the Rb7 to send, daily or weekly, a summary of all activities recorded.");
+    QVBoxLayout* col = page.settings;
     col->addWidget(new vcl::TLabel(LogPage, "LogWhenLabel", "Send the Event Log at 6 am on:"));
     auto* days = new QHBoxLayout;
     for (int d = 0; d < 7; ++d) {
@@ -299,18 +302,12 @@ TFrameReportsView::TFrameReportsView(QWidget* parent) : TFrame(parent, "ReportsV
     col->addWidget(AlertLogWhen);
     auto* who = new QGridLayout;
     col->addLayout(who);
-    AddLabel(LogPage, who, 0, 0, "LogEmailLabel", "Email report to:");
-    LogEmailEdit = new vcl::TEdit(LogPage, "LogEmailEdit");
-    LogEmailListBtn = new vcl::TButton(LogPage, "LogEmailListBtn", "...");
-    who->addWidget(LogEmailEdit, 0, 1);
-    who->addWidget(LogEmailListBtn, 0, 2);
+    LogEmailEdit = AddEditRow(LogPage, who, 0, "LogEmail", "Email report to:", &LogEmailListBtn);
     AlertLogWho = MakeAlert(LogPage, "AlertLogWho", "Specify the recipient of this report");
     col->addWidget(AlertLogWho);
     col->addStretch(1);
 
-    auto* sample = new QVBoxLayout;
-    page->addLayout(sample, 2);
-    sample->addWidget(new vcl::TLabel(LogPage, "LogSampleLabel", "Sample:"));
+    QVBoxLayout* sample = page.samples;
     LogEmailSample = MakeEmailSample(LogPage, "Log", "Activity Summary Report");
     LogEmailSample.Body->SetCaption("06:00 Status report sent\n07:12 Alarm 1 acknowledged");
     sample->addWidget(LogEmailSample.Panel);
