@@ -101,13 +101,13 @@ vcl::TLabel* Label(QWidget* parent, const std::string& name, const std::string& 
 }
 
 // The terminal strip: the four outputs' terminal pairs, then the radio's.
-constexpr int kStripWidth = 340, kStripHeight = 120, kTerminalTop = 18, kTerminalHeight = 18;
+constexpr int kStripWidth = 370, kStripHeight = 120, kTerminalTop = 18, kTerminalHeight = 18;
 constexpr int kWireWidth = 4, kWireHeight = 70;
 constexpr const char* kOutputTerminals[8] = {"1A", "1B", "2A", "2B", "3A", "3B", "4A", "4B"};
 constexpr const char* kRadioTerminals[6] = {"G1", "COS", "PTT", "RX", "TX", "G2"};
 
 int OutputTerminalX(int i) { return 8 + i * 20; }
-int RadioTerminalX(int i) { return 186 + i * 24; }
+int RadioTerminalX(int i) { return 200 + i * 32; }
 
 vcl::TImage* WirePicture(QWidget* strip, const std::string& name, int centre, vcl::TColor colour) {
   auto* wire = new vcl::TImage(strip, name, kWireWidth, kWireHeight);
@@ -141,8 +141,13 @@ TFrameOutputList::TFrameOutputList(QWidget* parent) : TFrame(parent, "RelayListV
 
   auto* lower = new QHBoxLayout;
   layout->addLayout(lower, 1);
-  auto* left = new QVBoxLayout;
-  lower->addLayout(left);
+  // The selected output's column keeps its width, so the wiring beside it
+  // stays in place whichever panels show.
+  auto* leftColumn = new QWidget(this);
+  leftColumn->setFixedWidth(330);
+  auto* left = new QVBoxLayout(leftColumn);
+  left->setContentsMargins(0, 0, 0, 0);
+  lower->addWidget(leftColumn);
 
   OutputNumber = Label(this, "OutputNumber", "Output 1", kHelpOutput);
   QFont big = OutputNumber->font();
@@ -493,7 +498,14 @@ void TFrameOutputList::OutputGridDblClick(vcl::TObject*) {
 void TFrameOutputList::OutputGridDrawCell(vcl::TObject*, int ACol, int ARow, const vcl::TRect& Rect,
                                           vcl::TGridDrawState State) {
   vcl::TCanvas* canvas = OutputGrid->Canvas();
-  if (!canvas || ARow == 0) return;
+  if (!canvas) return;
+  if (ARow == 0) {
+    // The titles as the grid writes fixed cells: from the left, on the
+    // button face, inside the cell's lines.
+    canvas->FillRect({Rect.Left, Rect.Top, Rect.Right - 1, Rect.Bottom - 1});
+    canvas->TextOut(Rect.Left + 2, Rect.Top + 2, OutputGrid->Cells(ACol, ARow));
+    return;
+  }
   if (ARow == OutputIndex()) {
     canvas->Brush.Color = vcl::RGB(224, 224, 255);
     canvas->Font.SetColor(vcl::clNavy);
