@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CalloutFixture.h"
+#include "platform/vcl/Help.h"
 #include "platform/vcl/testing/VclTesting.h"
 #include "rb7/shell/CalloutHost.h"
 
@@ -493,6 +494,29 @@ TEST_F(OutputListTest, TheGroupBoxesFollowTheEnabledGroups) {
     EXPECT_EQ(view->RelayGroup[3]->Caption(), "Weekend");
   }
   EXPECT_EQ(host.Changed, 0);
+}
+
+TEST_F(OutputListTest, F1OpensTheTopicOfTheFocusedSetting) {
+  vcl::ScopedRecordingHelp help;
+  EnableGroups({2});
+  Out(2).Type = PointType::TimedRelay;
+  Out(3).Type = PointType::ManualRelay;
+  struct Case {
+    const char* control;
+    int output, topic;
+  };
+  for (const Case& c : {Case{"tag", 1, 435}, Case{"FunctionComboBox", 1, 347}, Case{"RelayGroup1", 1, 351},
+                        Case{"RelayGroup2", 1, 351}, Case{"group", 2, 303}, Case{"dtmfOn", 2, 350},
+                        Case{"dtmfOff", 2, 350}, Case{"timerEdit", 2, 353}, Case{"mScaleMin", 2, 353},
+                        Case{"powerupBox", 3, 348}}) {
+    SCOPED_TRACE(c.control);
+    view->SelectedOutput = 11 + c.output;
+    view->ShowView();
+    FocusControl(vcl::testing::Find<vcl::TControl>(view, c.control));
+    vcl::testing::PressKey(Qt::Key_F1);
+    ASSERT_FALSE(help.Topics().empty());
+    EXPECT_EQ(help.Topics().back(), c.topic);
+  }
 }
 
 // ---------------------------------------------------------------------------
