@@ -274,6 +274,7 @@ void TFrameAlarmList::BuildAnalogPanel(QWidget* area) {
   AnalogTrackbar = new vcl::TTrackBar(b, "AnalogTrackbar", vcl::trVertical);
   AnalogTrackbar->setGeometry(62, 10, 30, 228);
   AnalogTrackbar->SetSliderVisible(false);
+  AnalogTrackbar->setTickPosition(QSlider::TicksLeft);
   auto bar = [&](const std::string& name) {
     auto* s = new vcl::TShape(b, name);
     s->Brush().Color = vcl::clRed;
