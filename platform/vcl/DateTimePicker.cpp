@@ -3,23 +3,20 @@
 #include <cmath>
 
 namespace vcl {
-namespace {
 
-QDateTime ToQt(platform::TDateTime value) {
+QDateTime ToQDateTime(platform::TDateTime value) {
   int y, mo, d, h, mi, s, ms;
   platform::DecodeDate(value, y, mo, d);
   platform::DecodeTime(value, h, mi, s, ms);
   return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms));
 }
 
-platform::TDateTime FromQt(const QDateTime& t) {
+platform::TDateTime FromQDateTime(const QDateTime& t) {
   const QDate d = t.date();
   const QTime tm = t.time();
   return platform::EncodeDate(d.year(), d.month(), d.day()) +
          platform::EncodeTime(tm.hour(), tm.minute(), tm.second(), tm.msec());
 }
-
-}  // namespace
 
 TDateTimePicker::TDateTimePicker(QWidget* parent, const std::string& name, TDateTimeKind kind)
     : QDateTimeEdit(parent), TControl(this, name), kind_(kind) {
@@ -30,23 +27,23 @@ TDateTimePicker::TDateTimePicker(QWidget* parent, const std::string& name, TDate
   });
 }
 
-platform::TDateTime TDateTimePicker::DateTime() const { return FromQt(dateTime()); }
+platform::TDateTime TDateTimePicker::DateTime() const { return FromQDateTime(dateTime()); }
 
 void TDateTimePicker::SetDateTime(platform::TDateTime value) {
   byCode_ = true;
-  setDateTime(ToQt(value));
+  setDateTime(ToQDateTime(value));
   byCode_ = false;
 }
 
 void TDateTimePicker::SetMinDate(platform::TDateTime value) {
   byCode_ = true;
-  setMinimumDateTime(ToQt(std::floor(value)));
+  setMinimumDateTime(ToQDateTime(std::floor(value)));
   byCode_ = false;
 }
 
 void TDateTimePicker::SetMaxDate(platform::TDateTime value) {
   byCode_ = true;
-  setMaximumDateTime(ToQt(std::floor(value) + 86399.999 / 86400.0));
+  setMaximumDateTime(ToQDateTime(std::floor(value) + 86399.999 / 86400.0));
   byCode_ = false;
 }
 

@@ -10,6 +10,10 @@
 
 namespace vcl {
 
+// The library's date and time as Qt's, and back.
+QDateTime ToQDateTime(platform::TDateTime value);
+platform::TDateTime FromQDateTime(const QDateTime& value);
+
 enum TDateTimeKind { dtkDate, dtkTime };
 
 class TDateTimePicker : public QDateTimeEdit, public TControl {
