@@ -614,6 +614,62 @@ TEST_F(ProgramViewTest, OperationButtonsLockTheControlsWhileTheOperationRuns) {
   }
 }
 
+TEST_F(ProgramViewTest, EachButtonPreparesItsDisplaysBeforeTheOperationStarts) {
+  StartEditor();
+  TFrameConnect& v = View();
+  struct Case {
+    const char* name;
+    vcl::TButton* button;
+    int operationKind;  // what the armed machine moves, -1 none checked
+    vcl::TColor back, fore;
+    bool full, text;
+  };
+  const vcl::TColor face = vcl::clBtnFace, green = vcl::clGreen;
+  const Case cases[] = {
+      {"vocabulary", v.WriteVocabBtn, -1, face, green, false, true},
+      {"voices out", v.WriteVoiceBtn, -1, face, green, false, true},
+      {"database out", v.WriteConfigBtn, rb7::tkDatabase, face, green, false, false},
+      {"voices in", v.ReadVoiceBtn, rb7::tkVoices, green, face, true, false},
+      {"database in", v.ReadConfigBtn, rb7::tkDatabase, green, face, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    form->Changed = 0;
+    prompts.Clear();
+    // The confirmations the vocabulary and voice sends ask are refused.
+    for (int i = 0; i < 3; ++i) prompts.QueueAnswer(platform::mrNo);
+    prompts.QueueFile(std::nullopt);
+    v.XferProgressBar->SetProgress(100);
+    c.button->OnClick(c.button);
+    EXPECT_EQ(v.XferProgressBar->BackColor(), c.back);
+    EXPECT_EQ(v.XferProgressBar->ForeColor(), c.fore);
+    EXPECT_EQ(v.XferProgressBar->Progress(), c.full ? v.XferProgressBar->MaxValue() : 0);
+    EXPECT_EQ(v.XferProgressBar->isTextVisible(), c.text);
+    if (c.operationKind >= 0) EXPECT_EQ(rb7::PgmForm->OperationKind, c.operationKind);
+    rb7::PgmForm->AbortRequest = 1;
+    rb7::PgmForm->SendArmed = rb7::PgmForm->ReceiveArmed = 0;
+    rb7::PgmForm->TimeSliceTimer.SetEnabled(false);
+  }
+  // The event-log read starts a new listing; the bad-block test shows its
+  // placeholders until the counts arrive.
+  v.EventLogMemo->Lines().Add("old line");
+  rb7::PgmForm->LastLogYear = 2024;
+  v.ReadEventLogBtn->OnClick(v.ReadEventLogBtn);
+  EXPECT_EQ(v.EventLogMemo->Lines().Count(), 0);
+  EXPECT_EQ(rb7::PgmForm->LastLogYear, 0);
+  v.BadBlockBtn->OnClick(v.BadBlockBtn);
+  EXPECT_EQ(v.CountBad->Caption(), "7777");
+  EXPECT_EQ(v.CountGarbage->Caption(), "8888");
+  // The MIN write's button aborts while it runs.
+  v.WriteMinBtn->SetEnabled(true);
+  v.WriteMinBtn->OnClick(v.WriteMinBtn);
+  EXPECT_EQ(v.WriteMinBtn->Caption(), "Abort");
+  rb7::PgmForm->AbortRequest = 0;
+  v.WriteMinBtn->OnClick(v.WriteMinBtn);
+  EXPECT_EQ(v.WriteMinBtn->Caption(), "Write");
+  EXPECT_EQ(rb7::PgmForm->AbortRequest, 1);
+}
+
 TEST_F(ProgramViewTest, TheMonitorRunsUntilStoppedOrThePageIsLeft) {
   StartEditor();
   StartUnit();
