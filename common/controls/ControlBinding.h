@@ -25,6 +25,38 @@ class ControlLines : public PgmLineList {
   vcl::TStrings& lines_;
 };
 
+// A form's string grid behind an engine's grid.
+class GridLink : public PgmGrid {
+ public:
+  explicit GridLink(vcl::TStringGrid* grid) : grid_(grid) {}
+  void SetRowCount(int rows) override { grid_->SetRowCount(rows); }
+  void SetColCount(int cols) override { grid_->SetColCount(cols); }
+  void SetColWidth(int col, int width) override { grid_->SetColWidths(col, width); }
+  void SetRowHeight(int row, int height) override { grid_->SetRowHeights(row, height); }
+  int DefaultRowHeight() const override { return grid_->DefaultRowHeight(); }
+  void SetCell(int col, int row, const std::string& text) override { grid_->SetCells(col, row, text); }
+  std::string Cell(int col, int row) const override { return grid_->Cells(col, row); }
+
+ private:
+  vcl::TStringGrid* grid_;
+};
+
+// A form's list box behind an engine's activity log.
+class ListBoxLog : public PgmLogList {
+ public:
+  explicit ListBoxLog(vcl::TListBox* box) : box_(box) {}
+  int Count() const override { return box_->Items().Count(); }
+  std::string Line(int index) const override { return box_->Items().Get(index); }
+  void Add(const std::string& line) override { box_->Items().Add(line); }
+  void Delete(int index) override { box_->Items().Delete(index); }
+  void ShowLast() override {
+    if (Count() > 0) box_->SetTopIndex(Count() - 1);
+  }
+
+ private:
+  vcl::TListBox* box_;
+};
+
 template <class T, class Get, class Set>
 void BindTo(Property<T>& property, Get get, Set set) {
   property.Bind(std::function<T()>(get), std::function<void(const T&)>(set));

@@ -11,6 +11,7 @@
 
 #include "common/usb/Usb.h"
 #include "common/usb/Usbinfo.h"
+#include "platform/core/Prompt.h"
 #include "platform/vcl/RecentFiles.h"
 #include "platform/cp210x/Manufacturing.h"
 #include "rb7/database/Database.h"
@@ -293,6 +294,31 @@ void TMainForm::BuildTopBar() {
   CellRssiImage->OnClick = Bind(this, &TMainForm::CellRssiButtonClick);
   bar->addWidget(CellRssiImage);
   BuildRssiImages();
+  BindCellImages();
+}
+
+void TMainForm::DrawStatusImage(int index) {
+  CellRssiImage->Draw([this, index](vcl::TCanvas& canvas) {
+    canvas.Painter()->setCompositionMode(QPainter::CompositionMode_Source);
+    canvas.Painter()->fillRect(0, 0, kIconAreaSize, kIconAreaSize, Qt::transparent);
+    canvas.Painter()->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    RssiImageList.Draw(canvas, 0, 0, index);
+  });
+}
+
+void TMainForm::BindCellImages() {
+  auto bind = [](ViewImage& image, vcl::TControl* c) {
+    image.Tag.Bind([c] { return c->Tag(); }, [c](const int& t) { c->SetTag(t); });
+    image.Visible.Bind([c] { return c->Visible(); }, [c](const bool& on) { c->SetVisible(on); });
+  };
+  // The images keep their own visibility: the binding takes it over.
+  const bool rssi = CellRssiImage->Visible(), roam = RoamImage->Visible(), activate = CellActivateImage->Visible();
+  cellImages_.CellRssiImage.Visible = rssi;
+  cellImages_.RoamImage.Visible = roam;
+  cellImages_.CellActivateImage.Visible = activate;
+  bind(cellImages_.CellRssiImage, CellRssiImage);
+  bind(cellImages_.RoamImage, RoamImage);
+  bind(cellImages_.CellActivateImage, CellActivateImage);
 }
 
 void TMainForm::BuildRssiImages() {
@@ -431,12 +457,7 @@ void TMainForm::FormShow(vcl::TObject*) {
   PgmForm->SetSummaryErrorsView(&summaryErrors_);
   PgmForm->SetLogListBox(&ConnectViewFrame->LogBox());
 
-  CellRssiImage->Draw([this](vcl::TCanvas& canvas) {
-    canvas.Painter()->setCompositionMode(QPainter::CompositionMode_Source);
-    canvas.Painter()->fillRect(0, 0, kIconAreaSize, kIconAreaSize, Qt::transparent);
-    canvas.Painter()->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    RssiImageList.Draw(canvas, 0, 0, kNoStatusImage);
-  });
+  DrawStatusImage(kNoStatusImage);
   CellRssiImage->SetTag(0);
   RoamImage->SetTag(0);
   CellActivateImage->SetTag(0);
@@ -461,7 +482,10 @@ void TMainForm::FormActivate(vcl::TObject*) {
   // The USB search and USB details forms are made once and live for the
   // run: the search offers its form at most once per instance, so a new
   // pair after every dialog would offer it again each time.
-  if (!UsbSearch) new TUsbSearch(this, Rb7UsbProduct(), usbHost_);     // sets UsbSearch
+  if (!UsbSearch) {
+    new TUsbSearch(this, Rb7UsbProduct(), usbHost_);  // sets UsbSearch
+    Usb = UsbSearchCalls();
+  }
   if (!USBDetails) new TUSBDetails(this, Rb7UsbProduct(), usbHost_);  // sets USBDetails
   UsbScanCountdown = 2;
   EnginePortOpen = 0;
@@ -479,6 +503,22 @@ void TMainForm::FormActivate(vcl::TObject*) {
   // 3 is not in use (a database as it comes from the factory).
   const auto contact = [](int p) { return Point(p) && Point(p)->Enabled == 1 && Point(p)->Type == PointType::DigitalInput; };
   AlarmListView->SelectedInput = contact(0) && contact(1) && Point(2) && Point(2)->Enabled != 1 ? 2 : 0;
+}
+
+bool TMainForm::SaveChangesBeforeUnitRead() {
+  if (!Changed) return true;
+  std::string text = "The configuration has changed.\n\nDo you want to save the changes";
+  if (!DatabaseFile.empty()) text += " to\n" + DatabaseFile;
+  text += " before overwriting?";
+  const int answer =
+      platform::MessageBox("Confirm", text, platform::MsgIcon::Warning, platform::mbYesNoCancel);
+  if (answer == platform::mrCancel) return false;
+  if (answer == platform::mrNo) return true;
+  // A database without a name of the user's choosing asks for one; a save
+  // the user cancels, or one that failed, starts no read, so that the read
+  // never replaces changes that were not saved.
+  if (NamedByUser()) return WriteDatabaseFile(DatabaseFile);
+  return SaveUnderChosenName(ProposedName());
 }
 
 void TMainForm::UsbHostOfWindow::FoundUnitBridge(uint16_t, uint16_t, const std::string& serial) {

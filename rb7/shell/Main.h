@@ -16,6 +16,7 @@
 
 #include "common/controls/EngineControls.h"
 #include "common/usb/UsbHost.h"
+#include "common/usb/UsbWatch.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Vcl.h"
 #include "rb7/database/Host.h"
@@ -201,6 +202,18 @@ class TMainForm : public vcl::TForm, public Host, public PgmHost, public Callout
   // The window's members as the USB search and details forms use them.
   UsbHost& UsbForms() { return usbHost_; }
 
+  // ---- Program view, USB watch and status icons (Connectframe.cpp, UsbWatch.cpp) ----
+  // Before a database read from the unit replaces a changed database: the
+  // save question; false when the read is not to start.
+  bool SaveChangesBeforeUnitRead();
+  // The USB search as the USB watch calls it (put in by the first
+  // activation; tests put in their own).
+  UsbWatch Usb;
+  // The cellphone status images as the engine writes them.
+  CellStatusImages& CellImages() override { return cellImages_; }
+  // Clears the status icon area and draws image index of RssiImageList.
+  void DrawStatusImage(int index);
+
  private:
   void BuildMenus();
   void BuildTopBar();
@@ -251,6 +264,18 @@ class TMainForm : public vcl::TForm, public Host, public PgmHost, public Callout
     void ShowErrors(const std::vector<ReportLine>& report) override;
     TMainForm* owner;
   } summaryErrors_{this};
+  // The cellphone status images bound to the window's controls.
+  struct WindowCellImages : CellStatusImages {
+    explicit WindowCellImages(TMainForm* o) : owner(o) {}
+    void DrawRssiImage(int index) override { owner->DrawStatusImage(index); }
+    TMainForm* owner;
+  } cellImages_{this};
+  void BindCellImages();
+  // The flashing timer: the phase, and the icons' visibilities it saved
+  // when it hid them.
+  bool flashOn_ = false;
+  bool iconsHiddenByTimer_ = false;
+  bool savedRssiVisible_ = true, savedRoamVisible_ = true;
   std::unique_ptr<QObject> deviceWatch_;
   bool shown_ = false;
   bool destroyed_ = false;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/controls/ControlBinding.h"
+#include "common/usb/UsbWatch.h"
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/Types.h"
 #include "vesk/unitcomm/Pgm.h"
@@ -15,30 +17,8 @@
 // The COM number where the last USB check found the unit (0 = none).
 extern int FoundUsbComPort;
 
-// The USB search as the USB watch calls it. The main window's first
-// activation puts in the USB search form's calls (tests may put in their
-// own); before that it finds no USB unit.
-struct UsbWatch {
-  std::function<int()> FindUnitComPort = [] { return 0; };
-  std::function<void(int fromMenu)> UpdateUsbDevices = [](int) {};
-  std::function<bool()> SearchFormVisible = [] { return false; };
-};
-
 // The main window's monitor grid as the transfer engine fills it.
-class StringGridLink : public PgmGrid {
- public:
-  explicit StringGridLink(vcl::TStringGrid* grid) : grid_(grid) {}
-  void SetRowCount(int rows) override { grid_->SetRowCount(rows); }
-  void SetColCount(int cols) override { grid_->SetColCount(cols); }
-  void SetColWidth(int col, int width) override { grid_->SetColWidths(col, width); }
-  void SetRowHeight(int row, int height) override { grid_->SetRowHeights(row, height); }
-  int DefaultRowHeight() const override { return grid_->DefaultRowHeight(); }
-  void SetCell(int col, int row, const std::string& text) override { grid_->SetCells(col, row, text); }
-  std::string Cell(int col, int row) const override { return grid_->Cells(col, row); }
-
- private:
-  vcl::TStringGrid* grid_;
-};
+using StringGridLink = binding::GridLink;
 
 // Port choice codes and port box items: items 0-19 are COM 1-20, 20
 // "Internet" (501), 21 "Modem" (500), 22 the unit's USB port above COM 20.

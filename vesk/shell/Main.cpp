@@ -45,20 +45,7 @@ TMainForm* MainWindow = nullptr;
 namespace {
 
 // The transfer engine's activity log in the connect page's list box.
-class ListBoxLog : public PgmLogList {
- public:
-  explicit ListBoxLog(vcl::TListBox* box) : box_(box) {}
-  int Count() const override { return box_->Items().Count(); }
-  std::string Line(int index) const override { return box_->Items().Get(index); }
-  void Add(const std::string& line) override { box_->Items().Add(line); }
-  void Delete(int index) override { box_->Items().Delete(index); }
-  void ShowLast() override {
-    if (Count() > 0) box_->SetTopIndex(Count() - 1);
-  }
-
- private:
-  vcl::TListBox* box_;
-};
+using ListBoxLog = binding::ListBoxLog;
 
 vcl::TSpeedButton* PageButton(QWidget* parent, QLayout* layout, const char* name, const char* caption,
                               int group) {
@@ -630,11 +617,7 @@ void TMainForm::FormActivate(vcl::TObject*) {
     USBDetails.SetBuilder([this] { return new TUSBDetails(this, VeskUsbProduct(), usbHost_); });
     SystemTimeForm.SetBuilder([this] { return new TSystemTimeForm(this); });
     WirelessForm.SetBuilder([this] { return new TWirelessForm(this); });
-    Usb.FindUnitComPort = [] { return UsbSearch ? UsbSearch->FindUnitComPort() : 0; };
-    Usb.UpdateUsbDevices = [](int fromMenu) {
-      if (UsbSearch) UsbSearch->UpdateUsbDevices(fromMenu);
-    };
-    Usb.SearchFormVisible = [] { return UsbSearch && UsbSearch->isVisible(); };
+    Usb = UsbSearchCalls();
   }
   PortChoicePending = 1;
   if (UsbSearch) UsbSearch->DetectWindowsVersion();

@@ -4,24 +4,15 @@
 #include <QHBoxLayout>
 #include <cmath>
 
+#include "platform/vcl/DateTimePicker.h"
 #include "vesk/unitcomm/Pgm.h"
 
 vcl::LazyForm<TSystemTimeForm> SystemTimeForm;
 
 namespace {
 
-QDateTime ToQt(platform::TDateTime value) {
-  int y, m, d, h, n, s, ms;
-  platform::DecodeDate(value, y, m, d);
-  platform::DecodeTime(value, h, n, s, ms);
-  return QDateTime(QDate(y, m, d), QTime(h, n, s, ms));
-}
-
-platform::TDateTime FromQt(const QDateTime& value) {
-  QDate d = value.date();
-  QTime t = value.time();
-  return platform::EncodeDate(d.year(), d.month(), d.day()) + platform::EncodeTime(t.hour(), t.minute(), t.second(), t.msec());
-}
+QDateTime ToQt(platform::TDateTime value) { return vcl::ToQDateTime(value); }
+platform::TDateTime FromQt(const QDateTime& value) { return vcl::FromQDateTime(value); }
 
 constexpr double kTenthOfASecond = 100.0 / 86400000.0;
 
