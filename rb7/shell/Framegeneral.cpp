@@ -324,15 +324,8 @@ void TFrameGeneral::GeneralTabControlChange(vcl::TObject*) { ShowView(); }
 
 void TFrameGeneral::StoreGeneral() { General()->Encode(&MainForm().Changed); }
 
-char TFrameGeneral::WirelessCarrierCode(int preset) {
-  switch (preset) {
-    case 1: return '0';
-    case 2: return '3';
-    case 5: return '4';
-    case 6: return '1';
-    default: return '2';
-  }
-}
+// The database's table of carrier codes is the view's.
+char TFrameGeneral::WirelessCarrierCode(int preset) { return StandardCarrierCode(preset); }
 
 // ---------------------------------------------------------------------------
 // General Operation
@@ -368,25 +361,23 @@ void TFrameGeneral::RefreshOperationPage() {
             : "When a control code is received to operate a relay, operate the relay without any announcement.");
 }
 
-void TFrameGeneral::NewAlarmBtnClick(vcl::TObject*) {
-  if (!AnyFocused({NewAlarmAllBtn, NewAlarmNewBtn})) return;
-  General()->NewAlarmsOnly = NewAlarmNewBtn->Checked() ? 1 : 0;
+void TFrameGeneral::StoreSwitch(vcl::TRadioButton* off, vcl::TRadioButton* on, int& field) {
+  if (!AnyFocused({off, on})) return;
+  field = on->Checked() ? 1 : 0;
   StoreGeneral();
   RefreshOperationPage();
+}
+
+void TFrameGeneral::NewAlarmBtnClick(vcl::TObject*) {
+  StoreSwitch(NewAlarmAllBtn, NewAlarmNewBtn, General()->NewAlarmsOnly);
 }
 
 void TFrameGeneral::RelayVoiceBtnClick(vcl::TObject*) {
-  if (!AnyFocused({RelayVoiceDisableBtn, RelayVoiceEnableBtn})) return;
-  General()->RelayVoices = RelayVoiceEnableBtn->Checked() ? 1 : 0;
-  StoreGeneral();
-  RefreshOperationPage();
+  StoreSwitch(RelayVoiceDisableBtn, RelayVoiceEnableBtn, General()->RelayVoices);
 }
 
 void TFrameGeneral::CallProgBtnClick(vcl::TObject*) {
-  if (!AnyFocused({CallProgDisableBtn, CallProgEnableBtn})) return;
-  General()->CallProgress = CallProgEnableBtn->Checked() ? 1 : 0;
-  StoreGeneral();
-  RefreshOperationPage();
+  StoreSwitch(CallProgDisableBtn, CallProgEnableBtn, General()->CallProgress);
 }
 
 void TFrameGeneral::TempAckBtnClick(vcl::TObject*) {

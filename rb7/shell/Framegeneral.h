@@ -191,6 +191,8 @@ class TFrameGeneral : public vcl::TFrame {
   void BuildSecuritySheet();
   void BuildEmailSheet();
   void StoreGeneral();
+  // A two-button choice of the operation page: 1 when `on` is checked.
+  void StoreSwitch(vcl::TRadioButton* off, vcl::TRadioButton* on, int& field);
   void StoreLevel(vcl::TTrackBar* bar, vcl::TPanel* panel, int& field);
   void StoreCos(vcl::TRadioButton* button, int mode);
   void StoreOptions(vcl::TRadioButton* button, int set, int clear);

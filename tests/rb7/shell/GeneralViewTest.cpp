@@ -50,6 +50,21 @@ TEST_F(GeneralPagesTest, RefillingFromAnyRecordWritesNothingBack) {
 // ---------------------------------------------------------------------------
 // General Operation
 
+// The explanations of the operation page's choices.
+constexpr const char* kNewOnly =
+    "When announcing alarms, announce unacknowledged alarms only.";
+constexpr const char* kRelayConfirms =
+    "When a control code is received to operate a relay, confirm by announcing the new state of the relay.";
+constexpr const char* kWaitForVoice =
+    "During a callout, wait for the receivers voice to be detected before speaking the alarms.";
+constexpr const char* kAllInputs =
+    "When announcing alarms, announce all inputs in the asserted state.";
+constexpr const char* kRelaySilent =
+    "When a control code is received to operate a relay, operate the relay without any announcement.";
+constexpr const char* kSpeakAtOnce =
+    "During a callout, begin speaking the alarms shortly after the number has been dialed.";
+
+
 TEST_F(GeneralPagesTest, OperationPageShowsTheStoredChoices) {
   struct Case {
     int newOnly, relay, activity, tempAck;
@@ -60,27 +75,27 @@ TEST_F(GeneralPagesTest, OperationPageShowsTheStoredChoices) {
   const Case cases[] = {
       {1, 1, 1, 30,
        {"NewAlarmNewBtn", "RelayVoiceEnableBtn", "CallProgEnableBtn", "TempAck30Btn"},
-       {"When announcing alarms, announce unacknowledged alarms only.",
-        "When a control code is received to operate a relay, confirm by announcing the new state of the relay.",
-        "During a callout, wait for the receivers voice to be detected before speaking the alarms.",
+       {kNewOnly,
+        kRelayConfirms,
+        kWaitForVoice,
         "acknowledge the alarms for 30 minutes"}},
       {0, 0, 0, 240,
        {"NewAlarmAllBtn", "RelayVoiceDisableBtn", "CallProgDisableBtn", "TempAck240Btn"},
-       {"When announcing alarms, announce all inputs in the asserted state.",
-        "When a control code is received to operate a relay, operate the relay without any announcement.",
-        "During a callout, begin speaking the alarms shortly after the number has been dialed.",
+       {kAllInputs,
+        kRelaySilent,
+        kSpeakAtOnce,
         "acknowledge the alarms for 240 minutes"}},
       {7, 2, 9, 90,
        {"NewAlarmAllBtn", "RelayVoiceDisableBtn", "CallProgDisableBtn", "TempAckDisableBtn"},
-       {"When announcing alarms, announce all inputs in the asserted state.",
-        "When a control code is received to operate a relay, operate the relay without any announcement.",
-        "During a callout, begin speaking the alarms shortly after the number has been dialed.",
+       {kAllInputs,
+        kRelaySilent,
+        kSpeakAtOnce,
         "ignore the acknowledgement"}},
       {1, 1, 1, 120,
        {"NewAlarmNewBtn", "RelayVoiceEnableBtn", "CallProgEnableBtn", "TempAck120Btn"},
-       {"When announcing alarms, announce unacknowledged alarms only.",
-        "When a control code is received to operate a relay, confirm by announcing the new state of the relay.",
-        "During a callout, wait for the receivers voice to be detected before speaking the alarms.",
+       {kNewOnly,
+        kRelayConfirms,
+        kWaitForVoice,
         "acknowledge the alarms for 120 minutes"}},
   };
   for (const Case& c : cases) {
@@ -397,7 +412,8 @@ TEST_F(GeneralPagesTest, AccessCodeIsTrimmedUpperCasedAndCheckedAsDtmf) {
   EXPECT_EQ(G().AccessCode, "12AB");
   EXPECT_TRUE(view->AccessCodeEdit->Focused());
 
-  Retype(view->AccessCodeEdit, "#*9");
+  Retype(view->AccessCodeEdit, "#*9 ");  // the blank is trimmed as it is typed
+  EXPECT_EQ(view->AccessCodeEdit->Text(), "#*9");
   EXPECT_EQ(G().AccessCode, "#*9");
   FocusControl(view->AccessCodeEdit);
   view->AccessCodeEdit->SelectAll();
