@@ -206,6 +206,8 @@ void TFrameGeneral::BuildRadioSheet() {
     LevelTopLabels[size_t(i)] = top;
     LevelBottomLabels[size_t(i)] = bottom;
     auto* panel = new vcl::TPanel(box, "LevelEdit" + n);
+    panel->setMinimumSize(64, 20);
+    panel->SetBevelOuter(vcl::bvLowered);
     panel->SetHelpContext(257);
     grid->addWidget(top, 0, 0, Qt::AlignTop);
     grid->addWidget(bar, 0, 1, 2, 1);
