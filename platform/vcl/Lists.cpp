@@ -1,6 +1,7 @@
 #include "platform/vcl/Lists.h"
 
 #include <QGridLayout>
+#include <algorithm>
 #include <QPainter>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -38,6 +39,18 @@ class TListBox::ItemList : public TStrings {
       delete box_->takeItem(i);
       if (row == i) box_->setCurrentRow(-1);
     });
+  }
+  int DoAdd(const std::string& s) override {
+    if (!box_->sorted_) return TStrings::DoAdd(s);
+    bool found = false;
+    int i = SortedIndexOf(*this, s, found);
+    while (i < Count() && CompareListText(DoGet(i), s) == 0) ++i;
+    DoInsert(i, s);
+    return i;
+  }
+  void DoInsertMany(int i, const std::vector<std::string>& lines) override {
+    if (!box_->sorted_) return TStrings::DoInsertMany(i, lines);
+    for (const std::string& l : lines) DoAdd(l);
   }
 
  private:
@@ -108,6 +121,20 @@ void TListBox::SetItemHeight(int h) {
   itemHeight_ = h;
   for (int i = 0; i < count(); ++i) item(i)->setSizeHint(QSize(0, h));
   doItemsLayout();
+}
+
+void TListBox::SetSorted(bool on) {
+  if (on && !sorted_ && count() > 1) {
+    std::vector<std::string> lines = items_->ToVector();
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const std::string& a, const std::string& b) { return CompareListText(a, b) < 0; });
+    const int row = currentRow();
+    const std::string current = row >= 0 ? items_->Get(row) : std::string();
+    items_->Clear();
+    items_->AddStrings(lines);
+    if (row >= 0) SetItemIndex(items_->IndexOf(current));
+  }
+  sorted_ = on;
 }
 
 void TListBox::DrawItem(QPainter* painter, int index, const QRect& rect, TOwnerDrawState state) {

@@ -1,6 +1,9 @@
 // List box (plain or owner drawn) and radio group.
 //   TListBox::OnClick   the user's selection (click or keys); SetItemIndex
 //                       and Items changes raise nothing
+//   TListBox::Sorted    Items().Add (and AddStrings) put a line at its place
+//                       in the order of CompareListText, after equal ones;
+//                       Insert and Put keep their index
 //   TRadioGroup::OnClick the user's choice, and SetItemIndex to another item
 #pragma once
 #include <QGroupBox>
@@ -35,6 +38,9 @@ class TListBox : public QListWidget, public TControl {
   void SetStyle(TListBoxStyle style);
   int ItemHeight() const { return itemHeight_; }
   void SetItemHeight(int h);
+  bool Sorted() const { return sorted_; }
+  // Turning sorting on sorts the items held (equal ones keep their order).
+  void SetSorted(bool on);
   // The canvas that OnDrawItem draws on (valid only inside the handler).
   TCanvas* Canvas() const { return canvas_; }
   TNotifyEvent OnClick;
@@ -50,6 +56,7 @@ class TListBox : public QListWidget, public TControl {
   TListBoxStyle style_ = lbStandard;
   int itemHeight_ = 13;
   bool byCode_ = false;
+  bool sorted_ = false;
   TCanvas* canvas_ = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/vcl/StringList.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 namespace vcl {
@@ -19,7 +21,9 @@ void TStrings::Put(int index, const std::string& line) {
   DoPut(index, line);
 }
 
-int TStrings::Add(const std::string& line) {
+int TStrings::Add(const std::string& line) { return DoAdd(line); }
+
+int TStrings::DoAdd(const std::string& line) {
   int n = Count();
   DoInsert(n, line);
   return n;
@@ -92,6 +96,84 @@ bool TStrings::LoadFromFile(const std::string& path) {
   if (!s.LoadFromFile(path)) return false;
   Assign(s);
   return true;
+}
+
+namespace {
+
+char FoldCase(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+int CompareListText(const std::string& a, const std::string& b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const auto x = uint8_t(FoldCase(a[i])), y = uint8_t(FoldCase(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+int SortedIndexOf(const TStrings& list, const std::string& line, bool& found) {
+  int low = 0, high = list.Count();
+  while (low < high) {
+    const int mid = low + (high - low) / 2;
+    if (CompareListText(list[mid], line) < 0) low = mid + 1;
+    else high = mid;
+  }
+  found = low < list.Count() && CompareListText(list[low], line) == 0;
+  return low;
+}
+
+// ---- TStringList ----
+
+void TStringList::CheckUnsorted() const {
+  if (sorted_) throw std::logic_error("Operation not allowed on sorted list");
+}
+
+void TStringList::SetSorted(bool on) {
+  if (on && !sorted_)
+    std::stable_sort(lines_.begin(), lines_.end(),
+                     [](const std::string& a, const std::string& b) { return CompareListText(a, b) < 0; });
+  sorted_ = on;
+}
+
+bool TStringList::Find(const std::string& line, int& index) const {
+  bool found = false;
+  index = SortedIndexOf(*this, line, found);
+  return found;
+}
+
+void TStringList::DoPut(int i, const std::string& s) {
+  CheckUnsorted();
+  lines_[size_t(i)] = s;
+}
+
+void TStringList::DoInsert(int i, const std::string& s) {
+  CheckUnsorted();
+  lines_.insert(lines_.begin() + i, s);
+}
+
+void TStringList::DoInsertMany(int index, const std::vector<std::string>& lines) {
+  if (!sorted_) {
+    lines_.insert(lines_.begin() + index, lines.begin(), lines.end());
+    return;
+  }
+  for (const std::string& l : lines) DoAdd(l);
+}
+
+int TStringList::DoAdd(const std::string& line) {
+  if (!sorted_) {
+    lines_.push_back(line);
+    return Count() - 1;
+  }
+  int index = 0;
+  if (Find(line, index)) {
+    if (duplicates_ == dupIgnore) return index;
+    if (duplicates_ == dupError) throw std::logic_error("String list does not allow duplicates");
+    while (index < Count() && CompareListText(lines_[size_t(index)], line) == 0) ++index;
+  }
+  lines_.insert(lines_.begin() + index, line);
+  return index;
 }
 
 }  // namespace vcl

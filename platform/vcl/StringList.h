@@ -3,6 +3,10 @@
 // once: Text joins the lines, each followed by CR LF; setting Text splits at
 // CR LF, LF or CR, and a trailing line break adds no line. An index outside
 // the list throws std::out_of_range ("List index out of bounds (5)").
+//
+// Sorted kinds (a TStringList or a TListBox with SetSorted(true)) put each
+// added line at its place in the order of CompareListText; AddStrings adds
+// line by line the same way.
 #pragma once
 #include <string>
 #include <vector>
@@ -43,25 +47,56 @@ class TStrings {
   // in one go does so.
   virtual void DoInsertMany(int index, const std::vector<std::string>& lines);
   virtual void DoDelete(int index) = 0;
+  // Add: a sorted kind puts the line at its place; the others append.
+  virtual int DoAdd(const std::string& line);
 
  private:
   void Check(int index, int limit) const;
 };
 
-// A free-standing list (TStringList without sorting).
+// The order of sorted lists: as the class library's sorted lists compare,
+// without regard to the case of A-Z (a-z); below zero when a comes first,
+// zero when the two are equal in this order.
+int CompareListText(const std::string& a, const std::string& b);
+// Where line belongs in a list sorted by CompareListText: the index of the
+// first entry equal to it (found set) or of the first entry after it.
+int SortedIndexOf(const TStrings& list, const std::string& line, bool& found);
+
+// What a sorted TStringList does with a line equal to one it holds.
+enum TDuplicates { dupIgnore, dupAccept, dupError };
+
+// A free-standing list. Sorted (SetSorted(true)): Add puts a line at its
+// place and, by Duplicates, ignores a line equal to one held (returning the
+// held one's index), accepts it after the equal ones, or throws
+// std::logic_error "String list does not allow duplicates"; Insert and Put
+// throw std::logic_error "Operation not allowed on sorted list".
 class TStringList : public TStrings {
  public:
   int Count() const override { return int(lines_.size()); }
   void Clear() override { lines_.clear(); }
 
+  bool Sorted() const { return sorted_; }
+  // Turning sorting on sorts the lines held (equal lines keep their order).
+  void SetSorted(bool on);
+  TDuplicates Duplicates() const { return duplicates_; }
+  void SetDuplicates(TDuplicates d) { duplicates_ = d; }
+  // Sorted lists: whether an equal line is held, with its index or where it
+  // would go.
+  bool Find(const std::string& line, int& index) const;
+
  protected:
   std::string DoGet(int i) const override { return lines_[size_t(i)]; }
-  void DoPut(int i, const std::string& s) override { lines_[size_t(i)] = s; }
-  void DoInsert(int i, const std::string& s) override { lines_.insert(lines_.begin() + i, s); }
+  void DoPut(int i, const std::string& s) override;
+  void DoInsert(int i, const std::string& s) override;
+  void DoInsertMany(int index, const std::vector<std::string>& lines) override;
   void DoDelete(int i) override { lines_.erase(lines_.begin() + i); }
+  int DoAdd(const std::string& line) override;
 
  private:
+  void CheckUnsorted() const;
   std::vector<std::string> lines_;
+  bool sorted_ = false;
+  TDuplicates duplicates_ = dupIgnore;
 };
 
 }  // namespace vcl
