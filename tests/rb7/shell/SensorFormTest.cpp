@@ -21,6 +21,7 @@
 #include "rb7/database/Database.h"
 #include "rb7/database/FileIo.h"
 #include "rb7/database/GeneralDbaseObject.h"
+#include "rb7/unitcomm/PgmHost.h"
 
 namespace rb7 {
 namespace {
@@ -108,6 +109,18 @@ TEST_F(SensorFormTest, GenericListsHoldTheBaseTypesOfTheLibrary) {
   ASSERT_EQ(form->NewSensorList->Items().Count(), 9);
   EXPECT_EQ(form->NewSensorList->Items()[8], "Analog 4-20mA");
   EXPECT_EQ(form->Caption(), "Input Device Selector");
+}
+
+TEST_F(SensorFormTest, CreationChecksTheInputsSensorReferencesOnce) {
+  // The main window owns the selector: inputs whose user sensor has gone
+  // from the library are told so as the selector is made.
+  struct Owner : QWidget, RecordingPgmHost {};
+  Owner owner;
+  auto selector = std::make_unique<TSensorForm>(&owner);
+  EXPECT_EQ(owner.SensorChecks, 1);
+  EXPECT_EQ(SensorForm, selector.get());
+  selector.reset();
+  EXPECT_EQ(SensorForm, nullptr);
 }
 
 TEST_F(SensorFormTest, ShowingSelectsTheGenericEntryOfTheLoadedType) {
