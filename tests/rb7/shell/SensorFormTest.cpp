@@ -379,6 +379,35 @@ TEST_F(SensorFormTest, GenericDelaysAreStoredInTheUnitShown) {
   });
 }
 
+TEST_F(SensorFormTest, GenericAnalogSettingsEditTheCopyOnly) {
+  form->LoadFromSensor(7, 1);
+  Run([](TSensorForm& f) {
+    ClickItem(f.GenericAlarmList, 4);  // 0-30 V
+    EXPECT_EQ(f.GenericInputMin->Text(), " 0.0 V");
+    EXPECT_EQ(f.GenericInputMax->Text(), "30.0 V");
+    EXPECT_EQ(f.GenericDecMax->Text(), "100.0");
+    EXPECT_EQ(f.GenericHysteresis->Text(), "5%");
+    vcl::testing::Choose(f.GenericHysteresis, "20%");
+    vcl::testing::Choose(f.GenericUnits0, "Kilo-");
+    vcl::testing::Choose(f.GenericUnits1, "Gallons");
+    vcl::testing::Choose(f.GenericUnits2, "per Hour");
+    Retype(f.GenericDecMin, "-2.5");
+    Retype(f.GenericDecMax, "850");
+    Click(f.OkBtn);
+  });
+  const SensorObject& e = form->EditSensor;
+  EXPECT_EQ(e.Hysteresis, 20);
+  EXPECT_EQ(e.UnitPrefix, 5);
+  EXPECT_EQ(e.Unit, 8);
+  EXPECT_EQ(e.UnitPerTime, 2);
+  EXPECT_FLOAT_EQ(e.EngMin, -2.5f);
+  EXPECT_FLOAT_EQ(e.EngMax, 850.0f);
+  // The library's base type is unchanged.
+  EXPECT_EQ(SensorAt(8)->Hysteresis, 5);
+  EXPECT_FLOAT_EQ(SensorAt(8)->EngMax, 100.0f);
+  EXPECT_EQ(SensorAt(8)->Unit, 19);
+}
+
 TEST_F(SensorFormTest, ARedMeasurementBlocksOkOnEveryPage) {
   struct Case {
     const char* edit;
