@@ -96,6 +96,17 @@ TListBox::TListBox(QWidget* parent, const std::string& name)
   });
 }
 
+void TListBox::focusInEvent(QFocusEvent* e) {
+  const bool none = currentRow() < 0;
+  byCode_ = true;
+  QListWidget::focusInEvent(e);
+  if (none && currentRow() >= 0) {
+    setCurrentRow(-1);
+    clearSelection();
+  }
+  byCode_ = false;
+}
+
 void TListBox::SetItemIndex(int index) {
   byCode_ = true;
   setCurrentRow(index >= 0 && index < count() ? index : -1);

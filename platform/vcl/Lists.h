@@ -49,6 +49,11 @@ class TListBox : public QListWidget, public TControl {
   // Draws item i on a painter as the list does (owner drawn or plain).
   void DrawItem(QPainter* painter, int index, const QRect& rect, TOwnerDrawState state);
 
+ protected:
+  // A list without a selection keeps none when it gets the focus (Qt would
+  // make its first item current and so raise OnClick for nobody's choice).
+  void focusInEvent(QFocusEvent* e) override;
+
  private:
   class ItemList;
   class Delegate;

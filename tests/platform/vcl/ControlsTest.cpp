@@ -549,4 +549,27 @@ TEST_F(Host, MenuBranchesComeApartFromEitherEnd) {
   delete popup;
 }
 
+TEST_F(Host, ListWithoutSelectionKeepsNoneWhenFocused) {
+  auto* edit = Add(new TEdit(&form, "Edit"));
+  auto* list = Add(new TListBox(&form, "List"));
+  list->Items().SetText("one\r\ntwo\r\n");
+  int clicks = 0;
+  list->OnClick = [&](TObject*) { ++clicks; };
+  ShowForm(form);
+  FocusControl(edit);
+  PressTab();
+  ASSERT_TRUE(list->Focused());
+  EXPECT_EQ(list->ItemIndex(), -1);
+  EXPECT_EQ(clicks, 0);
+  // The user's keys still choose.
+  PressKey(Qt::Key_Down);
+  EXPECT_GE(list->ItemIndex(), 0);
+  EXPECT_EQ(clicks, 1);
+  // A list with a selection keeps it.
+  FocusControl(edit);
+  PressTab();
+  EXPECT_EQ(list->ItemIndex(), 0);
+  EXPECT_EQ(clicks, 1);
+}
+
 }  // namespace
