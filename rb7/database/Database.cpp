@@ -104,6 +104,9 @@ void DefaultDatabase() {
   sensor.SetDefaults(1);
   for (int p = 0; p < kPointCount; ++p) {
     AlarmDbaseObject& point = *Point(p);
+    // SetType keeps the off code, which an automatic output holds only in
+    // memory: a new database must not bring back the previous one's.
+    point.OffCode.clear();
     point.SetType(PointType::DigitalInput, 0);
     point.ApplySensor(sensor);
     point.Name = "unnamed " + std::to_string(p + 1);

@@ -130,6 +130,22 @@ TEST_F(Rb7Database, DefaultDatabaseIsUnchangedAndNamedAfterItsSite) {
   EXPECT_EQ(General()->SiteName, "Some Location");
 }
 
+TEST_F(Rb7Database, ANewDatabaseKeepsNoOffCodeOfThePreviousOne) {
+  // Output 3 starts automatic, whose record has no room for an off code.
+  AlarmDbaseObject& output = *Point(14);
+  output.Type = PointType::ManualRelay;
+  output.OffCode = "123";
+  output.Encode(&host.Changed);
+  DefaultDatabase();
+  ASSERT_EQ(output.Type, PointType::AutoRelay2);
+
+  // Switched to on/off, it must store an empty off code, not "123".
+  output.Type = PointType::ManualRelay;
+  output.Encode(&host.Changed);
+  output.Decode();
+  EXPECT_EQ(output.OffCode, "");
+}
+
 TEST_F(Rb7Database, EncodeMarksChangesAndTheCaptionShowsThem) {
   DefaultDatabase();
   EncodeDatabase();
