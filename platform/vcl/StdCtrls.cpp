@@ -1,6 +1,7 @@
 #include "platform/vcl/StdCtrls.h"
 
 #include <QAbstractItemView>
+#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -188,6 +189,21 @@ void TRadioButton::mousePressEvent(QMouseEvent* e) {
 void TButton::UserClick() {
   Click();
   if (TForm* form = ParentForm(); form && form->Modal()) form->CheckModalEnd();
+}
+
+QHBoxLayout* OkCancelRow(QWidget* owner, TButton*& ok, const std::string& okName, const std::string& okCaption,
+                        TButton*& cancel) {
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  ok = new TButton(owner, okName, okCaption);
+  ok->SetModalResult(mrOk);
+  ok->SetDefault(true);
+  cancel = new TButton(owner, "CancelBtn", "Cancel");
+  cancel->SetModalResult(mrCancel);
+  cancel->SetCancel(true);
+  row->addWidget(ok);
+  row->addWidget(cancel);
+  return row;
 }
 
 // ---- TCheckBox ----

@@ -26,6 +26,8 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/StringList.h"
 
+class QHBoxLayout;
+
 namespace vcl {
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
@@ -114,6 +116,12 @@ class TButton : public QPushButton, public TControl {
   bool default_ = false;
   bool cancel_ = false;
 };
+
+// The usual right-aligned OK and Cancel buttons of a dialog: OK is the
+// default button closing with mrOk, Cancel answers Esc with mrCancel. The
+// row is returned for the caller's layout.
+QHBoxLayout* OkCancelRow(QWidget* owner, TButton*& ok, const std::string& okName, const std::string& okCaption,
+                               TButton*& cancel);
 
 class TCheckBox : public QCheckBox, public TControl {
  public:

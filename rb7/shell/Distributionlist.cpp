@@ -68,17 +68,7 @@ TDistributionForm::TDistributionForm(QWidget* owner) : TForm(owner, "Distributio
   errorRow->addWidget(ErrorText, 1);
   layout->addLayout(errorRow);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  OkBtn = new vcl::TButton(this, "OkBtn", "Ok");
-  OkBtn->SetModalResult(vcl::mrOk);
-  OkBtn->SetDefault(true);
-  CancelBtn = new vcl::TButton(this, "CancelBtn", "Cancel");
-  CancelBtn->SetModalResult(vcl::mrCancel);
-  CancelBtn->SetCancel(true);
-  buttons->addWidget(OkBtn);
-  buttons->addWidget(CancelBtn);
-  layout->addLayout(buttons);
+  layout->addLayout(vcl::OkCancelRow(this, OkBtn, "OkBtn", "Ok", CancelBtn));
 
   AddressEditor->OnChange = vcl::Bind(this, &TDistributionForm::AddressEditorChange);
   OkBtn->OnClick = vcl::Bind(this, &TDistributionForm::OkBtnClick);

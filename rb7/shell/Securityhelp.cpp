@@ -97,18 +97,8 @@ TSecurityHelpForm::TSecurityHelpForm(QWidget* owner) : TForm(owner, "SecurityHel
   additions->addWidget(AdditionsDeleteBtn, 2, 1);
   lists->addWidget(AdditionsBox);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  OkButton = new vcl::TButton(this, "OkButton", "Ok");
-  OkButton->SetDefault(true);
-  OkButton->SetModalResult(vcl::mrOk);
+  layout->addLayout(vcl::OkCancelRow(this, OkButton, "OkButton", "Ok", CancelBtn));
   OkButton->OnClick = vcl::Bind(this, &TSecurityHelpForm::OkButtonClick);
-  CancelBtn = new vcl::TButton(this, "CancelBtn", "Cancel");
-  CancelBtn->SetCancel(true);
-  CancelBtn->SetModalResult(vcl::mrCancel);
-  buttons->addWidget(OkButton);
-  buttons->addWidget(CancelBtn);
-  layout->addLayout(buttons);
   resize(620, 460);
 
   OnShow = vcl::Bind(this, &TSecurityHelpForm::FormShow);

@@ -244,17 +244,7 @@ TSensorForm::TSensorForm(QWidget* owner) : TForm(owner, "SensorForm") {
   BuildPredefinedPage();
   BuildNewSensorPage();
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  OkBtn = new vcl::TButton(this, "OkBtn", "OK");
-  OkBtn->SetModalResult(vcl::mrOk);
-  OkBtn->SetDefault(true);
-  CancelBtn = new vcl::TButton(this, "CancelBtn", "Cancel");
-  CancelBtn->SetModalResult(vcl::mrCancel);
-  CancelBtn->SetCancel(true);
-  buttons->addWidget(OkBtn);
-  buttons->addWidget(CancelBtn);
-  layout->addLayout(buttons);
+  layout->addLayout(vcl::OkCancelRow(this, OkBtn, "OkBtn", "OK", CancelBtn));
 
   OnShow = vcl::Bind(this, &TSensorForm::FormShow);
   OnCloseQuery = [this](vcl::TObject* s, bool& canClose) { FormCloseQuery(s, canClose); };
