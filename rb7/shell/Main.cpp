@@ -500,7 +500,12 @@ void TMainForm::FormActivate(vcl::TObject*) {
   StartFolder = QDir::currentPath().toStdString().substr(0, 260);
   USBCheckTimer->SetEnabled(true);
   // Input 3 is selected when inputs 1 and 2 are enabled contacts and input
-  // 3 is not in use (a database as it comes from the factory).
+  // 3 is not in use (a database as it comes from the factory). Not while
+  // the Inputs view is shown: every dialog and message closing over it
+  // activates this window, and the view's edits (a chosen input device
+  // among them, applied after its dialog closed) would then go to another
+  // input than the one the view shows.
+  if (AlarmListView->isVisible()) return;
   const auto contact = [](int p) { return Point(p) && Point(p)->Enabled == 1 && Point(p)->Type == PointType::DigitalInput; };
   AlarmListView->SelectedInput = contact(0) && contact(1) && Point(2) && Point(2)->Enabled != 1 ? 2 : 0;
 }

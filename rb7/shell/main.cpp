@@ -34,11 +34,14 @@ int main(int argc, char** argv) {
   rb7::PgmUnitStartup();
   const int result = vcl::RunProgram([&] {
     auto mainForm = std::make_unique<rb7::TMainForm>();
-    auto sensorForm = std::make_unique<rb7::TSensorForm>(mainForm.get());
     vcl::InstallHintPauses(kHintPauseMs, kHintShortPauseMs, kHintHidePauseMs);
     // Closing the main window ends the run.
     mainForm->OnHide = [](vcl::TObject*) { QCoreApplication::quit(); };
+    // The main window shows from its creation: its first showing loads the
+    // database and the sensor library, which the input device selector
+    // lists when it is made.
     mainForm->Show();
+    auto sensorForm = std::make_unique<rb7::TSensorForm>(mainForm.get());
     const int exitCode = app.exec();
     sensorForm.reset();
     mainForm.reset();

@@ -17,6 +17,7 @@
 #include "rb7/shell/Framegroup.h"
 #include "rb7/shell/Frameoutputlist.h"
 #include "rb7/shell/Framereports.h"
+#include "rb7/shell/Sensoreditor.h"
 #include "rb7/unitcomm/Firmware.h"
 #include "rb7/unitcomm/PgmHost.h"
 
@@ -155,7 +156,9 @@ TEST_F(MainWindowTest, ADialogClosingReactivatesTheWindowWithTheSameUsbFormsAndA
   EXPECT_EQ(f.StatusPollCountdown, 30);
   EXPECT_TRUE(f.USBCheckTimer->Enabled());
 
-  // Inputs 1 and 2 enabled contacts and input 3 unused select input 3.
+  // Inputs 1 and 2 enabled contacts and input 3 unused select input 3
+  // (while another view than the Inputs view is shown).
+  vcl::testing::Click(f.RelayPageBtn);
   for (int p : {0, 1}) {
     rb7::Point(p)->Enabled = 1;
     rb7::Point(p)->Type = rb7::PointType::DigitalInput;
@@ -166,6 +169,31 @@ TEST_F(MainWindowTest, ADialogClosingReactivatesTheWindowWithTheSameUsbFormsAndA
   rb7::Point(2)->Enabled = 1;
   f.FormActivate(&f);
   EXPECT_EQ(f.AlarmListView->SelectedInput, 0);
+}
+
+TEST_F(MainWindowTest, ADeviceChosenForAnInputGoesToThatInputThoughTheWindowIsActivatedAgain) {
+  TMainForm& f = Start();
+  rb7::TSensorForm selector(&f);
+  // The default database: inputs 1 and 2 enabled contacts, input 3 unused,
+  // which an activation would select.
+  ASSERT_EQ(rb7::Point(4)->Enabled, 0);
+  ASSERT_TRUE(f.AlarmListView->isVisible());
+  f.AlarmListView->AlarmGrid->SetRow(5);
+  f.AlarmListView->AlarmGridClick(f.AlarmListView->AlarmGrid);
+  ASSERT_EQ(f.AlarmListView->SelectedInput, 4);
+
+  modal.Queue([&f](vcl::TForm& form) {
+    f.FormActivate(&f);  // as when the window is activated over the open dialog
+    form.SetModalResult(vcl::mrOk);
+  });
+  f.AlarmListView->NewAlarmBtnClick(f.AlarmListView->NewAlarmBtn);
+  f.FormActivate(&f);  // as when the dialog has closed
+
+  EXPECT_EQ(modal.Shown(), 1);
+  EXPECT_EQ(f.AlarmListView->SelectedInput, 4);
+  EXPECT_EQ(rb7::Point(4)->Enabled, 1);
+  EXPECT_EQ(rb7::Point(2)->Enabled, 0);
+  EXPECT_EQ(f.AlarmListView->InputNumber->Caption(), "Input 5");
 }
 
 TEST_F(MainWindowTest, TheManualOpensWhenPresentAndOtherwiseTheMessageSaysWhereToGetIt) {
