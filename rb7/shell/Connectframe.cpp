@@ -583,7 +583,7 @@ void TFrameConnect::RebuildPortList(int mode) {
   if (usb > 20) {
     items.Add(PortItemText(usb, " (USB)"));
     if (mode == 0) main.SerialPortNumber = sel == 20 ? usb : sel + 1;
-    else select = main.SerialPortNumber >= 1 && main.SerialPortNumber <= 20 ? main.SerialPortNumber - 1 : 20;
+    else select = main.SerialPortNumber <= 20 ? main.SerialPortNumber - 1 : 20;
   } else if (main.LostUsbPort > 20) {
     const std::string lost = PortItemText(main.LostUsbPort, " (lost)");
     if (mode == 1) {
@@ -601,7 +601,9 @@ void TFrameConnect::RebuildPortList(int mode) {
     if (sel >= 20 || sel < 0) select = 0;
     main.SerialPortNumber = select + 1;
   } else {
-    select = main.SerialPortNumber >= 1 && main.SerialPortNumber <= 20 ? main.SerialPortNumber - 1 : 0;
+    // No port chosen (0) selects nothing, so the box never shows a port
+    // the engine would not open.
+    select = main.SerialPortNumber >= 1 && main.SerialPortNumber <= 20 ? main.SerialPortNumber - 1 : -1;
   }
   PortSelectBox->SetItemIndex(select);
 }

@@ -317,6 +317,9 @@ TEST_F(ProgramViewTest, PortListRebuildsMarkTheUnitsPortsAndKeepAValidChoice) {
       {"COM 23 lost, restored", 0, 23, 23, 20, 1, Lines({}, "COM 23 (lost)"), 20, 23, 23},
       {"COM 23 lost, kept", 0, 23, 23, 20, 0, Lines({}, "COM 23 (lost)"), 20, 23, 23},
       {"COM 23 lost, COM 9 chosen", 0, 23, 23, 8, 0, Lines({}), 8, 9, 0},
+      // No port chosen yet (a first start) selects no line.
+      {"no port, restored", 0, 0, 0, 2, 1, Lines({}), -1, 0, 0},
+      {"no port, unit on COM 23, restored", 23, 23, 0, 0, 1, Lines({}, "COM 23 (USB)"), -1, 0, 23},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
