@@ -841,16 +841,19 @@ void TSensorForm::GenericUnitsChange(vcl::TObject* Sender) {
 void TSensorForm::FillCategoryLists() {
   CategoryList->Items().Clear();
   EditCategoryBox->Items().Clear();
+  // The entry of the current category is found by its number: once a
+  // category before it has been freed, its place in the lists is no longer
+  // its number - 1.
+  int entry = -1;
   for (int c = 1; c < kCategoryCount; ++c) {
     const SensorCategoryObject* category = CategoryAt(c);
     if (!category || category->Name.empty()) continue;
+    if (c == CurrentCategory) entry = CategoryList->Items().Count();
     CategoryList->Items().Add(category->Name);
     EditCategoryBox->Items().Add(category->Name);
   }
-  const int entry = CurrentCategory - 1;
-  const bool inRange = entry >= 0 && entry < CategoryList->Items().Count();
-  CategoryList->SetItemIndex(inRange ? entry : -1);
-  EditCategoryBox->SetItemIndex(inRange ? entry : -1);
+  CategoryList->SetItemIndex(entry);
+  EditCategoryBox->SetItemIndex(entry);
 }
 
 void TSensorForm::FillSensorList(int category) {

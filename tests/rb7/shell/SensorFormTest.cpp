@@ -252,6 +252,22 @@ TEST_F(SensorFormTest, ShowingALibrarySensorOpensItOnThePredefinedPage) {
     EXPECT_EQ(f.SensorList->Items().Count(), 1);
     Click(f.CancelBtn);
   });
+
+  // With a free category before it, a user category is selected by its
+  // number, not at its number - 1.
+  CategoryAt(8)->Name = "Tanks";
+  SensorAt(31)->Name = "Tank Level";
+  SensorAt(31)->Category = 8;
+  form->LoadFromSensor(0, 31);
+  Run([](TSensorForm& f) {
+    EXPECT_EQ(f.CurrentCategory, 8);
+    ASSERT_GE(f.CategoryList->ItemIndex(), 0);
+    EXPECT_EQ(f.CategoryList->Items()[f.CategoryList->ItemIndex()], "Tanks");
+    EXPECT_EQ(f.EditCategoryBox->Text(), "Tanks");
+    ASSERT_GE(f.SensorList->ItemIndex(), 0);
+    EXPECT_EQ(f.SensorList->Items()[f.SensorList->ItemIndex()], "Tank Level");
+    Click(f.CancelBtn);
+  });
 }
 
 TEST_F(SensorFormTest, OkSetsOrKeepsTheAlarmLevelsByTheListChosen) {
