@@ -482,6 +482,7 @@ void TMainForm::FormActivate(vcl::TObject*) {
   // The USB search and USB details forms are made once and live for the
   // run: the search offers its form at most once per instance, so a new
   // pair after every dialog would offer it again each time.
+  const bool firstActivation = !UsbSearch;
   if (!UsbSearch) {
     new TUsbSearch(this, Rb7UsbProduct(), usbHost_);  // sets UsbSearch
     Usb = UsbSearchCalls();
@@ -500,14 +501,19 @@ void TMainForm::FormActivate(vcl::TObject*) {
   StartFolder = QDir::currentPath().toStdString().substr(0, 260);
   USBCheckTimer->SetEnabled(true);
   // Input 3 is selected when inputs 1 and 2 are enabled contacts and input
-  // 3 is not in use (a database as it comes from the factory). Not while
-  // the Inputs view is shown: every dialog and message closing over it
-  // activates this window, and the view's edits (a chosen input device
-  // among them, applied after its dialog closed) would then go to another
-  // input than the one the view shows.
-  if (AlarmListView->isVisible()) return;
+  // 3 is not in use (a database as it comes from the factory). Once the
+  // window has started, not while the Inputs view is shown: every dialog
+  // and message closing over it activates this window, and the view's
+  // edits (a chosen input device among them, applied after its dialog
+  // closed) would then go to another input than the one the view shows.
+  const bool inputsShown = AlarmListView->isVisible();
+  if (inputsShown && !firstActivation) return;
   const auto contact = [](int p) { return Point(p) && Point(p)->Enabled == 1 && Point(p)->Type == PointType::DigitalInput; };
-  AlarmListView->SelectedInput = contact(0) && contact(1) && Point(2) && Point(2)->Enabled != 1 ? 2 : 0;
+  const int selected = contact(0) && contact(1) && Point(2) && Point(2)->Enabled != 1 ? 2 : 0;
+  if (selected == AlarmListView->SelectedInput) return;
+  AlarmListView->SelectedInput = selected;
+  // The grid and the lower area then show the input the edits go to.
+  if (inputsShown) AlarmListView->ShowView();
 }
 
 bool TMainForm::SaveChangesBeforeUnitRead() {

@@ -171,13 +171,17 @@ TEST_F(MainWindowTest, ADialogClosingReactivatesTheWindowWithTheSameUsbFormsAndA
   EXPECT_EQ(f.AlarmListView->SelectedInput, 0);
 }
 
-TEST_F(MainWindowTest, ADeviceChosenForAnInputGoesToThatInputThoughTheWindowIsActivatedAgain) {
+TEST_F(MainWindowTest, TheStartSelectsInput3AndADeviceChosenForAnotherInputGoesToThatInput) {
   TMainForm& f = Start();
   rb7::TSensorForm selector(&f);
   // The default database: inputs 1 and 2 enabled contacts, input 3 unused,
   // which an activation would select.
   ASSERT_EQ(rb7::Point(4)->Enabled, 0);
   ASSERT_TRUE(f.AlarmListView->isVisible());
+  // The start selects input 3, in the grid and in the lower area alike.
+  EXPECT_EQ(f.AlarmListView->SelectedInput, 2);
+  EXPECT_EQ(f.AlarmListView->AlarmGrid->Row(), 3);
+  EXPECT_EQ(f.AlarmListView->InputNumber->Caption(), "Input 3");
   f.AlarmListView->AlarmGrid->SetRow(5);
   f.AlarmListView->AlarmGridClick(f.AlarmListView->AlarmGrid);
   ASSERT_EQ(f.AlarmListView->SelectedInput, 4);
