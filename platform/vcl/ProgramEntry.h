@@ -10,7 +10,8 @@ namespace vcl {
 // when it moves on to another control within shortPauseMs of a hint (a
 // negative value keeps the style's own delay); each stays up hidePauseMs.
 // Installs a style and an event filter on the running QApplication, which
-// keeps them until it ends.
+// keeps them until it ends. The style's standard pictures that the editors
+// show are read without loading the image plugins (the same pictures).
 void InstallHintPauses(int pauseMs, int shortPauseMs, int hidePauseMs);
 
 // Runs the body (which creates the main window and runs the message loop)

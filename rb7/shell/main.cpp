@@ -32,9 +32,11 @@ int main(int argc, char** argv) {
   platform::InstallQtAudio();
 
   rb7::PgmUnitStartup();
+  // The style is in place before the first window is made, which then
+  // needs no second polish.
+  vcl::InstallHintPauses(kHintPauseMs, kHintShortPauseMs, kHintHidePauseMs);
   const int result = vcl::RunProgram([&] {
     auto mainForm = std::make_unique<rb7::TMainForm>();
-    vcl::InstallHintPauses(kHintPauseMs, kHintShortPauseMs, kHintHidePauseMs);
     // Closing the main window ends the run.
     mainForm->OnHide = [](vcl::TObject*) { QCoreApplication::quit(); };
     // The main window shows from its creation: its first showing loads the
