@@ -22,7 +22,8 @@ extern char** environ;
 
 namespace {
 
-constexpr int kRuns = 15;
+// Enough runs that the medians hold still on a loaded machine.
+constexpr int kRuns = 41;
 
 // Runs a program to its end; its wall time in milliseconds (-1 on failure).
 double RunMs(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env) {
