@@ -2,7 +2,8 @@
 // shown window and back out (vesk --startup-time), side by side with a
 // minimal Qt 6 Widgets program that shows one window and ends, measured in
 // the same run: the runs alternate, and the counters give the median wall
-// time of each and their ratio (the goal: at most 1.3). The editor starts
+// time of each, their ratio and the median ratio of the pairs run side by
+// side (the goal: at most 1.3). The editor starts
 // with a settings folder of its own below the system's temporary folder,
 // written by its first run as at a user's first start.
 #include <benchmark/benchmark.h>
@@ -67,10 +68,11 @@ void BM_StartupAgainstMinimalProgram(benchmark::State& state) {
   // VESK_BENCH_EDITOR names another editor to measure (an earlier build).
   const char* other = std::getenv("VESK_BENCH_EDITOR");
   const std::string editorProgram = other && *other ? other : VESK_PROGRAM;
-  std::vector<double> editor, minimal;
+  std::vector<double> editor, minimal, pairRatio;
   for (auto _ : state) {
     editor.clear();
     minimal.clear();
+    pairRatio.clear();
     // A first run of each warms the file cache and writes the settings.
     RunMs(MINIMAL_PROGRAM, {}, env);
     RunMs(editorProgram, {"--startup-time"}, env);
@@ -83,6 +85,7 @@ void BM_StartupAgainstMinimalProgram(benchmark::State& state) {
       }
       minimal.push_back(m);
       editor.push_back(e);
+      if (m > 0) pairRatio.push_back(e / m);
     }
   }
   fs::remove_all(root);
@@ -90,6 +93,9 @@ void BM_StartupAgainstMinimalProgram(benchmark::State& state) {
   state.counters["editor_ms"] = e;
   state.counters["minimal_ms"] = m;
   state.counters["ratio"] = m > 0 ? e / m : 0;
+  // The median of each pair's ratio: a pair runs side by side, so a change
+  // of the machine's speed during the runs moves it less.
+  state.counters["pair_ratio"] = Median(pairRatio);
 }
 
 BENCHMARK(BM_StartupAgainstMinimalProgram)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
