@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
+#include <sched.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -17,8 +18,13 @@ Worker::Worker(const char* name) : name_(name) {
 }
 
 Worker::~Worker() {
-  // A thread still at work keeps what it uses; only the process's end
+  // A thread that has cleared its running flag is on its way out and still
+  // marks this object as left; wait for that last touch before the object
+  // goes. A thread still at work keeps what it uses: only the process's end
   // destroys a worker that is running.
+  if (!running.load()) {
+    while (!threadLeft_.load()) sched_yield();
+  }
   if (threadLeft_.load() && stopFd_ >= 0) close(stopFd_);
 }
 
