@@ -1,11 +1,11 @@
 #include "platform/vcl/Lists.h"
 
 #include <QGridLayout>
-#include <algorithm>
 #include <QPainter>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "platform/core/CodePage.h"
 
@@ -42,9 +42,7 @@ class TListBox::ItemList : public TStrings {
   }
   int DoAdd(const std::string& s) override {
     if (!box_->sorted_) return TStrings::DoAdd(s);
-    bool found = false;
-    int i = SortedIndexOf(*this, s, found);
-    while (i < Count() && CompareListText(DoGet(i), s) == 0) ++i;
+    const int i = SortedAddIndex(*this, s);
     DoInsert(i, s);
     return i;
   }
@@ -137,8 +135,7 @@ void TListBox::SetItemHeight(int h) {
 void TListBox::SetSorted(bool on) {
   if (on && !sorted_ && count() > 1) {
     std::vector<std::string> lines = items_->ToVector();
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const std::string& a, const std::string& b) { return CompareListText(a, b) < 0; });
+    SortListText(lines);
     const int row = currentRow();
     const std::string current = row >= 0 ? items_->Get(row) : std::string();
     items_->Clear();

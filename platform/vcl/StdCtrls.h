@@ -121,7 +121,7 @@ class TButton : public QPushButton, public TControl {
 // default button closing with mrOk, Cancel answers Esc with mrCancel. The
 // row is returned for the caller's layout.
 QHBoxLayout* OkCancelRow(QWidget* owner, TButton*& ok, const std::string& okName, const std::string& okCaption,
-                               TButton*& cancel);
+                         TButton*& cancel);
 
 class TCheckBox : public QCheckBox, public TControl {
  public:

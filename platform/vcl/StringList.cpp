@@ -113,15 +113,34 @@ int CompareListText(const std::string& a, const std::string& b) {
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-int SortedIndexOf(const TStrings& list, const std::string& line, bool& found) {
+namespace {
+
+// The first index whose entry does not come before line (after: whose entry
+// comes after it), in a list sorted by CompareListText.
+int SortedBound(const TStrings& list, const std::string& line, bool after) {
   int low = 0, high = list.Count();
   while (low < high) {
     const int mid = low + (high - low) / 2;
-    if (CompareListText(list[mid], line) < 0) low = mid + 1;
+    const int order = CompareListText(list[mid], line);
+    if (order < 0 || (after && order == 0)) low = mid + 1;
     else high = mid;
   }
-  found = low < list.Count() && CompareListText(list[low], line) == 0;
   return low;
+}
+
+}  // namespace
+
+int SortedIndexOf(const TStrings& list, const std::string& line, bool& found) {
+  const int index = SortedBound(list, line, false);
+  found = index < list.Count() && CompareListText(list[index], line) == 0;
+  return index;
+}
+
+int SortedAddIndex(const TStrings& list, const std::string& line) { return SortedBound(list, line, true); }
+
+void SortListText(std::vector<std::string>& lines) {
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const std::string& a, const std::string& b) { return CompareListText(a, b) < 0; });
 }
 
 // ---- TStringList ----
@@ -131,9 +150,7 @@ void TStringList::CheckUnsorted() const {
 }
 
 void TStringList::SetSorted(bool on) {
-  if (on && !sorted_)
-    std::stable_sort(lines_.begin(), lines_.end(),
-                     [](const std::string& a, const std::string& b) { return CompareListText(a, b) < 0; });
+  if (on && !sorted_) SortListText(lines_);
   sorted_ = on;
 }
 
@@ -170,7 +187,7 @@ int TStringList::DoAdd(const std::string& line) {
   if (Find(line, index)) {
     if (duplicates_ == dupIgnore) return index;
     if (duplicates_ == dupError) throw std::logic_error("String list does not allow duplicates");
-    while (index < Count() && CompareListText(lines_[size_t(index)], line) == 0) ++index;
+    index = SortedAddIndex(*this, line);
   }
   lines_.insert(lines_.begin() + index, line);
   return index;

@@ -61,6 +61,10 @@ int CompareListText(const std::string& a, const std::string& b);
 // Where line belongs in a list sorted by CompareListText: the index of the
 // first entry equal to it (found set) or of the first entry after it.
 int SortedIndexOf(const TStrings& list, const std::string& line, bool& found);
+// Where an added line goes in such a list: after the entries equal to it.
+int SortedAddIndex(const TStrings& list, const std::string& line);
+// Sorts lines by CompareListText; equal lines keep their order.
+void SortListText(std::vector<std::string>& lines);
 
 // What a sorted TStringList does with a line equal to one it holds.
 enum TDuplicates { dupIgnore, dupAccept, dupError };

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "common/controls/ControlBinding.h"
 #include "platform/vcl/Settings.h"
 #include "vesk/database/Fileio.h"
 #include "vesk/shell/Main.h"
@@ -126,7 +127,7 @@ void TMainForm::BuildConnectControls() {
   results->addWidget(MonitorDataGrid);
   // The grid sits between the boxes and the activity log.
   if (auto* page = qobject_cast<QVBoxLayout*>(ConnectPanel->layout())) page->insertWidget(1, SerialResultsBox, 2);
-  monitorGrid_ = std::make_unique<StringGridLink>(MonitorDataGrid);
+  monitorGrid_ = std::make_unique<binding::GridLink>(MonitorDataGrid);
 
   PortSelectBox->OnChange = vcl::Bind(this, &TMainForm::PortSelectBoxChange);
   BadButton->OnClick = vcl::Bind(this, &TMainForm::BadButtonClick);

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "common/controls/ControlBinding.h"
 #include "common/usb/UsbWatch.h"
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/Types.h"
@@ -16,9 +15,6 @@
 
 // The COM number where the last USB check found the unit (0 = none).
 extern int FoundUsbComPort;
-
-// The main window's monitor grid as the transfer engine fills it.
-using StringGridLink = binding::GridLink;
 
 // Port choice codes and port box items: items 0-19 are COM 1-20, 20
 // "Internet" (501), 21 "Modem" (500), 22 the unit's USB port above COM 20.

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <type_traits>
 
+#include "common/controls/ControlBinding.h"
 #include "common/usb/Usb.h"
 #include "common/usb/Usbinfo.h"
 #include "platform/vcl/RecentFiles.h"
@@ -43,9 +44,6 @@
 TMainForm* MainWindow = nullptr;
 
 namespace {
-
-// The transfer engine's activity log in the connect page's list box.
-using ListBoxLog = binding::ListBoxLog;
 
 vcl::TSpeedButton* PageButton(QWidget* parent, QLayout* layout, const char* name, const char* caption,
                               int group) {
@@ -533,7 +531,7 @@ QWidget* TMainForm::BuildConnectPage() {
   LogBox = new vcl::TListBox(LogGroupBox, "LogBox");
   LogGroupBox->layout()->addWidget(LogBox);
   layout->addWidget(LogGroupBox, 1);
-  logList_ = std::make_unique<ListBoxLog>(LogBox);
+  logList_ = std::make_unique<binding::ListBoxLog>(LogBox);
   BuildConnectControls();
   return ConnectPanel;
 }

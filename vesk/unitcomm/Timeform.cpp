@@ -11,9 +11,6 @@ vcl::LazyForm<TSystemTimeForm> SystemTimeForm;
 
 namespace {
 
-QDateTime ToQt(platform::TDateTime value) { return vcl::ToQDateTime(value); }
-platform::TDateTime FromQt(const QDateTime& value) { return vcl::FromQDateTime(value); }
-
 constexpr double kTenthOfASecond = 100.0 / 86400000.0;
 
 }  // namespace
@@ -31,7 +28,7 @@ TDateTimePicker::TDateTimePicker(QWidget* parent, const std::string& name, TDate
   QObject::connect(this, &QDateTimeEdit::dateTimeChanged, [this](const QDateTime& shown) {
     if (byCode_) return;
     // The user's edit: the part this picker shows changes, the other stays.
-    platform::TDateTime edited = FromQt(shown);
+    platform::TDateTime edited = vcl::FromQDateTime(shown);
     value_ = kind_ == dtkDate ? std::floor(edited) + Time() : Date() + (edited - std::floor(edited));
     vcl::FireGuarded(OnChange, this);
   });
@@ -39,7 +36,7 @@ TDateTimePicker::TDateTimePicker(QWidget* parent, const std::string& name, TDate
 
 void TDateTimePicker::Show(platform::TDateTime value) {
   byCode_ = true;
-  setDateTime(ToQt(value));
+  setDateTime(vcl::ToQDateTime(value));
   byCode_ = false;
 }
 
@@ -60,7 +57,7 @@ void TDateTimePicker::SetRange(platform::TDateTime minDate, platform::TDateTime 
   min_ = minDate;
   max_ = maxDate;
   byCode_ = true;
-  setDateTimeRange(ToQt(minDate), ToQt(maxDate));
+  setDateTimeRange(vcl::ToQDateTime(minDate), vcl::ToQDateTime(maxDate));
   byCode_ = false;
   if (value_ < min_ || value_ > max_) {
     value_ = value_ < min_ ? min_ : max_;

@@ -648,7 +648,9 @@ TEST_F(ProgramViewTest, EachButtonPreparesItsDisplaysBeforeTheOperationStarts) {
     EXPECT_EQ(v.XferProgressBar->ForeColor(), c.fore);
     EXPECT_EQ(v.XferProgressBar->Progress(), c.full ? v.XferProgressBar->MaxValue() : 0);
     EXPECT_EQ(v.XferProgressBar->isTextVisible(), c.text);
-    if (c.operationKind >= 0) EXPECT_EQ(rb7::PgmForm->OperationKind, c.operationKind);
+    if (c.operationKind >= 0) {
+      EXPECT_EQ(rb7::PgmForm->OperationKind, c.operationKind);
+    }
     rb7::PgmForm->AbortRequest = 1;
     rb7::PgmForm->SendArmed = rb7::PgmForm->ReceiveArmed = 0;
     rb7::PgmForm->TimeSliceTimer.SetEnabled(false);
