@@ -21,7 +21,8 @@ void TextInto(uint8_t* out, size_t n, const std::string& text) {
 SimulatedVeskUnit::SimulatedVeskUnit() : image_(size_t(kImageBlocks) * kBlockSize, 0) {
   for (size_t i = 0; i < image_.size(); ++i) image_[i] = uint8_t(i / kBlockSize + i * 13);
   SetModule(0, 16, 1, 3, 1234567, 2, 5);
-  clock_ = "2026/01/01 12:00:00 5";
+  // A clock text as the unit answers it: date, two blanks, time, weekday.
+  clock_ = "2026/01/01  12:00:00 Thursday";
   StartPeer();
 }
 
