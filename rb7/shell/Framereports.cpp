@@ -569,10 +569,16 @@ void TFrameReportsView::EmailEditChange(vcl::TEdit* edit, Report report) {
   const std::string text = edit->Text();
   if (!reports::AddressTextAllowed(text)) {
     // Taking the last character off runs this handler again on the
-    // shortened text, which stores it when it passes.
+    // shortened text, which stores it when it passes. A refused character
+    // before the end takes several such runs: only the first shows the
+    // message, once.
     if (!text.empty()) {
+      const bool nested = trimmingEmail_;
+      trimmingEmail_ = true;
       edit->SetText(text.substr(0, text.size() - 1));
       edit->SetSelStart(int(edit->Text().size()));
+      trimmingEmail_ = nested;
+      if (nested) return;
     }
     platform::MessageBox("Invalid Email", "Please enter a single valid email address.", platform::MsgIcon::Warning);
     return;

@@ -133,6 +133,7 @@ class TFrameReportsView : public vcl::TFrame {
 
   bool refreshing_ = false;
   bool restoring_ = false;
+  bool trimmingEmail_ = false;  // an e-mail edit is taking refused text off
 };
 
 }  // namespace rb7

@@ -116,8 +116,10 @@ void TMainForm::USBCheckTimerTimer(vcl::TObject*) {
     InternetPortIndex = 500;
     // The extra line may be gone: the selection then moves to COM 1 and
     // the port the engine opens with it, so that the box never shows
-    // nothing while a port above 20 is still the one opened.
-    if (kept >= items.Count() || kept < 0) {
+    // nothing while a port above 20 is still the one opened. A box without
+    // a selection keeps none, and the chosen port stays (a saved port above
+    // 20 is selected once the Program view rebuilds the box).
+    if (kept >= items.Count()) {
       kept = 0;
       SerialPortNumber = 1;
     }

@@ -472,6 +472,22 @@ TEST_F(ProgramViewTest, TheRebuildKeepsAValidSelectionWhenTheExtraLineGoes) {
   EXPECT_EQ(f.SerialPortNumber, 1);
 }
 
+TEST_F(ProgramViewTest, ASavedPortAboveTwentyStaysWhenTheFirstScanFindsTheUnitThere) {
+  TMainForm& f = StartEditor();
+  // The settings chose the unit's port above 20: the box of 20 lines made
+  // at the start selects none.
+  f.SerialPortNumber = 23;
+  View().PortSelectBox->SetItemIndex(-1);
+  f.Usb.FindUnitComPort = [] { return 23; };
+  for (int i = 0; i < 2; ++i) f.USBCheckTimerTimer(&f);  // first scan
+  ASSERT_EQ(View().PortSelectBox->Items().Count(), 21);
+  EXPECT_EQ(View().PortSelectBox->Items()[20], "COM 23 (USB)");
+  EXPECT_EQ(f.SerialPortNumber, 23);
+  View().RebuildPortList(1);
+  EXPECT_EQ(View().PortSelectBox->ItemIndex(), 20);
+  EXPECT_EQ(f.SerialPortNumber, 23);
+}
+
 TEST_F(ProgramViewTest, TheDeviceStatusIsPolledOnlyWhenNothingElseUsesTheUnit) {
   TMainForm& f = StartEditor();
   f.Usb.FindUnitComPort = [] { return 4; };

@@ -297,6 +297,15 @@ TEST_F(ReportsViewTest, ABlankOrCommaInAnAddressIsTakenOffAgain) {
     EXPECT_EQ(prompts.Messages()[0].text, "Please enter a single valid email address.");
     EXPECT_EQ(prompts.Messages()[0].icon, platform::MsgIcon::Warning);
   }
+  // A blank typed before the end: the text loses characters from its end
+  // until it passes, with one message.
+  Retype(view->AutoReportEmailEdit, "a@b.c");
+  prompts.Clear();
+  view->AutoReportEmailEdit->SetSelStart(2);
+  vcl::testing::TypeText(" ");
+  EXPECT_EQ(view->AutoReportEmailEdit->Text(), "a@");
+  EXPECT_EQ(Line0(kStatusEmailDirectory), "Ya@\n");
+  EXPECT_EQ(prompts.MessageCount(), 1u);
   Retype(view->AutoReportEmailEdit, "a@b.c;d@e.f");  // ";" separates addresses
   EXPECT_EQ(Line0(kStatusEmailDirectory), "Ya@b.c;d@e.f\n");
   Empty(view->AutoReportEmailEdit);
