@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/core/Formatting.h"
 #include "platform/core/Prompt.h"
+#include "platform/core/Text.h"
 #include "rb7/database/Database.h"
 #include "rb7/database/Utilities.h"
 #include "rb7/shell/Securityhelp.h"
@@ -33,18 +35,6 @@ bool AnyFocused(std::initializer_list<const vcl::TControl*> controls) {
 
 // A level bar's position as its panel shows it: 0 is "0 dBm", 20 "-20 dBm".
 std::string LevelText(int position) { return std::to_string(-position) + " dBm"; }
-
-std::string TrimBlanks(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-std::string UpperCase(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return text;
-}
 
 constexpr const char* kTempAckOpening = "If the acknowledge code is received followed by a '#' character, ";
 constexpr const char* kCosOpening =
@@ -598,7 +588,7 @@ void TFrameGeneral::AccessCodeEditEnter(vcl::TObject*) { AccessCodeEdit->SelectA
 
 void TFrameGeneral::AccessCodeEditChange(vcl::TObject*) {
   if (!AccessCodeEdit->Focused()) return;
-  const std::string code = UpperCase(TrimBlanks(AccessCodeEdit->Text()));
+  const std::string code = platform::UpperCase(platform::TrimBlanks(AccessCodeEdit->Text()));
   if (code != AccessCodeEdit->Text()) {
     // Putting the text back raises this handler again, which stores it.
     AccessCodeEdit->SetText(code);

@@ -205,7 +205,6 @@ class TFrameGeneral : public vcl::TFrame {
   // The Base64 text of the password the account copies stand for: the
   // stored one while the copy is the mask, else the typed one's.
   std::string passwordBase64_;
-  bool revertingPassword_ = false;
 };
 
 }  // namespace rb7

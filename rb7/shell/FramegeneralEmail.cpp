@@ -233,6 +233,11 @@ void TFrameGeneral::ShowSenderBox(bool on) {
   SenderBox->Font().SetColor(on ? vcl::clWindowText : kGreyCaption);
   EmailSenderEdit->SetVisible(on);
   SenderLabel->SetEnabled(on);
+  // The placeholder warning belongs to the shown edit.
+  if (!on) {
+    AlertEmailSender->SetVisible(false);
+    AlertEmailSenderText->SetVisible(false);
+  }
 }
 
 void TFrameGeneral::SelectPortItem(const std::string& port) {
@@ -385,15 +390,14 @@ void TFrameGeneral::PasswordEditEnter(vcl::TObject*) {
 void TFrameGeneral::PasswordEditChange(vcl::TObject*) {
   // Only what the user typed is a password: entering and leaving the edit
   // keeps the stored one the mask stands for.
-  if (!PasswordEdit->Focused() || !PasswordEdit->Modified() || revertingPassword_) return;
+  if (!PasswordEdit->Focused() || !PasswordEdit->Modified()) return;
   const std::string text = PasswordEdit->Text();
   if (int(text.size()) > kMaxPasswordLength) {
     platform::MessageBox("Password Edit",
                          "The password cannot be longer than " + std::to_string(kMaxPasswordLength) + " characters.",
                          platform::MsgIcon::Error, platform::mbOK);
-    revertingPassword_ = true;
+    // Put back by code: the edit counts as unmodified again.
     PasswordEdit->SetText(SmtpPasswordText);
-    revertingPassword_ = false;
     PasswordEdit->SetFocus();
     return;
   }

@@ -217,13 +217,23 @@ TEST_F(GeneralEmailTest, SenderAddressRefusesBlanksAndWarnsWhileItIsThePlacehold
   EXPECT_TRUE(view->AlertEmailSender->Visible());
   EXPECT_TRUE(view->AlertEmailSenderText->Visible());
   EXPECT_EQ(view->EmailSenderEdit->Font().Color(), vcl::clRed);
+  // Without e-mail the warning goes with the edit, and comes back with it.
+  Click(view->UseEmailCheckBox);
+  EXPECT_FALSE(view->AlertEmailSender->Visible());
+  EXPECT_FALSE(view->AlertEmailSenderText->Visible());
+  Click(view->UseEmailCheckBox);
+  EXPECT_TRUE(view->AlertEmailSender->Visible());
+  EXPECT_TRUE(view->AlertEmailSenderText->Visible());
 
   Retype(view->EmailSenderEdit, "unit@site.example");
   EXPECT_EQ(G().SenderAddress, "unit@site.example");
   EXPECT_FALSE(view->AlertEmailSender->Visible());
   EXPECT_EQ(view->EmailSenderEdit->Font().Color(), vcl::clWindowText);
 
+  // A blank typed after "unit@si": the stored address comes back with the
+  // caret where the blank was.
   prompts.Clear();
+  view->EmailSenderEdit->SetSelStart(7);
   vcl::testing::TypeText(" ");
   ASSERT_GE(prompts.MessageCount(), 1u);
   EXPECT_EQ(prompts.Messages()[0].caption, "Sender Address Edit");
@@ -231,7 +241,7 @@ TEST_F(GeneralEmailTest, SenderAddressRefusesBlanksAndWarnsWhileItIsThePlacehold
   EXPECT_EQ(G().SenderAddress, "unit@site.example");
   EXPECT_EQ(view->EmailSenderEdit->Text(), "unit@site.example");
   EXPECT_TRUE(view->EmailSenderEdit->Focused());
-  EXPECT_EQ(view->EmailSenderEdit->SelStart(), int(std::string("unit@site.example").size()));
+  EXPECT_EQ(view->EmailSenderEdit->SelStart(), 7);
 }
 
 TEST_F(GeneralEmailTest, TheAccountCopiesBelongToTheDatabaseJustLoaded) {
