@@ -7,6 +7,12 @@
 
 namespace rb7 {
 
+// Bits of GeneralDbaseObject::Options.
+inline constexpr int kIndicatorsOff = 1;    // indicators and speaker off
+inline constexpr int kLowPowerMode = 2;     // inputs tested once per second
+inline constexpr int kNoRadio = 4;          // no radio connected
+inline constexpr int kDtmfWithCosOnly = 8;  // DTMF digits from the radio only while COS is active
+
 class GeneralDbaseObject {
  public:
   static constexpr int kRecordSize = 1024;

@@ -57,7 +57,7 @@ void GeneralDbaseObject::Summary(platform::Strings& lines) {
   lines.Add("");
 
   // Radio.
-  if (Options & 4) {
+  if (Options & kNoRadio) {
     lines.Add("\tRadio or PA system not used");
   } else {
     lines.Add("\tRadio:");
@@ -77,9 +77,9 @@ void GeneralDbaseObject::Summary(platform::Strings& lines) {
 
   // Power options.
   lines.Add("\tPower Option:");
-  lines.Add((Options & 1) ? "\t\tTurn indicators and speaker OFF" : "\t\tPower Option: Leave indicators and speaker ON");
-  lines.Add((Options & 2) ? "\t\tTest alarm inputs once per second" : "\t\tContinuously monitor alarm inputs");
-  lines.Add((Options & 8) ? "\t\tDetect DTMF digits from radio only when COS is active"
+  lines.Add((Options & kIndicatorsOff) ? "\t\tTurn indicators and speaker OFF" : "\t\tPower Option: Leave indicators and speaker ON");
+  lines.Add((Options & kLowPowerMode) ? "\t\tTest alarm inputs once per second" : "\t\tContinuously monitor alarm inputs");
+  lines.Add((Options & kDtmfWithCosOnly) ? "\t\tDetect DTMF digits from radio only when COS is active"
                           : "\t\tContinuously detect DTMF digits from radio audio");
   lines.Add("");
 

@@ -25,7 +25,6 @@ constexpr int kGridRows = kInputRows + 1;
 // make an input the acknowledge or the shift input.
 constexpr int kNewAlarmSensor = 1, kNewMonitorSensor = 5, kNewSensorSensor = 12;
 constexpr int kAcknowledgeSensor = 10, kShiftChangeSensor = 11;
-constexpr int kLowPowerOption = 2;  // general record Options bit 1
 constexpr int kWireWidth = 14, kWireHeight = 40;
 
 std::string Pick(int type, std::initializer_list<std::pair<int, const char*>> table, const char* other) {
@@ -550,7 +549,7 @@ void TFrameAlarmList::ApplyInputDevice() {
   const int n = SelectedInput + 1;
 
   bool lowPower = false;
-  if (chosen.DelayInSeconds == 0 && (g.Options & kLowPowerOption)) {
+  if (chosen.DelayInSeconds == 0 && (g.Options & kLowPowerMode)) {
     platform::MessageBox("Slow I/O Scanning",
                          "Low power mode is selected.  Inputs will be modified to operate with a 1 second debounce "
                          "time.",

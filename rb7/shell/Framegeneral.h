@@ -30,11 +30,6 @@ extern const std::array<const char*, 8> CarrierPresetNames;
 const std::array<std::string, 8>& CarrierPresetApns();
 // The items of the SMTP port box.
 extern const std::array<const char*, 4> SmtpPortItems;
-// Bits of GeneralDbaseObject::Options that the view changes.
-inline constexpr int kIndicatorsOff = 1;
-inline constexpr int kLowPowerMode = 2;
-inline constexpr int kNoRadio = 4;
-inline constexpr int kDtmfWithCosOnly = 8;
 
 // What the view shows for a stored password.
 inline constexpr const char* kPasswordMask = "*******";

@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kFirstOutputPoint = 12;
 constexpr int kOutputCount = 4;
-constexpr int kNoRadioOption = 4;  // general record option bit: no radio connected
 constexpr int kMaxOnTime = 65535;
 
 // Help contexts of the F1 key.
@@ -474,7 +473,7 @@ void TFrameOutputList::ShowWiring() {
     for (vcl::TImage* wire : Wire[o]) wire->SetVisible(o == n - 1);
   const QImage picture = ContactPicture(Output()->Polarity);
   WiringImage->Draw([&](vcl::TCanvas& c) { c.Painter()->drawImage(0, 0, picture); });
-  const bool radio = General() && (General()->Options & kNoRadioOption) == 0;
+  const bool radio = General() && (General()->Options & kNoRadio) == 0;
   for (vcl::TImage* wire : {WireG1, WireG2, WireCos, WirePtt, WireRx, WireTx}) wire->SetVisible(radio);
 }
 
