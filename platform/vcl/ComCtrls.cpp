@@ -232,6 +232,9 @@ TTrackBar::TTrackBar(QWidget* parent, const std::string& name, TTrackBarOrientat
   }
   setRange(0, 10);
   SetTickStyle(tsAuto);
+  // The wheel over the bar takes the focus before it moves the bar, so that
+  // a handler that stores only the focused control's changes stores it.
+  setFocusPolicy(Qt::WheelFocus);
   QObject::connect(this, &QSlider::valueChanged, [this](int) {
     if (!byCode_) FireGuarded(OnChange, this);
   });

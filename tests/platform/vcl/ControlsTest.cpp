@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -383,6 +385,29 @@ TEST_F(Host, TrackBarChangesFireForCodeAndUserWithRangeSelectionAndTicks) {
   PressKey(Qt::Key_Down);  // away from the top: a larger value
   EXPECT_EQ(slider->Position(), -90);
   EXPECT_EQ(changes, 3);
+}
+
+TEST_F(Host, TheWheelOverATrackBarFocusesItBeforeItMoves) {
+  auto* other = Add(new TEdit(&form, "Other"));
+  auto* bar = Add(new TTrackBar(&form, "Level", trVertical));
+  bar->SetRange(0, 20);
+  ShowForm(form);
+  FocusControl(other);
+  int changes = 0;
+  bool focusedAtChange = false;
+  bar->OnChange = [&](TObject*) {
+    ++changes;
+    focusedAtChange = bar->Focused();
+  };
+  // The wheel over the bar as the window system delivers it (sendEvent
+  // would mark it as made by the program).
+  const QPointF at(bar->width() / 2.0, bar->height() / 2.0);
+  QWheelEvent wheel(at, bar->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QSpontaneKeyEvent::setSpontaneous(&wheel);
+  qApp->notify(bar, &wheel);
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(focusedAtChange);
 }
 
 // ---- groups of buttons, pages, lists, trees ----
