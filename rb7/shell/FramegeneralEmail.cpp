@@ -337,6 +337,8 @@ void TFrameGeneral::SmtpServerEditChange(vcl::TObject*) {
 void TFrameGeneral::SmtpPortComboBoxChange(vcl::TObject*) {
   if (SmtpPortComboBox->Focused()) {
     const std::string typed = SmtpPortComboBox->Text();
+    // The record holds the port in 16 bits: a number outside them would be
+    // stored as another port.
     int port = 25;
     if (!platform::TryStrToInt(typed, port) || port < 0 || port > 65535) port = 25;
     SmtpPortNumber = port;

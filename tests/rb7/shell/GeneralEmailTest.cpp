@@ -186,9 +186,14 @@ TEST_F(GeneralEmailTest, PortBoxShowsTheItemOfTheStoredPortAndTakesTypedPorts) {
   Retype(view->SmtpPortComboBox, "2526");
   EXPECT_EQ(G().SmtpPort, 2526);
   EXPECT_EQ(view->SmtpPortComboBox->Text(), "2526");  // the typed port stays in the box
-  Retype(view->SmtpPortComboBox, "abc");
-  EXPECT_EQ(G().SmtpPort, 25);
-  EXPECT_EQ(view->SmtpPortNumber, 25);
+  // Not a number, or a number the record's 16 bits cannot hold: port 25.
+  for (const char* refused : {"abc", "70000", "-5"}) {
+    SCOPED_TRACE(refused);
+    Retype(view->SmtpPortComboBox, "2526");
+    Retype(view->SmtpPortComboBox, refused);
+    EXPECT_EQ(G().SmtpPort, 25);
+    EXPECT_EQ(view->SmtpPortNumber, 25);
+  }
 }
 
 TEST_F(GeneralEmailTest, WithoutEmailOnlyTheCheckBoxShowsAndTheRecordKeepsItsAccount) {
