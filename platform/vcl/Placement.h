@@ -25,6 +25,16 @@ inline void CentreOnOwner(QWidget* dialog) {
   dialog->move(r.topLeft());
 }
 
+// Moves a dialog so that it is centred on the window its owner belongs to
+// (the main window, when one of its pages owns the dialog).
+inline void CentreOnOwnerWindow(QWidget* dialog) {
+  QWidget* owner = dialog->parentWidget();
+  if (!owner) return;
+  QRect r = dialog->frameGeometry();
+  r.moveCenter(owner->window()->frameGeometry().center());
+  dialog->move(r.topLeft());
+}
+
 // Centres a form on its owner each time it is shown (a form whose class has
 // its own show handler may call CentreOnOwner there instead).
 inline void CentreOnOwnerWhenShown(QWidget* form) {

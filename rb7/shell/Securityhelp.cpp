@@ -106,11 +106,7 @@ TSecurityHelpForm::TSecurityHelpForm(QWidget* owner) : TForm(owner, "SecurityHel
 
 void TSecurityHelpForm::FormShow(vcl::TObject*) {
   // Centred on the main window, whichever page of it owns the dialog.
-  if (QWidget* owner = parentWidget()) {
-    QRect r = frameGeometry();
-    r.moveCenter(owner->window()->frameGeometry().center());
-    move(r.topLeft());
-  }
+  vcl::CentreOnOwnerWindow(this);
 
   AuthorizedNumbers.Clear();
   for (int d = 0; d < kSearchedDirectories; ++d) {

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "platform/vcl/Placement.h"
 #include "vesk/database/Utilities.h"
 
 using namespace directoryline;
@@ -151,11 +152,9 @@ TDirectoryLine::TDirectoryLine(QWidget* owner) : TForm(owner, "DirectoryLine") {
   OnHelp = vcl::Bind(this, &TDirectoryLine::FormHelp);
   OnShow = [this](vcl::TObject*) {
     // Centred on the window of the page that opened it.
-    if (QWidget* owner = parentWidget()) {
+    if (parentWidget()) {
       adjustSize();
-      QRect r = frameGeometry();
-      r.moveCenter(owner->window()->frameGeometry().center());
-      move(r.topLeft());
+      vcl::CentreOnOwnerWindow(this);
     }
   };
   OkBtn->OnClick = vcl::Bind(this, &TDirectoryLine::OkBtnClick);
