@@ -24,10 +24,10 @@
 
 namespace rb7 {
 
-// The carrier presets: the labels of the carrier box and the access point
-// name each one writes (none for "Other").
+// The carrier presets: the labels of the carrier box. The access point name
+// each one writes (none for "Other") is the database's CarrierApns, which
+// the record decoder recognises in older files.
 extern const std::array<const char*, 8> CarrierPresetNames;
-const std::array<std::string, 8>& CarrierPresetApns();
 // The items of the SMTP port box.
 extern const std::array<const char*, 4> SmtpPortItems;
 

@@ -20,13 +20,6 @@ const std::array<const char*, 8> CarrierPresetNames = {
     "SaskTel Mobility", "Telus Mobility", "Verizon Wireless", "T Mobile",
 };
 
-// The presets' access points are the ones the record decoder recognises in
-// older files, so a preset chosen here is found again there.
-const std::array<std::string, 8>& CarrierPresetApns() {
-  static const std::array<std::string, 8> apns = CarrierApns;
-  return apns;
-}
-
 const std::array<const char*, 4> SmtpPortItems = {"25", "465", "587", "2525"};
 
 namespace {
@@ -301,7 +294,7 @@ void TFrameGeneral::CarrierPresetComboBoxChange(vcl::TObject*) {
   if (index != 0) {
     AlternateEmailServerCheckBox->SetEnabled(true);
     ApnServerEdit->SetEnabled(true);
-    const std::string& apn = CarrierPresetApns()[size_t(index)];
+    const std::string& apn = CarrierApns[size_t(index)];
     ApnServerEdit->SetText(apn);
     g.ApnServer = apn;
     StoreGeneral();

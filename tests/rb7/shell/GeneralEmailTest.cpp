@@ -48,7 +48,7 @@ TEST_F(GeneralEmailTest, CarrierCodesOfEveryPreset) {
 }
 
 TEST_F(GeneralEmailTest, TheDecoderRepairsAnOlderFilesCarrierThroughTheView) {
-  G().ApnServer = CarrierPresetApns()[5];
+  G().ApnServer = CarrierApns[5];
   uint8_t local = 0;
   G().Encode(&local);
   G().Record[109] = 0;  // written before the carrier code existed
@@ -65,8 +65,8 @@ TEST_F(GeneralEmailTest, ChoosingACarrierStoresItsPresetCodeAndApn) {
   Choose(view->CarrierPresetComboBox, "Telus Mobility");
   EXPECT_EQ(G().CarrierPreset, 5);
   EXPECT_EQ(G().CarrierCode, '4');
-  EXPECT_EQ(G().ApnServer, CarrierPresetApns()[5]);
-  EXPECT_EQ(view->ApnServerEdit->Text(), CarrierPresetApns()[5]);
+  EXPECT_EQ(G().ApnServer, CarrierApns[5]);
+  EXPECT_EQ(view->ApnServerEdit->Text(), CarrierApns[5]);
   EXPECT_EQ(G().MailServer, "smtp.mine.example");
   EXPECT_EQ(host.Changed, 1);
 
@@ -76,7 +76,7 @@ TEST_F(GeneralEmailTest, ChoosingACarrierStoresItsPresetCodeAndApn) {
   Choose(view->CarrierPresetComboBox, "Other");
   EXPECT_EQ(G().CarrierPreset, 0);
   EXPECT_EQ(G().CarrierCode, '2');
-  EXPECT_EQ(G().ApnServer, CarrierPresetApns()[5]);
+  EXPECT_EQ(G().ApnServer, CarrierApns[5]);
   EXPECT_TRUE(view->AlternateEmailServerCheckBox->Checked());
   EXPECT_TRUE(view->SmtpServerEdit->Enabled());
 
