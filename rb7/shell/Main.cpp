@@ -516,22 +516,6 @@ void TMainForm::FormActivate(vcl::TObject*) {
   if (inputsShown) AlarmListView->ShowView();
 }
 
-bool TMainForm::SaveChangesBeforeUnitRead() {
-  if (!Changed) return true;
-  std::string text = "The configuration has changed.\n\nDo you want to save the changes";
-  if (!DatabaseFile.empty()) text += " to\n" + DatabaseFile;
-  text += " before overwriting?";
-  const int answer =
-      platform::MessageBox("Confirm", text, platform::MsgIcon::Warning, platform::mbYesNoCancel);
-  if (answer == platform::mrCancel) return false;
-  if (answer == platform::mrNo) return true;
-  // A database without a name of the user's choosing asks for one; a save
-  // the user cancels, or one that failed, starts no read, so that the read
-  // never replaces changes that were not saved.
-  if (NamedByUser()) return WriteDatabaseFile(DatabaseFile);
-  return SaveUnderChosenName(ProposedName());
-}
-
 void TMainForm::UsbHostOfWindow::FoundUnitBridge(uint16_t, uint16_t, const std::string& serial) {
   owner->UsbSerialText = serial;
 }
