@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "common/controls/ControlBinding.h"
 #include "common/usb/Usb.h"
 #include "common/usb/Usbinfo.h"
 #include "platform/core/Prompt.h"
@@ -308,8 +309,8 @@ void TMainForm::DrawStatusImage(int index) {
 
 void TMainForm::BindCellImages() {
   auto bind = [](ViewImage& image, vcl::TControl* c) {
-    image.Tag.Bind([c] { return c->Tag(); }, [c](const int& t) { c->SetTag(t); });
-    image.Visible.Bind([c] { return c->Visible(); }, [c](const bool& on) { c->SetVisible(on); });
+    binding::BindTo(image.Tag, [c] { return c->Tag(); }, [c](const int& t) { c->SetTag(t); });
+    binding::BindVisibleEnabled(&image.Visible, nullptr, c);
   };
   // The images keep their own visibility: the binding takes it over.
   const bool rssi = CellRssiImage->Visible(), roam = RoamImage->Visible(), activate = CellActivateImage->Visible();
