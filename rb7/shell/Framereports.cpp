@@ -177,6 +177,7 @@ void ShowEnabled(vcl::TEdit* edit, vcl::TButton* button, bool on) {
   button->SetEnabled(on);
 }
 
+// The refusal has no caption of its own: the box is captioned "Warning".
 void WarnNotReportingNumber() {
   platform::MessageBox("Warning", "911 is not a valid reporting number.\nPlease enter a different phone number.",
                        platform::MsgIcon::Warning, platform::mbOK);
@@ -685,6 +686,8 @@ void TFrameReportsView::StatusNumberStored(int sampleBit, const std::string& com
     SwitchStatusOn();
     EncodeGeneral();
   }
+  // The refresh also updates the alert marks, and shows the weekday a
+  // first number switched on.
   Refresh();
 }
 

@@ -13,6 +13,7 @@
 #include "CalloutFixture.h"
 #include "platform/vcl/Beep.h"
 #include "platform/vcl/testing/VclTesting.h"
+#include "rb7/database/Utilities.h"
 #include "rb7/shell/Distributionlist.h"
 
 namespace rb7 {
@@ -206,6 +207,10 @@ TEST_F(ReportsViewTest, AFirstStatusDestinationChecksMondayAndTheLastWeekdayClea
 
 TEST_F(ReportsViewTest, AnIntervalKeepsTheDestinationsWhenTheWeekdaysGo) {
   Type(view->AutoReportSmsEdit, "5551234");  // Monday on
+  // The number's refresh shows the weekday it switched on, with the marks.
+  EXPECT_EQ(CheckedDays(), 1);
+  EXPECT_FALSE(view->AlertStatusWhen->Visible());
+  EXPECT_FALSE(view->AlertStatusWho->Visible());
   Click(view->AutoReport8Btn);
   EXPECT_EQ(G().StatusRepeat, 0x08);
   EXPECT_EQ(CheckedDays(), 0x7F);
@@ -346,6 +351,7 @@ TEST_F(ReportsViewTest, NumberEditsRefuse911AndNonDtmfCharacters) {
     EXPECT_EQ(prompts.Messages()[0].text,
               "911 is not a valid reporting number.\nPlease enter a different phone number.");
     EXPECT_EQ(prompts.Messages()[0].icon, platform::MsgIcon::Warning);
+    EXPECT_EQ(prompts.Messages()[0].caption, "Warning");
 
     prompts.Clear();
     Retype(edit, "x");  // nothing stored to come back: the command stays empty
@@ -414,6 +420,24 @@ TEST_F(ReportsViewTest, AChosenFileNameAndATypedSenderStay) {
   FocusControl(view->AutoReportSmsEdit);
   view->ReportPageControlChange(view->ReportPageControl);
   EXPECT_EQ(int(host.Captions.size()), captions);
+}
+
+TEST_F(ReportsViewTest, ARefreshWhileTheSiteHasTheFocusReadsTheSenderRuleAgain) {
+  G().SenderAddress = "alarms@pumps.example";
+  view->Refresh();
+  FocusControl(view->SiteId);  // a typed sender: it would stay
+  G().SenderAddress = DefaultSenderAddress(G().SiteName);
+  view->Refresh();
+  Retype(view->SiteId, "West Tank");
+  EXPECT_EQ(G().SenderAddress, "West.Tank@tolvane.example");
+  EXPECT_EQ(view->StatusEmailSample.From->Caption(), "West.Tank@tolvane.example");
+
+  // And back: a sender typed meanwhile stays with the next site name.
+  G().SenderAddress = "alarms@pumps.example";
+  view->Refresh();
+  Retype(view->SiteId, "East Tank");
+  EXPECT_EQ(G().SiteName, "East Tank");
+  EXPECT_EQ(G().SenderAddress, "alarms@pumps.example");
 }
 
 // ---------------------------------------------------------------------------
