@@ -580,13 +580,17 @@ TEST_F(DistributionFormTest, TheListIsBoundedAt115Characters) {
 TEST_F(ReportsViewTest, TheDistributionListStoresItsAddressesAndSwitchesTheReportOn) {
   struct Case {
     vcl::TEdit* TFrameReportsView::*edit;
+    void (TFrameReportsView::*open)(vcl::TObject*);  // the list button's handler
     int page, directory;
     int GeneralDbaseObject::*mask;
   };
   const Case cases[] = {
-      {&TFrameReportsView::AutoReportEmailEdit, 0, kStatusEmailDirectory, &GeneralDbaseObject::StatusDays},
-      {&TFrameReportsView::NotifyEmailEdit, 1, kNotifyEmailDirectory, &GeneralDbaseObject::NotifyConditions},
-      {&TFrameReportsView::LogEmailEdit, 2, kActivityEmailDirectory, &GeneralDbaseObject::ActivityDays},
+      {&TFrameReportsView::AutoReportEmailEdit, &TFrameReportsView::AutoReportEmailListBtnClick, 0,
+       kStatusEmailDirectory, &GeneralDbaseObject::StatusDays},
+      {&TFrameReportsView::NotifyEmailEdit, &TFrameReportsView::NotifyEmailListBtnClick, 1, kNotifyEmailDirectory,
+       &GeneralDbaseObject::NotifyConditions},
+      {&TFrameReportsView::LogEmailEdit, &TFrameReportsView::LogEmailListBtnClick, 2, kActivityEmailDirectory,
+       &GeneralDbaseObject::ActivityDays},
   };
   for (const Case& c : cases) {
     vcl::TEdit* edit = view->*c.edit;
@@ -608,10 +612,15 @@ TEST_F(ReportsViewTest, TheDistributionListStoresItsAddressesAndSwitchesTheRepor
     EXPECT_TRUE(edit->Focused());
     EXPECT_EQ(edit->SelStart(), int(edit->Text().size()));
 
-    // Cancel leaves the list alone; an emptied list empties the line.
+    // Cancel leaves the list alone and gives the edit the focus back; an
+    // emptied list empties the line.
+    FocusControl(view->SiteId);
     modal.QueueClick("CancelBtn");
-    view->AutoReportEmailListBtnClick(nullptr);
-    EXPECT_EQ(Line0(kStatusEmailDirectory), "Yone@site.example;two@site.example\n");
+    (view->*c.open)(nullptr);
+    EXPECT_EQ(modal.Shown(), shown + 2);
+    EXPECT_EQ(Line0(c.directory), "Yone@site.example;two@site.example\n");
+    EXPECT_EQ(edit->Text(), "one@site.example;two@site.example");
+    EXPECT_TRUE(edit->Focused());
   }
   modal.Queue([&](vcl::TForm& f) {
     auto& d = static_cast<TDistributionForm&>(f);
