@@ -19,9 +19,7 @@ AddressLinesCheck CheckAddressLines(const std::vector<std::string>& lines) {
       check.Entries.push_back(entry);
       if (check.Failed < 0) {
         // The entry ends at the last character Trim kept on this line.
-        size_t end = line.size();
-        while (end > 0 && uint8_t(line[end - 1]) <= ' ') --end;
-        check.Caret = lineStart + int(end);
+        check.Caret = lineStart + int(platform::TrimRight(line).size());
         std::string fault = CheckEmailAddress(entry);
         if (!fault.empty()) {
           check.Failed = int(check.Entries.size()) - 1;
@@ -88,12 +86,6 @@ void TDistributionForm::FormCreate() {
 
 void TDistributionForm::FormDestroy() { Addresses.reset(); }
 
-std::vector<std::string> TDistributionForm::MemoLines() const {
-  std::vector<std::string> lines;
-  for (int i = 0; i < AddressEditor->Lines().Count(); ++i) lines.push_back(AddressEditor->Lines()[i]);
-  return lines;
-}
-
 void TDistributionForm::SetAddresses(const std::string& text) {
   platform::Strings list;
   SplitAddressList(list, text);
@@ -117,7 +109,7 @@ void TDistributionForm::ShowErrorLine(const std::string& text, bool withIcon) {
 }
 
 bool TDistributionForm::Validate() {
-  const AddressLinesCheck check = CheckAddressLines(MemoLines());
+  const AddressLinesCheck check = CheckAddressLines(AddressEditor->Lines().ToVector());
   Addresses->Clear();
   for (const std::string& entry : check.Entries) Addresses->Add(entry);
   AddressEditor->SetSelStart(check.Caret);
@@ -132,7 +124,7 @@ bool TDistributionForm::Validate() {
 
 void TDistributionForm::AddressEditorChange(vcl::TObject*) {
   if (!AddressEditor->Focused()) return;
-  const AddressLinesCheck check = CheckAddressLines(MemoLines());
+  const AddressLinesCheck check = CheckAddressLines(AddressEditor->Lines().ToVector());
   if (check.Failed >= 0) ShowErrorLine(check.Fault, false);
   else ShowErrorLine(check.Entries.empty() ? kEmptyListText : std::string(), false);
 }

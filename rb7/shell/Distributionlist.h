@@ -64,7 +64,6 @@ class TDistributionForm : public vcl::TForm {
   vcl::TLabel* ErrorText;
 
  private:
-  std::vector<std::string> MemoLines() const;
   void ShowErrorLine(const std::string& text, bool withIcon);
 };
 

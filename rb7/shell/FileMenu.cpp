@@ -103,16 +103,19 @@ bool TMainForm::SaveUnderChosenName(const std::string& proposal) {
   return written;
 }
 
-bool TMainForm::SaveChangesFirst(bool askWithoutName) {
+bool TMainForm::SaveChangesFirst(bool askWithoutName, const std::string& ending) {
   if (!Changed) return true;
   // Open replaces a changed database that has no file name without asking.
   if (DatabaseFile.empty() && !askWithoutName) return true;
-  const std::string text = "The configuration has changed.\n\n" +
-                           (DatabaseFile.empty() ? std::string("Do you want to save the changes first?")
-                                                 : "Do you want to save the changes to\n" + DatabaseFile + " first?");
+  std::string text = "The configuration has changed.\n\nDo you want to save the changes";
+  if (!DatabaseFile.empty()) text += " to\n" + DatabaseFile;
+  text += ending;
   const int answer = Ask(text);
   if (answer == platform::mrCancel) return false;
   if (answer == platform::mrNo) return true;
+  // A database without a name of the user's choosing asks for one; a save
+  // the user cancelled, or one that failed, stops the command, so that
+  // nothing replaces changes that were not saved.
   if (NamedByUser()) return WriteDatabaseFile(DatabaseFile);
   return SaveUnderChosenName(ProposedName());
 }

@@ -13,45 +13,60 @@
 
 namespace rb7 {
 
-namespace reports {
+namespace {
 
+constexpr vcl::TColor kAlertColor = 236;
+const char* const kDayNames[7] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+// The notification sample's body for each event bit.
+const char* const kNotifyBodies[3] = {"Site in alarm", "Alarms have cleared", "Alarms acknowledged"};
+
+// The text of a stored command between its letter and its end mark ("\n",
+// or "V\n" for a voice call); empty unless the command begins with the
+// letter. A command without its end mark gives the rest of the text.
 std::string CommandNumber(const std::string& command, char letter, const std::string& endMark) {
   if (command.empty() || command[0] != letter) return "";
   const size_t end = command.find(endMark, 1);
   return command.substr(1, end == std::string::npos ? std::string::npos : end - 1);
 }
 
+// The addresses of an e-mail command line ("Y" addresses "\n").
+std::string EmailAddresses(const std::string& line) { return CommandNumber(line, 'Y', "\n"); }
+
+// An e-mail edit holds no blank and no ",".
 bool AddressTextAllowed(const std::string& text) { return text.find_first_of(" ,") == std::string::npos; }
 
+// The longest number a command keeps with its letter and end mark within
+// the 32 bytes of its record field.
+constexpr int kCommandField = 32;
+constexpr int kTextNumberLength = kCommandField - 2;   // "G" number "\n"
+constexpr int kVoiceNumberLength = kCommandField - 3;  // "P" number "V\n"
+
+// Switch a report on when a destination is stored while it is off.
+// Monday when neither weekday nor interval is set.
 void SwitchStatusOn() {
   GeneralDbaseObject& g = *General();
   if (g.StatusDays == 0 && g.StatusRepeat == 0) g.StatusDays = 1;
 }
 
+// Calling out when no event is set.
 void SwitchNotifyOn() {
   GeneralDbaseObject& g = *General();
   if (g.NotifyConditions == 0) g.NotifyConditions = 1;
 }
 
+// Monday when no weekday is set.
 void SwitchActivityOn() {
   GeneralDbaseObject& g = *General();
   if (g.ActivityDays == 0) g.ActivityDays = 1;
 }
 
+// The body of the notification sample for the events mask: that of its
+// lowest event ("" for none).
 std::string NotifyBody(int events) {
-  if (events & 1) return "Site in alarm";
-  if (events & 2) return "Alarms have cleared";
-  if (events & 4) return "Alarms acknowledged";
+  for (int bit = 0; bit < 3; ++bit)
+    if (events & (1 << bit)) return kNotifyBodies[bit];
   return "";
 }
-
-}  // namespace reports
-
-namespace {
-
-constexpr vcl::TColor kAlertColor = 236;
-const char* const kDayNames[7] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-const char* const kNotifyBodies[3] = {"Site in alarm", "Alarms have cleared", "Alarms acknowledged"};
 
 // The status report's interval buttons and their stored values.
 constexpr int kIntervals[3] = {0x12, 0x08, 0x06};
@@ -162,6 +177,7 @@ void ShowEnabled(vcl::TEdit* edit, vcl::TButton* button, bool on) {
   button->SetEnabled(on);
 }
 
+// The refusal has no caption of its own: the box is captioned "Warning".
 void WarnNotReportingNumber() {
   platform::MessageBox("Warning", "911 is not a valid reporting number.\nPlease enter a different phone number.",
                        platform::MsgIcon::Warning, platform::mbOK);
@@ -319,9 +335,9 @@ TFrameReportsView::TFrameReportsView(QWidget* parent) : TFrame(parent, "ReportsV
   for (vcl::TEdit* e : {AutoReportEmailEdit, NotifyEmailEdit, LogEmailEdit}) e->SetMaxLength(127);
   // A number edit holds no more than its command keeps with the letter and
   // end mark in the record's 32 bytes.
-  AutoReportSmsEdit->SetMaxLength(reports::kTextNumberLength);
-  NotifySmsEdit->SetMaxLength(reports::kTextNumberLength);
-  AutoReportPhoneEdit->SetMaxLength(reports::kVoiceNumberLength);
+  AutoReportSmsEdit->SetMaxLength(kTextNumberLength);
+  NotifySmsEdit->SetMaxLength(kTextNumberLength);
+  AutoReportPhoneEdit->SetMaxLength(kVoiceNumberLength);
   for (vcl::TButton* b : {AutoReportEmailListBtn, NotifyEmailListBtn, LogEmailListBtn}) {
     b->SetHint("Edit distribution list");
     b->SetWidth(20);
@@ -394,9 +410,9 @@ void TFrameReportsView::Refresh() {
   }
   ShowEnabled(AutoReportEmailEdit, AutoReportEmailListBtn, email);
   const bool statusOn = g.StatusDays != 0 || g.StatusRepeat != 0;
-  AutoReportEmailEdit->SetText(statusOn ? reports::EmailAddresses(Directory(kStatusEmailDirectory)->Lines[0]) : "");
-  AutoReportPhoneEdit->SetText(statusOn ? reports::CommandNumber(g.StatusPhoneDest, 'P', "V\n") : "");
-  AutoReportSmsEdit->SetText(statusOn ? reports::CommandNumber(g.StatusTextDest, 'G', "\n") : "");
+  AutoReportEmailEdit->SetText(statusOn ? EmailAddresses(Directory(kStatusEmailDirectory)->Lines[0]) : "");
+  AutoReportPhoneEdit->SetText(statusOn ? CommandNumber(g.StatusPhoneDest, 'P', "V\n") : "");
+  AutoReportSmsEdit->SetText(statusOn ? CommandNumber(g.StatusTextDest, 'G', "\n") : "");
 
   // Notifications.
   NotifyAlarmCheckBox->SetCaption(MainForm().GroupsInUse < 2 ? "Unit begins calling out"
@@ -406,8 +422,8 @@ void TFrameReportsView::Refresh() {
   NotifyAckCheckBox->SetChecked(g.NotifyConditions & 4);
   ShowEnabled(NotifyEmailEdit, NotifyEmailListBtn, email);
   const bool notifyOn = g.NotifyConditions != 0;
-  NotifyEmailEdit->SetText(notifyOn ? reports::EmailAddresses(Directory(kNotifyEmailDirectory)->Lines[0]) : "");
-  NotifySmsEdit->SetText(notifyOn ? reports::CommandNumber(g.NotifyTextDest, 'G', "\n") : "");
+  NotifyEmailEdit->SetText(notifyOn ? EmailAddresses(Directory(kNotifyEmailDirectory)->Lines[0]) : "");
+  NotifySmsEdit->SetText(notifyOn ? CommandNumber(g.NotifyTextDest, 'G', "\n") : "");
 
   // Activity report.
   for (int d = 0; d < 7; ++d) {
@@ -416,7 +432,7 @@ void TFrameReportsView::Refresh() {
   }
   ShowEnabled(LogEmailEdit, LogEmailListBtn, email);
   LogEmailEdit->SetText(email && g.ActivityDays != 0
-                            ? reports::EmailAddresses(Directory(kActivityEmailDirectory)->Lines[0])
+                            ? EmailAddresses(Directory(kActivityEmailDirectory)->Lines[0])
                             : "");
   refreshing_ = false;
 
@@ -430,7 +446,7 @@ void TFrameReportsView::ShowSamples() {
   StatusVoiceSample->SetVisible(StatusSampleKind == 2);
   NotifyEmailSample.Panel->SetVisible(NotifySampleKind != 1);
   NotifySmsSample->SetVisible(NotifySampleKind == 1);
-  const std::string body = reports::NotifyBody(General()->NotifyConditions);
+  const std::string body = NotifyBody(General()->NotifyConditions);
   if (!body.empty()) {
     NotifySmsBody->SetCaption(body);
     NotifyEmailSample.Body->SetCaption(body);
@@ -552,9 +568,9 @@ void TFrameReportsView::StoreEmail(vcl::TEdit* edit, Report report, const std::s
     line.clear();
   } else {
     line = "Y" + text + "\n";
-    if (report == Report::Status) reports::SwitchStatusOn();
-    else if (report == Report::Notify) reports::SwitchNotifyOn();
-    else reports::SwitchActivityOn();
+    if (report == Report::Status) SwitchStatusOn();
+    else if (report == Report::Notify) SwitchNotifyOn();
+    else SwitchActivityOn();
   }
   EncodeDirectory(d);
   EncodeGeneral();
@@ -567,7 +583,7 @@ void TFrameReportsView::StoreEmail(vcl::TEdit* edit, Report report, const std::s
 void TFrameReportsView::EmailEditChange(vcl::TEdit* edit, Report report) {
   if (refreshing_ || !edit->Focused() || !DatabaseExists()) return;
   const std::string text = edit->Text();
-  if (!reports::AddressTextAllowed(text)) {
+  if (!AddressTextAllowed(text)) {
     // Taking the last character off runs this handler again on the
     // shortened text, which stores it when it passes. A refused character
     // before the end takes several such runs: only the first shows the
@@ -649,7 +665,7 @@ const std::string& TFrameReportsView::NumberEditChange(vcl::TEdit* edit, std::st
     EncodeGeneral();
   } else {
     // The check has said why; the stored number comes back.
-    const std::string number = reports::CommandNumber(command, letter, endMark);
+    const std::string number = CommandNumber(command, letter, endMark);
     restoring_ = true;
     edit->SetText(number);
     restoring_ = false;
@@ -667,9 +683,11 @@ void TFrameReportsView::StatusNumberStored(int sampleBit, const std::string& com
   if (command.size() > 2) StatusSampleKind |= sampleBit;
   else StatusSampleKind &= ~sampleBit;
   if (!command.empty()) {
-    reports::SwitchStatusOn();
+    SwitchStatusOn();
     EncodeGeneral();
   }
+  // The refresh also updates the alert marks, and shows the weekday a
+  // first number switched on.
   Refresh();
 }
 
@@ -690,7 +708,7 @@ void TFrameReportsView::NotifySmsEditChange(vcl::TObject*) {
   const std::string& command = NumberEditChange(NotifySmsEdit, General()->NotifyTextDest, 'G', "\n");
   if (command.size() > 2) NotifySampleKind |= 1;
   else NotifySampleKind &= ~1;
-  if (!NotifySmsEdit->Text().empty()) reports::SwitchNotifyOn();
+  if (!NotifySmsEdit->Text().empty()) SwitchNotifyOn();
   EncodeGeneral();
   Refresh();
 }

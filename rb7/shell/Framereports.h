@@ -17,34 +17,6 @@
 
 namespace rb7 {
 
-// The rules of the view that need no widget.
-namespace reports {
-
-// The text of a stored command between its letter and its end mark ("\n",
-// or "V\n" for a voice call); empty unless the command begins with the
-// letter. A command without its end mark gives the rest of the text.
-std::string CommandNumber(const std::string& command, char letter, const std::string& endMark);
-// The addresses of an e-mail command line ("Y" addresses "\n").
-inline std::string EmailAddresses(const std::string& line) { return CommandNumber(line, 'Y', "\n"); }
-// An e-mail edit holds no blank and no ",".
-bool AddressTextAllowed(const std::string& text);
-
-// The longest number a command keeps with its letter and end mark within
-// the 32 bytes of its record field.
-inline constexpr int kCommandField = 32;
-inline constexpr int kTextNumberLength = kCommandField - 2;   // "G" number "\n"
-inline constexpr int kVoiceNumberLength = kCommandField - 3;  // "P" number "V\n"
-
-// Switches a report on when a destination is stored while it is off.
-void SwitchStatusOn();    // Monday when neither weekday nor interval is set
-void SwitchNotifyOn();    // calling out when no event is set
-void SwitchActivityOn();  // Monday when no weekday is set
-
-// The body of the notification sample for the events mask ("" for none).
-std::string NotifyBody(int events);
-
-}  // namespace reports
-
 class TFrameReportsView : public vcl::TFrame {
  public:
   explicit TFrameReportsView(QWidget* parent);

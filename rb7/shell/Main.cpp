@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "common/controls/ControlBinding.h"
 #include "common/usb/Usb.h"
 #include "common/usb/Usbinfo.h"
 #include "platform/core/Prompt.h"
@@ -308,8 +309,8 @@ void TMainForm::DrawStatusImage(int index) {
 
 void TMainForm::BindCellImages() {
   auto bind = [](ViewImage& image, vcl::TControl* c) {
-    image.Tag.Bind([c] { return c->Tag(); }, [c](const int& t) { c->SetTag(t); });
-    image.Visible.Bind([c] { return c->Visible(); }, [c](const bool& on) { c->SetVisible(on); });
+    binding::BindTo(image.Tag, [c] { return c->Tag(); }, [c](const int& t) { c->SetTag(t); });
+    binding::BindVisibleEnabled(&image.Visible, nullptr, c);
   };
   // The images keep their own visibility: the binding takes it over.
   const bool rssi = CellRssiImage->Visible(), roam = RoamImage->Visible(), activate = CellActivateImage->Visible();
@@ -514,22 +515,6 @@ void TMainForm::FormActivate(vcl::TObject*) {
   AlarmListView->SelectedInput = selected;
   // The grid and the lower area then show the input the edits go to.
   if (inputsShown) AlarmListView->ShowView();
-}
-
-bool TMainForm::SaveChangesBeforeUnitRead() {
-  if (!Changed) return true;
-  std::string text = "The configuration has changed.\n\nDo you want to save the changes";
-  if (!DatabaseFile.empty()) text += " to\n" + DatabaseFile;
-  text += " before overwriting?";
-  const int answer =
-      platform::MessageBox("Confirm", text, platform::MsgIcon::Warning, platform::mbYesNoCancel);
-  if (answer == platform::mrCancel) return false;
-  if (answer == platform::mrNo) return true;
-  // A database without a name of the user's choosing asks for one; a save
-  // the user cancels, or one that failed, starts no read, so that the read
-  // never replaces changes that were not saved.
-  if (NamedByUser()) return WriteDatabaseFile(DatabaseFile);
-  return SaveUnderChosenName(ProposedName());
 }
 
 void TMainForm::UsbHostOfWindow::FoundUnitBridge(uint16_t, uint16_t, const std::string& serial) {

@@ -205,7 +205,7 @@ class TMainForm : public vcl::TForm, public Host, public PgmHost, public Callout
   // ---- Program view, USB watch and status icons (Connectframe.cpp, UsbWatch.cpp) ----
   // Before a database read from the unit replaces a changed database: the
   // save question; false when the read is not to start.
-  bool SaveChangesBeforeUnitRead();
+  bool SaveChangesBeforeUnitRead() { return SaveChangesFirst(true, " before overwriting?"); }
   // The USB search as the USB watch calls it (put in by the first
   // activation; tests put in their own).
   UsbWatch Usb;
@@ -239,8 +239,9 @@ class TMainForm : public vcl::TForm, public Host, public PgmHost, public Callout
   // still there).
   bool SaveUnderChosenName(const std::string& proposal);
   // The question before New, Open and a recent file replace a changed
-  // database; false when the command is to stop.
-  bool SaveChangesFirst(bool askWithoutName);
+  // database (ending closes the question); false when the command is to
+  // stop.
+  bool SaveChangesFirst(bool askWithoutName, const std::string& ending = " first?");
   // Loads a database file for Open and a recent file, with the caption of
   // a failed load. A file that could not be read leaves the default
   // database, named after its site.

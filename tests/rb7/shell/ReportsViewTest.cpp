@@ -13,6 +13,7 @@
 #include "CalloutFixture.h"
 #include "platform/vcl/Beep.h"
 #include "platform/vcl/testing/VclTesting.h"
+#include "rb7/database/Utilities.h"
 #include "rb7/shell/Distributionlist.h"
 
 namespace rb7 {
@@ -206,6 +207,10 @@ TEST_F(ReportsViewTest, AFirstStatusDestinationChecksMondayAndTheLastWeekdayClea
 
 TEST_F(ReportsViewTest, AnIntervalKeepsTheDestinationsWhenTheWeekdaysGo) {
   Type(view->AutoReportSmsEdit, "5551234");  // Monday on
+  // The number's refresh shows the weekday it switched on, with the marks.
+  EXPECT_EQ(CheckedDays(), 1);
+  EXPECT_FALSE(view->AlertStatusWhen->Visible());
+  EXPECT_FALSE(view->AlertStatusWho->Visible());
   Click(view->AutoReport8Btn);
   EXPECT_EQ(G().StatusRepeat, 0x08);
   EXPECT_EQ(CheckedDays(), 0x7F);
@@ -346,6 +351,7 @@ TEST_F(ReportsViewTest, NumberEditsRefuse911AndNonDtmfCharacters) {
     EXPECT_EQ(prompts.Messages()[0].text,
               "911 is not a valid reporting number.\nPlease enter a different phone number.");
     EXPECT_EQ(prompts.Messages()[0].icon, platform::MsgIcon::Warning);
+    EXPECT_EQ(prompts.Messages()[0].caption, "Warning");
 
     prompts.Clear();
     Retype(edit, "x");  // nothing stored to come back: the command stays empty
@@ -414,6 +420,24 @@ TEST_F(ReportsViewTest, AChosenFileNameAndATypedSenderStay) {
   FocusControl(view->AutoReportSmsEdit);
   view->ReportPageControlChange(view->ReportPageControl);
   EXPECT_EQ(int(host.Captions.size()), captions);
+}
+
+TEST_F(ReportsViewTest, ARefreshWhileTheSiteHasTheFocusReadsTheSenderRuleAgain) {
+  G().SenderAddress = "alarms@pumps.example";
+  view->Refresh();
+  FocusControl(view->SiteId);  // a typed sender: it would stay
+  G().SenderAddress = DefaultSenderAddress(G().SiteName);
+  view->Refresh();
+  Retype(view->SiteId, "West Tank");
+  EXPECT_EQ(G().SenderAddress, "West.Tank@tolvane.example");
+  EXPECT_EQ(view->StatusEmailSample.From->Caption(), "West.Tank@tolvane.example");
+
+  // And back: a sender typed meanwhile stays with the next site name.
+  G().SenderAddress = "alarms@pumps.example";
+  view->Refresh();
+  Retype(view->SiteId, "East Tank");
+  EXPECT_EQ(G().SiteName, "East Tank");
+  EXPECT_EQ(G().SenderAddress, "alarms@pumps.example");
 }
 
 // ---------------------------------------------------------------------------
@@ -556,13 +580,17 @@ TEST_F(DistributionFormTest, TheListIsBoundedAt115Characters) {
 TEST_F(ReportsViewTest, TheDistributionListStoresItsAddressesAndSwitchesTheReportOn) {
   struct Case {
     vcl::TEdit* TFrameReportsView::*edit;
+    void (TFrameReportsView::*open)(vcl::TObject*);  // the list button's handler
     int page, directory;
     int GeneralDbaseObject::*mask;
   };
   const Case cases[] = {
-      {&TFrameReportsView::AutoReportEmailEdit, 0, kStatusEmailDirectory, &GeneralDbaseObject::StatusDays},
-      {&TFrameReportsView::NotifyEmailEdit, 1, kNotifyEmailDirectory, &GeneralDbaseObject::NotifyConditions},
-      {&TFrameReportsView::LogEmailEdit, 2, kActivityEmailDirectory, &GeneralDbaseObject::ActivityDays},
+      {&TFrameReportsView::AutoReportEmailEdit, &TFrameReportsView::AutoReportEmailListBtnClick, 0,
+       kStatusEmailDirectory, &GeneralDbaseObject::StatusDays},
+      {&TFrameReportsView::NotifyEmailEdit, &TFrameReportsView::NotifyEmailListBtnClick, 1, kNotifyEmailDirectory,
+       &GeneralDbaseObject::NotifyConditions},
+      {&TFrameReportsView::LogEmailEdit, &TFrameReportsView::LogEmailListBtnClick, 2, kActivityEmailDirectory,
+       &GeneralDbaseObject::ActivityDays},
   };
   for (const Case& c : cases) {
     vcl::TEdit* edit = view->*c.edit;
@@ -584,10 +612,15 @@ TEST_F(ReportsViewTest, TheDistributionListStoresItsAddressesAndSwitchesTheRepor
     EXPECT_TRUE(edit->Focused());
     EXPECT_EQ(edit->SelStart(), int(edit->Text().size()));
 
-    // Cancel leaves the list alone; an emptied list empties the line.
+    // Cancel leaves the list alone and gives the edit the focus back; an
+    // emptied list empties the line.
+    FocusControl(view->SiteId);
     modal.QueueClick("CancelBtn");
-    view->AutoReportEmailListBtnClick(nullptr);
-    EXPECT_EQ(Line0(kStatusEmailDirectory), "Yone@site.example;two@site.example\n");
+    (view->*c.open)(nullptr);
+    EXPECT_EQ(modal.Shown(), shown + 2);
+    EXPECT_EQ(Line0(c.directory), "Yone@site.example;two@site.example\n");
+    EXPECT_EQ(edit->Text(), "one@site.example;two@site.example");
+    EXPECT_TRUE(edit->Focused());
   }
   modal.Queue([&](vcl::TForm& f) {
     auto& d = static_cast<TDistributionForm&>(f);
