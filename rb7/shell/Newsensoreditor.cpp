@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -296,7 +297,8 @@ void TSensorForm::EditUnitsChange(vcl::TObject* Sender) {
 
 void TSensorForm::EditCategoryBoxChange(vcl::TObject*) {
   if (!EditCategoryBox->Focused()) return;
-  CurrentCategory = EditCategoryBox->ItemIndex() + 1;
+  // Text typed that names no entry leaves the generic category current.
+  CurrentCategory = std::max(CategoryListNumber(EditCategoryBox->ItemIndex()), 0);
   CheckNewSensorIdentity();
 }
 
