@@ -893,12 +893,7 @@ void TSensorForm::CategoryListClick(vcl::TObject*) {
   EditSensor.SetDefaults(0);
   EditSensor.Category = category;
   OkBtn->SetEnabled(false);
-  DeleteBtn->SetEnabled(false);
-  SensorList->SetItemIndex(-1);
-  PredefinedSensorSummary->Lines().Clear();
-  PredefinedWiringLabel->SetVisible(false);
-  PredefinedSensorImage->SetVisible(false);
-  for (vcl::TLabel* t : PredefinedSensorTerminal) t->SetCaption("");
+  ClearPredefinedView();
 }
 
 bool TSensorForm::SensorDeletable() const {
