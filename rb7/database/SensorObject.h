@@ -83,4 +83,9 @@ SensorCategoryObject* CategoryAt(int index);
 std::string SensorName(int index);
 std::string CategoryName(int index);
 
+// The decimal places a sensor's measurement range is kept with, by the larger
+// whole part of its two limits (NaN counts as 0): 0 from 1000, 1 from 100,
+// 2 from 10, 3 from 1; below 1, `fraction`.
+int MeasurementDecimals(float minimum, float maximum, int fraction);
+
 }  // namespace rb7
