@@ -13,6 +13,10 @@ inline constexpr int kCategoryCount = 20;
 inline constexpr int kSensorLabelCount = 7;
 // Built-in definitions 0-26; 27-249 start empty.
 inline constexpr int kBuiltInSensorCount = 27;
+// The built-in sensors that make an input the acknowledge or the shift
+// change input.
+inline constexpr int kAcknowledgeSensor = 10;
+inline constexpr int kShiftChangeSensor = 11;
 // Shown for a sensor or category number that has no table entry.
 inline constexpr const char* kUnknownLibraryEntry = "Unknown";
 

@@ -26,8 +26,6 @@ constexpr int kNoSetpointLow = 0;
 constexpr int kNoSetpointHigh = 4095;
 constexpr int kFirstLibrarySensor = 12;  // below: the generic base definitions
 constexpr int kFirstUserSensor = 25;     // from here sensors may be deleted
-constexpr int kAcknowledgeSensor = 10;
-constexpr int kShiftSensor = 11;
 constexpr int kWiringPictureCount = 12;
 constexpr char kFiveVoltKind = 'X';
 
@@ -564,7 +562,7 @@ void TSensorForm::FormCloseQuery(vcl::TObject*, bool& CanClose) {
            "An acknowledge input is already defined on input " + std::to_string(general->AckInput) + ".");
     return;
   }
-  if (general && EditSensor.Index == kShiftSensor && general->ShiftInput != 0 &&
+  if (general && EditSensor.Index == kShiftChangeSensor && general->ShiftInput != 0 &&
       (general->ShiftInput & 0x7F) != input) {
     refuse("Control Function",
            "A shift input is already defined on input " + std::to_string(general->ShiftInput & 0x7F) + ".");
