@@ -242,7 +242,8 @@ TEST_F(SensorFormTest, ShowingALibrarySensorOpensItOnThePredefinedPage) {
       Click(f.CancelBtn);
     });
   }
-  // A category past the table lists nothing and selects nothing.
+  // A sensor filed under a category past the table: no category entry is
+  // selected, while the sensor list still shows the sensor filed there.
   SensorAt(30)->Name = "Odd";
   SensorAt(30)->Category = 25;
   form->LoadFromSensor(0, 30);
