@@ -33,9 +33,6 @@ int AddSaturated(int a, int b) {
   return int(std::clamp<int64_t>(int64_t(a) + b, INT32_MIN, INT32_MAX));
 }
 
-// The magnitude of a sensor's engineering limit, whole units; NaN counts as 0.
-double WholeMagnitude(float value) { return std::isnan(value) ? 0.0 : std::fabs(std::trunc(double(value))); }
-
 // A sensor's engineering limit times 10^decimals, truncated, as the point
 // record's signed 16-bit field holds it: larger values are clamped, NaN
 // counts as 0.
@@ -219,13 +216,8 @@ void AlarmDbaseObject::SetType(int type, int inputKind) {
 }
 
 void AlarmDbaseObject::ApplySensor(SensorObject& s) {
-  const double m = std::max(WholeMagnitude(s.EngMax), WholeMagnitude(s.EngMin));
-  if (m >= 1000) s.Decimals = 0;
-  else if (m >= 100) s.Decimals = 1;
-  else if (m >= 10) s.Decimals = 2;
-  else if (m >= 1) s.Decimals = 3;
   // The decimals as the record's byte keeps them.
-  s.Decimals = uint8_t(s.Decimals);
+  s.Decimals = uint8_t(MeasurementDecimals(s.EngMin, s.EngMax, s.Decimals));
   SensorIndex = s.Index;
   RawAtMin = s.RawMin;
   RawAtMax = s.RawMax;

@@ -1,5 +1,7 @@
 #include "rb7/database/SensorObject.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 
@@ -242,6 +244,16 @@ std::string SensorName(int index) {
 std::string CategoryName(int index) {
   const SensorCategoryObject* c = CategoryAt(index);
   return c ? c->Name : kUnknownLibraryEntry;
+}
+
+int MeasurementDecimals(float minimum, float maximum, int fraction) {
+  const auto whole = [](float v) { return std::isnan(v) ? 0.0 : std::fabs(std::trunc(double(v))); };
+  const double m = std::max(whole(minimum), whole(maximum));
+  if (m >= 1000) return 0;
+  if (m >= 100) return 1;
+  if (m >= 10) return 2;
+  if (m >= 1) return 3;
+  return fraction;
 }
 
 }  // namespace rb7

@@ -13,6 +13,10 @@ inline constexpr int kCategoryCount = 20;
 inline constexpr int kSensorLabelCount = 7;
 // Built-in definitions 0-26; 27-249 start empty.
 inline constexpr int kBuiltInSensorCount = 27;
+// The built-in sensors that make an input the acknowledge or the shift
+// change input.
+inline constexpr int kAcknowledgeSensor = 10;
+inline constexpr int kShiftChangeSensor = 11;
 // Shown for a sensor or category number that has no table entry.
 inline constexpr const char* kUnknownLibraryEntry = "Unknown";
 
@@ -82,5 +86,10 @@ SensorCategoryObject* CategoryAt(int index);
 // The name of a sensor or category, kUnknownLibraryEntry when it has none.
 std::string SensorName(int index);
 std::string CategoryName(int index);
+
+// The decimal places a sensor's measurement range is kept with, by the larger
+// whole part of its two limits (NaN counts as 0): 0 from 1000, 1 from 100,
+// 2 from 10, 3 from 1; below 1, `fraction`.
+int MeasurementDecimals(float minimum, float maximum, int fraction);
 
 }  // namespace rb7

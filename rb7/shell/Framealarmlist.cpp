@@ -21,10 +21,8 @@ namespace {
 
 constexpr int kInputRows = 12;  // points 0-11
 constexpr int kGridRows = kInputRows + 1;
-// Built-in library sensors the "New" buttons start from, and the two that
-// make an input the acknowledge or the shift input.
+// Built-in library sensors the "New" buttons start from.
 constexpr int kNewAlarmSensor = 1, kNewMonitorSensor = 5, kNewSensorSensor = 12;
-constexpr int kAcknowledgeSensor = 10, kShiftChangeSensor = 11;
 constexpr int kWireWidth = 14, kWireHeight = 40;
 
 std::string Pick(int type, std::initializer_list<std::pair<int, const char*>> table, const char* other) {

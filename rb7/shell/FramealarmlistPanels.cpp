@@ -12,6 +12,7 @@
 #include "rb7/database/Database.h"
 #include "rb7/database/Utilities.h"
 #include "rb7/shell/Framealarmlist.h"
+#include "rb7/shell/Sensoreditor.h"
 
 namespace rb7 {
 
@@ -161,9 +162,8 @@ void TFrameAlarmList::BuildDigitalPanel(QWidget* area) {
   }
   tl->addLayout(scales);
   auto* units = new QHBoxLayout;
-  auto unitsBox = [&](const std::string& name, std::initializer_list<const char*> items, int AlarmDbaseObject::*field) {
+  auto unitsBox = [&](const std::string& name, int AlarmDbaseObject::*field) {
     auto* c = new vcl::TComboBox(TotalizerBox, name);
-    for (const char* item : items) c->Items().Add(item);
     c->OnChange = [this, c, field](vcl::TObject*) {
       if (refreshing_ || !c->Focused() || !DatabaseExists() || c->ItemIndex() < 0) return;
       Selected().*field = c->ItemIndex();
@@ -172,15 +172,10 @@ void TFrameAlarmList::BuildDigitalPanel(QWidget* area) {
     units->addWidget(c);
     return c;
   };
-  EditUnits0 = unitsBox("EditUnits0", {"", "Thousand", "Million", "Milli-", "Centi-", "Kilo-", "Mega-", "Giga-"},
-                        &AlarmDbaseObject::UnitPrefix);
-  EditUnits1 = unitsBox("EditUnits1",
-                        {"", "Amps", "Barrels", "Cubic Feet", "Cubic Meters", "Cubic Yards", "Degrees", "Feet",
-                         "Gallons", "Grams", "Inches", "KPa", "Liters", "Meters", "Pounds", "PSI", "RPM", "Volts",
-                         "Watts", "Percent", "Parts per Million"},
-                        &AlarmDbaseObject::Unit);
-  EditUnits2 = unitsBox("EditUnits2", {"", "per Day", "per Hour", "per Minute", "per Second"},
-                        &AlarmDbaseObject::UnitPerTime);
+  EditUnits0 = unitsBox("EditUnits0", &AlarmDbaseObject::UnitPrefix);
+  EditUnits1 = unitsBox("EditUnits1", &AlarmDbaseObject::Unit);
+  EditUnits2 = unitsBox("EditUnits2", &AlarmDbaseObject::UnitPerTime);
+  FillUnitsBoxes(EditUnits0, EditUnits1, EditUnits2);
   units->addWidget(new vcl::TLabel(TotalizerBox, "TotalizerCodeLabel", "Reset Code:"));
   TotalizerDtmfEdit = CodeEdit(TotalizerBox, "TotalizerDtmfEdit", 7);
   TotalizerDtmfEdit->OnEnter = Bind(this, &TFrameAlarmList::TotalizerDtmfEditEnter);

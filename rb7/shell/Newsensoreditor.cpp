@@ -7,7 +7,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <cmath>
+#include <algorithm>
 #include <string>
 
 #include "platform/core/Formatting.h"
@@ -51,16 +51,6 @@ void MarkNumber(vcl::TEdit* edit, int minimum, int maximum) {
 }
 
 std::string ShortText(float v) { return platform::FloatToStrF(v, platform::FloatFormat::General, 7, 0); }
-
-// Decimal places for a measurement range from the larger whole part.
-int DecimalsFor(double minimum, double maximum, int base) {
-  const double m = std::max(std::fabs(std::trunc(minimum)), std::fabs(std::trunc(maximum)));
-  if (m >= 1000) return 0;
-  if (m >= 100) return 1;
-  if (m >= 10) return 2;
-  if (m >= 1) return 3;
-  return base;
-}
 
 }  // namespace
 
@@ -296,7 +286,8 @@ void TSensorForm::EditUnitsChange(vcl::TObject* Sender) {
 
 void TSensorForm::EditCategoryBoxChange(vcl::TObject*) {
   if (!EditCategoryBox->Focused()) return;
-  CurrentCategory = EditCategoryBox->ItemIndex() + 1;
+  // Text typed that names no entry leaves the generic category current.
+  CurrentCategory = std::max(CategoryListNumber(EditCategoryBox->ItemIndex()), 0);
   CheckNewSensorIdentity();
 }
 
@@ -382,7 +373,7 @@ bool TSensorForm::CollectNewSensor() {
   const double maximum = platform::StrToFloatDef(EditDecimalMax->Text(), 100);
   e.EngMin = float(minimum);
   e.EngMax = float(maximum);
-  e.Decimals = DecimalsFor(minimum, maximum, e.Decimals);
+  e.Decimals = MeasurementDecimals(e.EngMin, e.EngMax, e.Decimals);
   // 7. - 8. Units and hysteresis.
   e.UnitPrefix = EditUnits0->ItemIndex();
   e.Unit = EditUnits1->ItemIndex();

@@ -26,8 +26,6 @@ constexpr int kNoSetpointLow = 0;
 constexpr int kNoSetpointHigh = 4095;
 constexpr int kFirstLibrarySensor = 12;  // below: the generic base definitions
 constexpr int kFirstUserSensor = 25;     // from here sensors may be deleted
-constexpr int kAcknowledgeSensor = 10;
-constexpr int kShiftSensor = 11;
 constexpr int kWiringPictureCount = 12;
 constexpr char kFiveVoltKind = 'X';
 
@@ -564,7 +562,7 @@ void TSensorForm::FormCloseQuery(vcl::TObject*, bool& CanClose) {
            "An acknowledge input is already defined on input " + std::to_string(general->AckInput) + ".");
     return;
   }
-  if (general && EditSensor.Index == kShiftSensor && general->ShiftInput != 0 &&
+  if (general && EditSensor.Index == kShiftChangeSensor && general->ShiftInput != 0 &&
       (general->ShiftInput & 0x7F) != input) {
     refuse("Control Function",
            "A shift input is already defined on input " + std::to_string(general->ShiftInput & 0x7F) + ".");
@@ -841,16 +839,17 @@ void TSensorForm::GenericUnitsChange(vcl::TObject* Sender) {
 void TSensorForm::FillCategoryLists() {
   CategoryList->Items().Clear();
   EditCategoryBox->Items().Clear();
-  // The entry of the current category is found by its number: once a
-  // category before it has been freed, its place in the lists is no longer
-  // its number - 1.
+  categoryNumbers_.clear();
+  // Entries are kept with their category numbers: once a category before
+  // one has been freed, its place in the lists is no longer its number - 1.
   int entry = -1;
   for (int c = 1; c < kCategoryCount; ++c) {
     const SensorCategoryObject* category = CategoryAt(c);
     if (!category || category->Name.empty()) continue;
-    if (c == CurrentCategory) entry = CategoryList->Items().Count();
+    if (c == CurrentCategory) entry = int(categoryNumbers_.size());
     CategoryList->Items().Add(category->Name);
     EditCategoryBox->Items().Add(category->Name);
+    categoryNumbers_.push_back(c);
   }
   CategoryList->SetItemIndex(entry);
   EditCategoryBox->SetItemIndex(entry);
@@ -881,23 +880,18 @@ void TSensorForm::ClearPredefinedView() {
   DeleteBtn->SetEnabled(false);
 }
 
+int TSensorForm::CategoryListNumber(int entry) const {
+  return entry >= 0 && entry < int(categoryNumbers_.size()) ? categoryNumbers_[size_t(entry)] : -1;
+}
+
 void TSensorForm::CategoryListClick(vcl::TObject*) {
-  const int entry = CategoryList->ItemIndex();
-  if (entry < 0) return;
-  const std::string name = CategoryList->Items()[entry];
-  int category = -1;
-  for (int c = 0; c < kCategoryCount && category < 0; ++c)
-    if (CategoryName(c) == name) category = c;
+  const int category = CategoryListNumber(CategoryList->ItemIndex());
+  if (category < 0) return;
   FillSensorList(category);
   EditSensor.SetDefaults(0);
   EditSensor.Category = category;
   OkBtn->SetEnabled(false);
-  DeleteBtn->SetEnabled(false);
-  SensorList->SetItemIndex(-1);
-  PredefinedSensorSummary->Lines().Clear();
-  PredefinedWiringLabel->SetVisible(false);
-  PredefinedSensorImage->SetVisible(false);
-  for (vcl::TLabel* t : PredefinedSensorTerminal) t->SetCaption("");
+  ClearPredefinedView();
 }
 
 bool TSensorForm::SensorDeletable() const {

@@ -169,6 +169,8 @@ class TSensorForm : public vcl::TForm {
   // The library slots the entries of a list name, in list order.
   int GenericSlot(vcl::TListBox* list, int entry) const;
   int SensorListSlot(int entry) const;
+  // The category number of a category list entry (-1: none).
+  int CategoryListNumber(int entry) const;
   // The user may delete the shown sensor: a user slot (25 or more) that no
   // input, the supply input or the system alarm refers to.
   bool SensorDeletable() const;
@@ -195,6 +197,7 @@ class TSensorForm : public vcl::TForm {
 
   std::vector<int> alarmSlots_, monitorSlots_, controlSlots_;
   std::vector<int> sensorSlots_;
+  std::vector<int> categoryNumbers_;  // of the category lists' entries
   std::vector<int> baseSlots_;
   std::unique_ptr<vcl::TImageList> alarmPictures_, monitorPictures_, wiringPictures_;
 };

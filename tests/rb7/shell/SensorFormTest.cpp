@@ -242,7 +242,8 @@ TEST_F(SensorFormTest, ShowingALibrarySensorOpensItOnThePredefinedPage) {
       Click(f.CancelBtn);
     });
   }
-  // A category past the table lists nothing and selects nothing.
+  // A sensor filed under a category past the table: no category entry is
+  // selected, while the sensor list still shows the sensor filed there.
   SensorAt(30)->Name = "Odd";
   SensorAt(30)->Category = 25;
   form->LoadFromSensor(0, 30);
@@ -685,6 +686,52 @@ TEST_F(SensorFormTest, SavedSensorTakesThePageSettingsAndReachesTheFile) {
     EXPECT_EQ(f.SensorList->Items().Count(), 4);
     Click(f.CancelBtn);
   });
+}
+
+TEST_F(SensorFormTest, ChosenCategoryIsTheOneHighlightedAfterSave) {
+  // Category 7 freed: the user categories' entries no longer sit at their
+  // number - 1.
+  CategoryAt(8)->Name = "Tanks";
+  CategoryAt(9)->Name = "Pumps";
+  for (int slot : {60, 61}) {
+    SensorObject& s = *SensorAt(slot);
+    s.CopyFrom(*SensorAt(1));
+    s.Index = slot;
+    s.Category = slot == 60 ? 8 : 9;
+    s.Name = slot == 60 ? "Tank A" : "Pump A";
+  }
+  ASSERT_TRUE(WriteSensorFile());
+  form = std::make_unique<TSensorForm>(nullptr);
+
+  struct Case {
+    const char* category;
+    bool chosen;      // picked from the list, else typed
+    int current;      // the category number the page keeps
+    const char* lit;  // highlighted after Save ("" none)
+  } cases[] = {
+      {"Tanks", true, 8, "Tanks"},
+      {"Pumps", true, 9, "Pumps"},
+      {"Valves", false, 0, ""},  // a new category is no entry yet
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.category);
+    form->LoadFromSensor(0, 1);
+    Run([&](TSensorForm& f) {
+      StartNewSensor(f, 0, "New " + std::to_string(++n), "Level", c.chosen ? "" : c.category);
+      if (c.chosen) vcl::testing::Choose(f.EditCategoryBox, c.category);
+      EXPECT_EQ(f.CurrentCategory, c.current);
+      ASSERT_TRUE(f.SaveBtn->Enabled());
+      Click(f.SaveBtn);
+      const int entry = f.CategoryList->ItemIndex();
+      EXPECT_EQ(entry >= 0 ? f.CategoryList->Items()[entry] : "", c.lit);
+      Click(f.CancelBtn);
+    });
+  }
+  EXPECT_EQ(CategoryName(SensorAt(51)->Category), "Tanks");
+  EXPECT_EQ(CategoryName(SensorAt(52)->Category), "Pumps");
+  EXPECT_EQ(SensorAt(53)->Category, 7);
+  EXPECT_TRUE(prompts.Messages().empty());
 }
 
 TEST_F(SensorFormTest, SaveOfADigitalSensorTakesDelaysWithoutChecks) {
