@@ -57,6 +57,18 @@ std::optional<std::string> PgmFileDialog::Execute() {
   return chosen;
 }
 
+std::optional<std::string> ChooseEventLogFile(PgmFileDialog& dialog, const std::string& folder) {
+  platform::FileDialogRequest& r = dialog.Request;
+  r.kind = platform::FileDialogKind::Save;
+  r.title = "Save Event Log";
+  r.filter = "Text files (*.txt)|*.txt|all files (*.*)|*.*";
+  r.defaultExt = "txt";
+  r.initialDir = folder;
+  r.fileName.clear();
+  r.overwritePrompt = true;
+  return dialog.Execute();
+}
+
 void PgmTimer::SetEnabled(bool on) {
   enabled_ = on;
   Update();

@@ -174,6 +174,10 @@ struct PgmFileDialog {
   std::string FileName;
 };
 
+// The save dialog of an event log (a text file) starting in folder: the
+// file chosen, or nothing when it was cancelled.
+std::optional<std::string> ChooseEventLogFile(PgmFileDialog& dialog, const std::string& folder);
+
 // A form's timer (the engine's 5 ms timer unless another interval is
 // given). The form's timer follows it and calls OnTimer; tests switch the
 // automatic ticks off and call the handler themselves.

@@ -1,5 +1,7 @@
 #include "platform/core/FileNames.h"
 
+#include <sys/stat.h>
+
 namespace platform {
 
 std::string FilePathOf(const std::string& name) {
@@ -18,6 +20,11 @@ std::string WithExactExtension(const std::string& name, const std::string& ext) 
   const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
   if (hasExt && name.compare(dot, std::string::npos, ext) == 0) return name;
   return (hasExt ? name.substr(0, dot) : name) + ext;
+}
+
+bool IsFile(const std::string& name) {
+  struct stat st;
+  return !name.empty() && ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace platform

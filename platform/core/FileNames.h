@@ -15,5 +15,8 @@ std::string FileNameOf(const std::string& name);
 // replaced when it has another, added when it has none. A dot in a folder
 // name is not an extension.
 std::string WithExactExtension(const std::string& name, const std::string& ext);
+// True when the name is an existing file (links followed); false for a
+// folder, a missing name and an empty one.
+bool IsFile(const std::string& name);
 
 }  // namespace platform

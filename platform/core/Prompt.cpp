@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "platform/core/CodePage.h"
+#include "platform/core/FileNames.h"
 
 namespace platform {
 namespace {
@@ -70,6 +71,10 @@ int DefaultAnswer(unsigned buttons) {
 
 int MessageBox(const std::string& caption, const std::string& text, MsgIcon icon, unsigned buttons) {
   return Prompts().Message(MessageRequest{caption, text, icon, buttons});
+}
+
+bool OverwriteConfirmed(const std::string& caption, const std::string& name) {
+  return !IsFile(name) || MessageBox(caption, name + " exists - overwrite?", MsgIcon::Warning, mbOKCancel) == mrOk;
 }
 
 void ShowMessage(const std::string& text) {

@@ -108,6 +108,9 @@ int MessageBox(const std::string& caption, const std::string& text,
                MsgIcon icon = MsgIcon::None, unsigned buttons = mbOK);
 // ShowMessage: a plain box with the application title as caption.
 void ShowMessage(const std::string& text);
+// Whether a file chosen for saving may be written: it is not an existing
+// file, or the user answers OK to "<name> exists - overwrite?".
+bool OverwriteConfirmed(const std::string& caption, const std::string& name);
 
 // Test responder: records every request; answers from queues. With an empty
 // queue a message gets the first button of OK, Yes, Cancel, No present in its

@@ -375,6 +375,13 @@ TGroupBox::TGroupBox(QWidget* parent, const std::string& name, const std::string
 std::string TGroupBox::Caption() const { return ToCp1252(title()); }
 void TGroupBox::SetCaption(const std::string& caption) { setTitle(FromCp1252(caption)); }
 
+TButton* AddGroupButton(TGroupBox* box, const std::string& name, const std::string& caption, const std::string& hint) {
+  auto* b = new TButton(box, name, caption);
+  b->SetHint(hint);
+  box->layout()->addWidget(b);
+  return b;
+}
+
 // ---- TPanel ----
 
 TPanel::TPanel(QWidget* parent, const std::string& name, const std::string& caption)

@@ -202,6 +202,10 @@ class TGroupBox : public QGroupBox, public TControl {
   void RaiseMouseClick() override { Fire(OnClick, this); }
 };
 
+// A button with its hint, added at the end of a group box's layout (the box
+// has one).
+TButton* AddGroupButton(TGroupBox* box, const std::string& name, const std::string& caption, const std::string& hint);
+
 enum TBevelCut { bvNone, bvLowered, bvRaised };
 
 // A panel: a container that may show a caption (as the class library's

@@ -1,6 +1,5 @@
 #include "rb7/shell/Connectframe.h"
 
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -15,6 +14,7 @@
 namespace rb7 {
 
 using binding::BindTo;
+using vcl::AddGroupButton;
 
 // ---------------------------------------------------------------------------
 // Rules of the displays
@@ -84,16 +84,7 @@ LedColours LedColoursAt(int item, int t) {
   return c;
 }
 
-std::string PortItemText(int n, const char* marker) { return "COM " + std::to_string(n) + marker; }
-
 namespace {
-
-vcl::TButton* GroupButton(vcl::TGroupBox* box, const char* name, const char* caption, const char* hint) {
-  auto* b = new vcl::TButton(box, name, caption);
-  b->SetHint(hint);
-  box->layout()->addWidget(b);
-  return b;
-}
 
 vcl::TGroupBox* Group(QWidget* parent, QLayout* into, const char* name, const char* caption) {
   auto* box = new vcl::TGroupBox(parent, name, caption);
@@ -130,12 +121,12 @@ void BindGauge(ViewGauge& view, vcl::TCGauge* g) {
   BindTo(view.Left, [g] { return g->Left(); }, [g](const int& x) { g->move(x, g->y()); });
   BindTo(view.MaxValue, [g] { return g->MaxValue(); }, [g](const int& m) { g->SetMaxValue(m); });
   BindTo(view.Progress, [g] { return g->Progress(); }, [g](const int& p) { g->SetProgress(p); });
-  BindTo(view.Visible, [g] { return g->Visible(); }, [g](const bool& on) { g->SetVisible(on); });
+  binding::BindVisibleEnabled(&view.Visible, nullptr, g);
   BindTo(view.ForeColor, [g] { return g->ForeColor(); }, [g](const uint32_t& c) { g->SetForeColor(c); });
 }
 
 void BindPanel(ViewPanel& view, vcl::TControl* c) {
-  BindTo(view.Visible, [c] { return c->Visible(); }, [c](const bool& on) { c->SetVisible(on); });
+  binding::BindVisibleEnabled(&view.Visible, nullptr, c);
   BindTo(view.Height, [c] { return c->Height(); }, [c](const int& h) {
     if (h > 0) c->Widget()->setFixedHeight(h);
   });
@@ -144,12 +135,12 @@ void BindPanel(ViewPanel& view, vcl::TControl* c) {
 template <class Button>
 void BindButton(ViewButton& view, Button* b) {
   BindTo(view.Caption, [b] { return b->Caption(); }, [b](const std::string& t) { b->SetCaption(t); });
-  BindTo(view.Enabled, [b] { return b->Enabled(); }, [b](const bool& on) { b->SetEnabled(on); });
+  binding::BindVisibleEnabled(nullptr, &view.Enabled, b);
 }
 
 void BindEdit(ViewEdit& view, vcl::TMaskEdit* e) {
   BindTo(view.Text, [e] { return e->Text(); }, [e](const std::string& t) { e->SetText(t); });
-  BindTo(view.Enabled, [e] { return e->Enabled(); }, [e](const bool& on) { e->SetEnabled(on); });
+  binding::BindVisibleEnabled(nullptr, &view.Enabled, e);
 }
 
 void BindPicker(ViewDateTime& view, vcl::TDateTimePicker* p) {
@@ -160,8 +151,6 @@ void LimitToCentury(vcl::TDateTimePicker* p) {
   p->SetMinDate(platform::EncodeDate(2000, 1, 1));
   p->SetMaxDate(platform::EncodeDate(2099, 12, 31));
 }
-
-bool IsFile(const std::string& name) { return QFileInfo(QString::fromStdString(name)).isFile(); }
 
 }  // namespace
 
@@ -238,13 +227,13 @@ void TFrameConnect::BuildProgramPage() {
   auto* boxes = new QHBoxLayout;
   page->addLayout(boxes);
   auto* database = Group(ProgramTabSheet, boxes, "DatabaseGroup", "Database");
-  WriteConfigBtn = GroupButton(database, "WriteConfigBtn", "Write", "Send this database to the Rb7");
-  ReadConfigBtn = GroupButton(database, "ReadConfigBtn", "Read", "Retrieve a database from the Rb7");
+  WriteConfigBtn = AddGroupButton(database, "WriteConfigBtn", "Write", "Send this database to the Rb7");
+  ReadConfigBtn = AddGroupButton(database, "ReadConfigBtn", "Read", "Retrieve a database from the Rb7");
   auto* voices = Group(ProgramTabSheet, boxes, "VoicesGroup", "Recorded Voices");
-  WriteVoiceBtn = GroupButton(voices, "WriteVoiceBtn", "Write", "Send a file of recorded voice messages to the Rb7");
-  ReadVoiceBtn = GroupButton(voices, "ReadVoiceBtn", "Read", "Retrieve the recorded voice messages from the Rb7");
+  WriteVoiceBtn = AddGroupButton(voices, "WriteVoiceBtn", "Write", "Send a file of recorded voice messages to the Rb7");
+  ReadVoiceBtn = AddGroupButton(voices, "ReadVoiceBtn", "Read", "Retrieve the recorded voice messages from the Rb7");
   auto* vocab = Group(ProgramTabSheet, boxes, "VocabularyGroup", "Vocabulary");
-  WriteVocabBtn = GroupButton(vocab, "WriteVocabBtn", "Write", "Resend the factory vocabulary file to the Rb7");
+  WriteVocabBtn = AddGroupButton(vocab, "WriteVocabBtn", "Write", "Resend the factory vocabulary file to the Rb7");
   BadBlkPanel = new vcl::TPanel(vocab, "BadBlkPanel");
   auto* bad = new QGridLayout(BadBlkPanel);
   BadBlockBtn = new vcl::TButton(BadBlkPanel, "BadBlockBtn", "Bad");
@@ -565,33 +554,26 @@ void TFrameConnect::RebuildPortList(int mode) {
   TMainForm& main = *MainWindow;
   const int usb = UnitUsbPort;
   const int sel = PortSelectBox->ItemIndex();
+  // In mode 0 the lost port is marked while it is the one chosen;
+  // otherwise one up to 20 is forgotten here, one above 20 below.
+  int lost = main.LostUsbPort;
+  if (mode != 1 && lost != usb) {
+    if (lost >= 1 && lost <= 20 && lost != sel + 1) main.LostUsbPort = lost = 0;
+    else if (lost > 20 && sel != 20) lost = 0;
+  }
   vcl::TStrings& items = PortSelectBox->Items();
   items.Clear();
-  for (int n = 1; n <= 20; ++n) {
-    const char* marker = "";
-    if (n == usb) {
-      marker = " (USB)";
-    } else if (n == main.LostUsbPort) {
-      if (mode == 1 || main.LostUsbPort == sel + 1) marker = " (lost)";
-      else main.LostUsbPort = 0;
-    }
-    items.Add(PortItemText(n, marker));
-  }
+  items.AddStrings(UnitPortLines(usb, lost));
   // The selection to end with; in mode 0 it stays where the user put it
   // unless that line no longer exists.
   int select = sel;
   if (usb > 20) {
-    items.Add(PortItemText(usb, " (USB)"));
     if (mode == 0) main.SerialPortNumber = sel == 20 ? usb : sel + 1;
     else select = main.SerialPortNumber <= 20 ? main.SerialPortNumber - 1 : 20;
   } else if (main.LostUsbPort > 20) {
-    const std::string lost = PortItemText(main.LostUsbPort, " (lost)");
     if (mode == 1) {
-      items.Add(lost);
       select = 20;
-    } else if (sel == 20) {
-      items.Add(lost);
-    } else {
+    } else if (sel != 20) {
       main.LostUsbPort = 0;
       main.SerialPortNumber = sel + 1;
     }
@@ -757,24 +739,13 @@ void TFrameConnect::BadBlockBtnClick(vcl::TObject*) {
 }
 
 void TFrameConnect::SaveEventLogBtnClick(vcl::TObject*) {
-  platform::FileDialogRequest& r = SaveLogDialog.Request;
-  r.kind = platform::FileDialogKind::Save;
-  r.title = "Save Event Log";
-  r.filter = "Text files (*.txt)|*.txt|all files (*.*)|*.*";
-  r.defaultExt = "txt";
-  r.initialDir = MainWindow ? MainWindow->EventLogPath : std::string();
-  r.fileName.clear();
-  r.overwritePrompt = true;
-  const std::optional<std::string> chosen = SaveLogDialog.Execute();
+  const std::optional<std::string> chosen =
+      ChooseEventLogFile(SaveLogDialog, MainWindow ? MainWindow->EventLogPath : std::string());
   if (!chosen) return;
   EventLogMemo->SetPlainText(true);
   const std::string& file = *chosen;
-  bool write = true;
-  if (IsFile(file))
-    write = platform::MessageBox("Save As...", file + " exists - overwrite?", platform::MsgIcon::Warning,
-                                 platform::mbOKCancel) == platform::mrOk;
   bool written = true;
-  if (write) written = EventLogMemo->SaveToFile(file);
+  if (platform::OverwriteConfirmed("Save As...", file)) written = EventLogMemo->SaveToFile(file);
   EventLogMemo->SetPlainText(false);
   if (!written) {
     platform::MessageBox("Error", "Cannot create file \"" + file + "\".", platform::MsgIcon::Error, platform::mbOK);

@@ -39,9 +39,6 @@ struct LedColours {
 // item -1 (none) to 12; t the animation counter. Black is off.
 LedColours LedColoursAt(int item, int t);
 
-// The port box line of COM n with its marker.
-std::string PortItemText(int n, const char* marker = "");
-
 class TFrameConnect : public vcl::TFrame, public ProgramView {
  public:
   explicit TFrameConnect(QWidget* parent);

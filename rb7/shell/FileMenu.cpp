@@ -7,7 +7,6 @@
 // carries the name of its site) is never written without asking: saving it
 // always goes through the save dialog, with the site-derived name proposed,
 // and an existing file is overwritten only when the user confirms.
-#include <QFileInfo>
 #include <memory>
 
 #include "platform/core/FileNames.h"
@@ -27,8 +26,6 @@ namespace {
 
 constexpr int kHistoryItems = 5;
 constexpr int kFirstUserSensor = 25;
-
-bool IsFile(const std::string& name) { return QFileInfo(QString::fromStdString(name)).isFile(); }
 
 int Ask(const std::string& text) {
   return platform::MessageBox("Confirm", text, platform::MsgIcon::Warning, platform::mbYesNoCancel);
@@ -87,8 +84,9 @@ bool TMainForm::SaveUnderChosenName(const std::string& proposal) {
   const std::optional<std::string> chosen = SaveFileDialog.Execute();
   if (!chosen) return false;
   const std::string name = platform::WithExactExtension(*chosen, ".DAT");
-  if (IsFile(name) && platform::MessageBox("Save As...", name + " exists - overwrite?", platform::MsgIcon::Warning,
-                                           platform::mbOKCancel) != platform::mrOk)
+  if (platform::IsFile(name) &&
+      platform::MessageBox("Save As...", name + " exists - overwrite?", platform::MsgIcon::Warning,
+                           platform::mbOKCancel) != platform::mrOk)
     return false;
   DatabaseFile = name;
   DatabasePath = platform::FilePathOf(name);
@@ -206,7 +204,7 @@ void TMainForm::OpenHistoryFile(int n) {
   // puts that name first in the list and moves the entries.
   const std::string entry = vcl::HistoryEntry(*MenuHistory[n - 1]);
   if (!SaveChangesFirst(false)) return;
-  if (!IsFile(entry)) {
+  if (!platform::IsFile(entry)) {
     platform::MessageBox("File Open", "Unable to find file \"" + entry + "\"", platform::MsgIcon::Warning,
                          platform::mbOK);
     RemoveFromHistory(entry);
@@ -242,7 +240,7 @@ void TMainForm::CheckSensorReferences() {
 // The voice file, the voice editor and the summary
 
 bool TMainForm::FindVoiceFile() {
-  if (DatabaseFile.empty() || !IsFile(DatabaseFile)) return false;
+  if (DatabaseFile.empty() || !platform::IsFile(DatabaseFile)) return false;
   if (VoiceEditForm) return rb7::FindVoiceFile(*VoiceEditForm, DatabaseFile, VoiceFileName);
   VoiceFileName = VoiceFileOfDatabase(DatabaseFile);
   return true;

@@ -1,22 +1,15 @@
 // The Help menu: the operating manuals beside the program, the context help
 // of the window, and the hidden start-up screen switch.
-#include <QFileInfo>
-
 #include "platform/core/FileNames.h"
 #include "platform/core/Prompt.h"
 #include "platform/vcl/Help.h"
 #include "rb7/shell/Main.h"
 
 namespace rb7 {
-namespace {
-
-bool IsFile(const std::string& name) { return QFileInfo(QString::fromStdString(name)).isFile(); }
-
-}  // namespace
 
 void TMainForm::MenuShowManualClick(vcl::TObject*) {
   for (const std::string& manual : {HardwareManualFile, HspaManualFile})
-    if (IsFile(manual)) {
+    if (platform::IsFile(manual)) {
       vcl::HelpService().OpenDocument(manual);
       return;
     }

@@ -6,9 +6,10 @@
 //
 // The check runs on two countdowns. Normally the countdown reloads with 50
 // and a scan runs at 50 and at 10; a device-change message starts it at 6
-// and the one scan runs when it runs out. Nothing scans while the serial
-// port is open, while a USB device update runs or is holding off, or while
-// the firmware dialog transfers (the dialog owns the port then).
+// and the one scan runs when it runs out. Nothing scans or polls while the
+// serial port is open (a transfer, the monitor or the firmware dialog holds
+// it) or while a USB device update runs or is holding off; the device
+// status poll also waits while the firmware dialog transfers.
 #include <algorithm>
 
 #include "common/serial/SerialEvent.h"
@@ -46,8 +47,6 @@ void TMainForm::USBCheckTimerTimer(vcl::TObject*) {
     --UsbScanHoldTicks;
     return;
   }
-  // The firmware dialog has the port (and the unit) while it transfers.
-  if (FirmwareTransferActive) return;
   auto portOpen = [] { return SerialPort && SerialPort->IsOpen.load() != 0; };
   if (Usb.SearchFormVisible() && portOpen()) SerialPort->Close();
   if (portOpen()) return;
@@ -63,8 +62,8 @@ void TMainForm::USBCheckTimerTimer(vcl::TObject*) {
     if (UsbScanCountdown == 5) UsbScanPending = 1;
     if (UsbScanCountdown == 0) UsbScanCountdown = kNormalReload;
     // The device status poll.
-    if (!ProgramViewShown && !VoiceEditorOpen && !FirmwareDialogOpen && !UsbOpenFailed && !UsbScanPending &&
-        FirstUsbScanDone) {
+    if (!ProgramViewShown && !VoiceEditorOpen && !FirmwareDialogOpen && !UsbOpenFailed && !FirmwareTransferActive &&
+        !UsbScanPending && FirstUsbScanDone) {
       if (--StatusPollCountdown <= 0) {
         StatusPollCountdown = kPollTicks;
         if (UnitUsbPort != 0) {
@@ -93,26 +92,10 @@ void TMainForm::USBCheckTimerTimer(vcl::TObject*) {
   vcl::TComboBox* box = ConnectViewFrame->PortSelectBox;
   if (outOfDate) {
     int kept = box->ItemIndex();
-    UsbItemAdded = 0;
     vcl::TStrings& items = box->Items();
     items.Clear();
-    for (int n = 1; n <= 20; ++n) {
-      const char* marker = "";
-      if (n == UnitUsbPort) {
-        marker = " (USB)";
-        UsbComPortListed = n;
-      } else if (n == LostUsbPort) {
-        marker = " (lost)";
-      }
-      items.Add(PortItemText(n, marker));
-    }
-    if (UnitUsbPort > 20) {
-      items.Add(PortItemText(UnitUsbPort, " (USB)"));
-      UsbComPortListed = UnitUsbPort;
-      UsbItemAdded = 1;
-    } else if (LostUsbPort > 20) {
-      items.Add(PortItemText(LostUsbPort, " (lost)"));
-    }
+    items.AddStrings(UnitPortLines(UnitUsbPort, LostUsbPort));
+    UsbItemAdded = UnitUsbPort > 20 ? 1 : 0;
     InternetPortIndex = 500;
     // The extra line may be gone: the selection then moves to COM 1 and
     // the port the engine opens with it, so that the box never shows

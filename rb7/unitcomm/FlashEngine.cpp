@@ -238,28 +238,19 @@ void FlashEngine::SelectPort(int index) {
 void FlashEngine::BuildPortList(bool initial) {
   PgmHost& main = Main();
   const int kept = comport.ItemIndex;
-  comport.Items.Clear();
-  for (int n = 1; n <= 20; ++n) {
-    std::string line = "COM " + std::to_string(n);
-    if (n == UnitUsbPort) {
-      line += " (USB)";
-    } else if (n == main.LostUsbPort) {
-      // Marked while it is the port chosen here; otherwise forgotten.
-      if (initial || kept == n - 1) line += " (lost)";
-      else main.LostUsbPort = 0;
-    }
-    comport.Items.Add(line);
+  // The lost port is marked while it is the port chosen here; otherwise
+  // one up to 20 is forgotten and one above 20 left off the list.
+  int lost = main.LostUsbPort;
+  if (!initial && lost != UnitUsbPort) {
+    if (lost >= 1 && lost <= 20 && kept != lost - 1) main.LostUsbPort = lost = 0;
+    else if (lost > 20 && kept != 20) lost = 0;
   }
+  comport.Items.Clear();
+  for (const std::string& line : UnitPortLines(UnitUsbPort, lost)) comport.Items.Add(line);
   if (UnitUsbPort > 20) {
-    comport.Items.Add("COM " + std::to_string(UnitUsbPort) + " (USB)");
     SelectPort(20);
   } else if (main.LostUsbPort > 20) {
-    if (initial || kept == 20) {
-      comport.Items.Add("COM " + std::to_string(main.LostUsbPort) + " (lost)");
-      SelectPort(20);
-    } else {
-      SelectPort(kept);
-    }
+    SelectPort(initial || kept == 20 ? 20 : kept);
   } else if (initial) {
     SelectPort(main.SerialPortNumber - 1);
   } else {
@@ -272,21 +263,8 @@ void FlashEngine::RefreshPortList() {
   PgmHost& main = Main();
   const int kept = comport.ItemIndex;
   comport.Items.Clear();
-  for (int n = 1; n <= 20; ++n) {
-    std::string line = "COM " + std::to_string(n);
-    if (n == UnitUsbPort) line += " (USB)";
-    else if (n == main.LostUsbPort) line += " (lost)";
-    comport.Items.Add(line);
-  }
-  if (UnitUsbPort > 20) {
-    comport.Items.Add("COM " + std::to_string(UnitUsbPort) + " (USB)");
-    SelectPort(20);
-  } else if (main.LostUsbPort > 20) {
-    comport.Items.Add("COM " + std::to_string(main.LostUsbPort) + " (lost)");
-    SelectPort(20);
-  } else {
-    SelectPort(kept);
-  }
+  for (const std::string& line : UnitPortLines(UnitUsbPort, main.LostUsbPort)) comport.Items.Add(line);
+  SelectPort(UnitUsbPort > 20 || main.LostUsbPort > 20 ? 20 : kept);
 }
 
 void FlashEngine::comportChange() {

@@ -7,6 +7,17 @@ namespace rb7 {
 uint8_t UsbScanPending = 0;
 int UnitUsbPort = 0;
 
+std::string PortItemText(int n, const char* marker) { return "COM " + std::to_string(n) + marker; }
+
+std::vector<std::string> UnitPortLines(int usbPort, int lostPort) {
+  std::vector<std::string> lines;
+  for (int n = 1; n <= 20; ++n)
+    lines.push_back(PortItemText(n, n == usbPort ? " (USB)" : n == lostPort ? " (lost)" : ""));
+  if (usbPort > 20) lines.push_back(PortItemText(usbPort, " (USB)"));
+  else if (lostPort > 20) lines.push_back(PortItemText(lostPort, " (lost)"));
+  return lines;
+}
+
 RecordingProgramView::RecordingProgramView() {
   CommLabel.Caption.Bind([this] { return commCaption_; },
                          [this](const std::string& caption) {

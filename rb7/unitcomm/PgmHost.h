@@ -28,6 +28,13 @@ extern uint8_t UsbScanPending;
 // COM number of the unit's USB port found by the last scan (0 none).
 extern int UnitUsbPort;
 
+// The port box line of COM n with its marker.
+std::string PortItemText(int n, const char* marker = "");
+// The lines of a port box: COM 1 to COM 20, the unit's USB port marked
+// " (USB)" and else the port it was last seen on " (lost)"; then a 21st
+// line for a USB port above 20, else for a lost port above 20 (0: none).
+std::vector<std::string> UnitPortLines(int usbPort, int lostPort);
+
 // Font colours of the result label, with the forms layer's colour values.
 inline constexpr uint32_t kClWindowText = 0xFF000008;
 inline constexpr uint32_t kClRed = 0x0000FF;

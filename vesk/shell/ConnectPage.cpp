@@ -21,14 +21,9 @@ int FoundUsbComPort = 0;
 
 namespace {
 
-std::string ComItem(int n, const char* mark = "") { return "COM " + std::to_string(n) + mark; }
+using vcl::AddGroupButton;
 
-vcl::TButton* BoxButton(vcl::TGroupBox* box, const char* name, const char* caption, const char* hint) {
-  auto* b = new vcl::TButton(box, name, caption);
-  b->SetHint(hint);
-  box->layout()->addWidget(b);
-  return b;
-}
+std::string ComItem(int n, const char* mark = "") { return "COM " + std::to_string(n) + mark; }
 
 }  // namespace
 
@@ -75,25 +70,28 @@ void TMainForm::BuildConnectControls() {
   SerialPortGroupBox->layout()->addWidget(FactoryPanel);
   FactoryPanel->SetVisible(false);
 
-  WriteConfigBtn = BoxButton(DatabaseGroupBox, "WriteConfigBtn", "Send",
-                             "Write the current configuration database to the device");
-  ReadConfigBtn = BoxButton(DatabaseGroupBox, "ReadConfigBtn", "Retrieve",
-                            "Read the configuration database from the device");
-  ReadVoiceBtn = BoxButton(UserVoicesGroupBox, "ReadVoiceBtn", "Retrieve",
-                           "Read user recorded voice messages from the device");
-  WriteVoiceBtn = BoxButton(UserVoicesGroupBox, "WriteVoiceBtn", "Send",
-                            "Write a file of user recorded voice messages to the device");
-  WriteVocabBtn = BoxButton(VocabularyGroupBox, "WriteVocabBtn", "Send", "Rewrite the vocabulary file to the device");
-  ReadEventLogBtn = BoxButton(EventLogGroupBox, "ReadEventLogBtn", "Retrieve", "Read the event logs from the device");
-  EraseEventLogBtn = BoxButton(EventLogGroupBox, "EraseEventLogBtn", " Erase", "Read the event logs from the device");
-  SysInfoStartBtn = BoxButton(SysInfoGroupBox, "SysInfoStartBtn", "Retrieve",
-                              "Extract system information from the device");
+  WriteConfigBtn = AddGroupButton(DatabaseGroupBox, "WriteConfigBtn", "Send",
+                                  "Write the current configuration database to the device");
+  ReadConfigBtn =
+      AddGroupButton(DatabaseGroupBox, "ReadConfigBtn", "Retrieve", "Read the configuration database from the device");
+  ReadVoiceBtn = AddGroupButton(UserVoicesGroupBox, "ReadVoiceBtn", "Retrieve",
+                                "Read user recorded voice messages from the device");
+  WriteVoiceBtn = AddGroupButton(UserVoicesGroupBox, "WriteVoiceBtn", "Send",
+                                 "Write a file of user recorded voice messages to the device");
+  WriteVocabBtn =
+      AddGroupButton(VocabularyGroupBox, "WriteVocabBtn", "Send", "Rewrite the vocabulary file to the device");
+  ReadEventLogBtn =
+      AddGroupButton(EventLogGroupBox, "ReadEventLogBtn", "Retrieve", "Read the event logs from the device");
+  EraseEventLogBtn =
+      AddGroupButton(EventLogGroupBox, "EraseEventLogBtn", " Erase", "Read the event logs from the device");
+  SysInfoStartBtn =
+      AddGroupButton(SysInfoGroupBox, "SysInfoStartBtn", "Retrieve", "Extract system information from the device");
   // "Binary" (ReadDiagsBtn) follows "Retrieve" in its box.
   SysInfoGroupBox->layout()->removeWidget(ReadDiagsBtn);
   SysInfoGroupBox->layout()->addWidget(ReadDiagsBtn);
-  SysTimeBtn = BoxButton(SysClockGroupBox, "SysTimeBtn", "Clock", "Update the clock in the module");
-  WirelessConfigBtn = BoxButton(WirelessGroupBox, "WirelessConfigBtn", "Wireless",
-                                "Read the status or configure a cell phone module");
+  SysTimeBtn = AddGroupButton(SysClockGroupBox, "SysTimeBtn", "Clock", "Update the clock in the module");
+  WirelessConfigBtn = AddGroupButton(WirelessGroupBox, "WirelessConfigBtn", "Wireless",
+                                     "Read the status or configure a cell phone module");
   MonitorStartBtn = new vcl::TSpeedButton(MonitorGroupBox, "MonitorStartBtn", "Start");
   // Its own group, so that it can stay down while the monitor runs.
   MonitorStartBtn->SetGroupIndex(9);
@@ -106,8 +104,8 @@ void TMainForm::BuildConnectControls() {
   // The telephone number edit follows the COM port box.
   ModemGroupBox->layout()->removeWidget(ModemDialEdit);
   ModemGroupBox->layout()->addWidget(ModemDialEdit);
-  ModemAdvancedBtn = BoxButton(ModemGroupBox, "ModemAdvancedBtn", "Advanced...", "");
-  ModemConnectBtn = BoxButton(ModemGroupBox, "ModemConnectBtn", "Connect", "");
+  ModemAdvancedBtn = AddGroupButton(ModemGroupBox, "ModemAdvancedBtn", "Advanced...", "");
+  ModemConnectBtn = AddGroupButton(ModemGroupBox, "ModemConnectBtn", "Connect", "");
 
   auto* portLabel = new vcl::TLabel(InternetGroupBox, "InternetPortLabel", "Port:");
   InternetPortEdit = new vcl::TEdit(InternetGroupBox, "InternetPortEdit");
@@ -116,7 +114,7 @@ void TMainForm::BuildConnectControls() {
   portLabel->SetFocusControl(InternetPortEdit);
   InternetGroupBox->layout()->addWidget(portLabel);
   InternetGroupBox->layout()->addWidget(InternetPortEdit);
-  InternetConnectBtn = BoxButton(InternetGroupBox, "InternetConnectBtn", "Connect", "");
+  InternetConnectBtn = AddGroupButton(InternetGroupBox, "InternetConnectBtn", "Connect", "");
 
   SerialResultsBox = new vcl::TGroupBox(ConnectPanel, "SerialResultsBox", "Connected Modules");
   auto* results = new QVBoxLayout(SerialResultsBox);

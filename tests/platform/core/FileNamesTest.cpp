@@ -1,7 +1,10 @@
 // File name parts and the exact-extension rule of the database files.
+#include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/core/FileNames.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -23,6 +26,19 @@ TEST(FileNamesTest, FolderAndNameSplitAtTheLastSlash) {
   EXPECT_EQ(platform::FilePathOf("North Well.dat"), "");
   EXPECT_EQ(platform::FileNameOf("North Well.dat"), "North Well.dat");
   EXPECT_EQ(platform::FileNameOf("/data/"), "");
+}
+
+TEST(FileNamesTest, IsFileHoldsOnlyForAnExistingFile) {
+  testsupport::TempFolder dir("filenames");
+  ASSERT_FALSE(dir.Path().empty());
+  const std::string file = dir.File("North Well.dat"), link = dir.File("link.dat");
+  std::ofstream(file) << "x";
+  ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
+  EXPECT_TRUE(platform::IsFile(file));
+  EXPECT_TRUE(platform::IsFile(link));
+  EXPECT_FALSE(platform::IsFile(dir.Path()));
+  EXPECT_FALSE(platform::IsFile(dir.File("missing.dat")));
+  EXPECT_FALSE(platform::IsFile(""));
 }
 
 }  // namespace

@@ -413,30 +413,41 @@ TEST_F(ProgramViewTest, UsbCheckScansOnItsCountdownsAndMarksThePorts) {
 
 TEST_F(ProgramViewTest, UsbCheckHoldsOffWhileThePortIsBusy) {
   TMainForm& f = StartEditor();
+  StartUnit();  // a device for the port the engine uses
   int scans = 0;
   f.Usb.FindUnitComPort = [&] {
     ++scans;
-    return 0;
+    return 4;
+  };
+  auto openPort = [&](bool on) {
+    if (on) ASSERT_EQ(rb7::SerialPort->Open(unit->DevicePath().c_str(), 57600, 0, 8, false), 0);
+    else rb7::SerialPort->Close();
   };
   struct Case {
     const char* name;
     std::function<void(bool)> hold;
+    bool scansGoOn;  // only the device status poll waits
   };
   const Case cases[] = {
-      {"a firmware transfer", [](bool on) { rb7::FirmwareTransferActive = on ? 1 : 0; }},
-      {"a USB device update", [&](bool on) { f.UsbUpdateRunning = on ? 1 : 0; }},
-      {"the hold after an update", [&](bool on) { f.UsbScanHoldTicks = on ? 200 : 0; }},
-      {"a USB port not answering", [](bool on) { UsbOpenFailed = on ? 1 : 0; }},
+      {"the serial port open", openPort, false},
+      {"a firmware transfer", [](bool on) { rb7::FirmwareTransferActive = on ? 1 : 0; }, true},
+      {"a USB device update", [&](bool on) { f.UsbUpdateRunning = on ? 1 : 0; }, false},
+      {"the hold after an update", [&](bool on) { f.UsbScanHoldTicks = on ? 200 : 0; }, false},
+      {"a USB port not answering", [](bool on) { UsbOpenFailed = on ? 1 : 0; }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     scans = 0;
+    rb7::PgmForm->DeviceStatusArmed = 0;
     c.hold(true);
     for (int i = 0; i < 120; ++i) f.USBCheckTimerTimer(&f);
-    EXPECT_EQ(scans, 0);
+    EXPECT_EQ(scans > 0, c.scansGoOn);
+    EXPECT_EQ(rb7::PgmForm->DeviceStatusArmed, 0);
     c.hold(false);
+    scans = 0;
     for (int i = 0; i < 60; ++i) f.USBCheckTimerTimer(&f);
     EXPECT_GT(scans, 0);
+    EXPECT_EQ(rb7::PgmForm->DeviceStatusArmed, 1);
   }
   // The hold after an update lasts its ticks.
   scans = 0;
@@ -446,6 +457,15 @@ TEST_F(ProgramViewTest, UsbCheckHoldsOffWhileThePortIsBusy) {
   EXPECT_EQ(scans, 0);
   f.USBCheckTimerTimer(&f);
   EXPECT_EQ(scans, 1);
+  // With the USB search form shown an open port is closed, and the check
+  // goes on.
+  f.Usb.SearchFormVisible = [] { return true; };
+  openPort(true);
+  f.USBCheckTimerTimer(&f);
+  EXPECT_EQ(rb7::SerialPort->IsOpen.load(), 0);
+  scans = 0;
+  for (int i = 0; i < 60; ++i) f.USBCheckTimerTimer(&f);
+  EXPECT_GT(scans, 0);
 }
 
 TEST_F(ProgramViewTest, TheRebuildKeepsAValidSelectionWhenTheExtraLineGoes) {

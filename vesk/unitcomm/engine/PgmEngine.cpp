@@ -875,23 +875,10 @@ void PgmEngine::FormClose() {
 }
 
 void PgmEngine::SaveBtnClick() {
-  platform::FileDialogRequest& req = SaveLogDialog.Request;
-  req.kind = platform::FileDialogKind::Save;
-  req.title = "Save Event Log";
-  req.filter = "Text files (*.txt)|*.txt|all files (*.*)|*.*";
-  req.defaultExt = "txt";
-  req.initialDir = MainForm->EventLogPath;
-  req.fileName = "";
-  req.overwritePrompt = true;
-  std::optional<std::string> chosen = SaveLogDialog.Execute();
+  std::optional<std::string> chosen = ChooseEventLogFile(SaveLogDialog, MainForm->EventLogPath);
   if (!chosen) return;
   EventLogMemo.PlainText = true;
-  bool save = true;
-  if (FILE* f = std::fopen(chosen->c_str(), "rb")) {
-    std::fclose(f);
-    save = platform::MessageBox("Save As...", *chosen + " exists - overwrite?", platform::MsgIcon::Warning,
-                                platform::mbOKCancel) == platform::mrOk;
-  }
+  const bool save = platform::OverwriteConfirmed("Save As...", *chosen);
   // The plain text of the lines, written safely.
   if (save && !platform::WriteFileAtomically(*chosen, EventLogMemo.Lines.Text()))
     platform::MessageBox("Save As...", "Cannot write " + *chosen, platform::MsgIcon::Error, platform::mbOK);
