@@ -580,17 +580,18 @@ TEST_F(DistributionFormTest, TheListIsBoundedAt115Characters) {
 TEST_F(ReportsViewTest, TheDistributionListStoresItsAddressesAndSwitchesTheReportOn) {
   struct Case {
     vcl::TEdit* TFrameReportsView::*edit;
-    void (TFrameReportsView::*open)(vcl::TObject*);  // the list button's handler
+    void (*open)(TFrameReportsView&);  // clicks the list button
     int page, directory;
     int GeneralDbaseObject::*mask;
   };
   const Case cases[] = {
-      {&TFrameReportsView::AutoReportEmailEdit, &TFrameReportsView::AutoReportEmailListBtnClick, 0,
-       kStatusEmailDirectory, &GeneralDbaseObject::StatusDays},
-      {&TFrameReportsView::NotifyEmailEdit, &TFrameReportsView::NotifyEmailListBtnClick, 1, kNotifyEmailDirectory,
-       &GeneralDbaseObject::NotifyConditions},
-      {&TFrameReportsView::LogEmailEdit, &TFrameReportsView::LogEmailListBtnClick, 2, kActivityEmailDirectory,
-       &GeneralDbaseObject::ActivityDays},
+      {&TFrameReportsView::AutoReportEmailEdit,
+       [](TFrameReportsView& v) { v.AutoReportEmailListBtnClick(nullptr); }, 0, kStatusEmailDirectory,
+       &GeneralDbaseObject::StatusDays},
+      {&TFrameReportsView::NotifyEmailEdit, [](TFrameReportsView& v) { v.NotifyEmailListBtnClick(nullptr); }, 1,
+       kNotifyEmailDirectory, &GeneralDbaseObject::NotifyConditions},
+      {&TFrameReportsView::LogEmailEdit, [](TFrameReportsView& v) { v.LogEmailListBtnClick(nullptr); }, 2,
+       kActivityEmailDirectory, &GeneralDbaseObject::ActivityDays},
   };
   for (const Case& c : cases) {
     vcl::TEdit* edit = view->*c.edit;
@@ -616,7 +617,7 @@ TEST_F(ReportsViewTest, TheDistributionListStoresItsAddressesAndSwitchesTheRepor
     // emptied list empties the line.
     FocusControl(view->SiteId);
     modal.QueueClick("CancelBtn");
-    (view->*c.open)(nullptr);
+    c.open(*view);
     EXPECT_EQ(modal.Shown(), shown + 2);
     EXPECT_EQ(Line0(c.directory), "Yone@site.example;two@site.example\n");
     EXPECT_EQ(edit->Text(), "one@site.example;two@site.example");
