@@ -122,7 +122,8 @@ TEST_F(EngineTest, ReplyIsTakenByLengthAndPostponesTheUsbScan) {
   EXPECT_EQ(engine_->RxFrame[1], 0xB5);
   EXPECT_EQ(engine_->RxFrame[5], 16);  // slot 0 holds the main module
   engine_->ProcessWorkerEvents();
-  EXPECT_EQ(int(MainForm->UsbCheckCountdown), 60);
+  // The receiving thread sets the countdown just after it hands the reply over.
+  EXPECT_TRUE(WaitUntil([] { return int(MainForm->UsbCheckCountdown) == 60; }));
   // Bytes beyond the reply length start a new accumulation.
   unit_->InjectBytes({1, 2, 3});
   ASSERT_TRUE(WaitUntil([] { return RxAccum.Length() == 3; }));
