@@ -539,6 +539,7 @@ void Df1MasterManagerInit() {
   printf("= = = Df1MasterManagerInit.\n");
   ResetDf1Master();
   df1TimerId = CreateSystemTimer(kTimer10Ms);
+  RemoveStaleTemporaryFiles(std::string(kDaemonFolder) + kDaemonConfigFile);
   StopProcess_df1d();  // a daemon left from an earlier run
   df1DaemonRunning = false;
   mgrRestartBitsPresent |= kRestartDf1Master;
