@@ -172,6 +172,29 @@ TEST_F(MainWindowTest, HelpOpensTheTopicOfWhatIsShown) {
   EXPECT_EQ(help->Topics(), (std::vector<int>{80, 100, 80}));
 }
 
+TEST_F(MainWindowTest, TheHelpBookIsFoundBesideTheProgramOrItsAbsenceSaid) {
+  // As the program entry names it; the book is a folder in the program folder.
+  vcl::SetHelpBook("M7340Help");
+  const std::string book = Path("program") + "/M7340Help/";
+  for (bool present : {true, false}) {
+    SCOPED_TRACE(present ? "book present" : "book missing");
+    if (present) QDir().mkpath(QString::fromStdString(book));
+    if (!present) QDir(QString::fromStdString(book)).removeRecursively();
+    const size_t before = prompts.MessageCount();
+    TMainForm& f = Start();
+    EXPECT_EQ(vcl::HelpFolder(), book);
+    if (present) {
+      EXPECT_EQ(prompts.MessageCount(), before);
+    } else {
+      ASSERT_EQ(prompts.MessageCount(), before + 1);
+      EXPECT_EQ(prompts.Messages().back().text, "Help file not found\n" + f.HelpFilePath);
+      EXPECT_EQ(f.HelpFilePath, book);
+    }
+    Quit();
+  }
+  vcl::SetHelpBook("");
+}
+
 TEST_F(MainWindowTest, TheAboutBoxShowsItsPictureAndClosesWithOk) {
   TMainForm& f = Start();
   modal.Queue([](vcl::TForm& box) {
