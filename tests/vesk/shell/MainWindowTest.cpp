@@ -17,6 +17,7 @@
 #include "vesk/shell/Framedirectory.h"
 #include "vesk/shell/Framegeneral.h"
 #include "vesk/shell/Framem1.h"
+#include "vesk/shell/Framep2_.h"
 #include "vesk/shell/Framepointgrid.h"
 #include "vesk/shell/Framereporting.h"
 #include "vesk/shell/Moduleformnew.h"
@@ -193,6 +194,17 @@ TEST_F(MainWindowTest, TheHelpBookIsFoundBesideTheProgramOrItsAbsenceSaid) {
     Quit();
   }
   vcl::SetHelpBook("");
+}
+
+TEST_F(MainWindowTest, F1OnTheP2PageOpensThePageTopic) {
+  TMainForm& f = Start();
+  PlaceModule(3, "M7340-P2");
+  f.SelectModule(3);
+  f.ShowPage(0);
+  vcl::testing::FocusControl(f.FrameP2->TcpSlaveIdEdit);
+  vcl::testing::PressKey(Qt::Key_F1);
+  f.MenuHelpContextClick(&f);
+  EXPECT_EQ(help->Topics(), (std::vector<int>{87, 87}));
 }
 
 TEST_F(MainWindowTest, TheAboutBoxShowsItsPictureAndClosesWithOk) {
