@@ -245,7 +245,7 @@ class Reader {
         if (!value.empty() && SaysHelp(id)) {
           // A brace list gives each of its items.
           const size_t b = value.find_first_not_of(" \t\n");
-          if (value[b] == '{') {
+          if (b != std::string::npos && value[b] == '{') {
             for (const std::string& item : TopLevelSplit(value.substr(b + 1, value.rfind('}') - b - 1)))
               Take(item, Place(f, at));
           } else {
