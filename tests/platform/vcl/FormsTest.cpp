@@ -1,11 +1,13 @@
 // Modal runs, default and cancel buttons, activation, help, colours and
 // labels.
 #include <QCoreApplication>
+#include <QTextBrowser>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 
+#include "platform/vcl/HelpWindow.h"
 #include "platform/vcl/testing/VclTesting.h"
 
 using namespace vcl;
@@ -377,11 +379,16 @@ TEST_F(Forms, F1OpensTheNearestHelpContext) {
   EXPECT_EQ(help.Topics().size(), 2u);
 }
 
-TEST_F(Forms, TheProgramHelpNamesTheTopicWithoutAHelpFolder) {
+TEST_F(Forms, TheProgramHelpSaysWhatIsMissingWithoutAHelpFolder) {
   SetHelpFolder("");
   HelpService().ShowContext(300);
-  ASSERT_EQ(prompts.MessageCount(), 1u);
-  EXPECT_EQ(prompts.Messages()[0].text, "Help topic 300");
+  // No box with a bare number: the help window says why there is no page.
+  EXPECT_EQ(prompts.MessageCount(), 0u);
+  ASSERT_NE(HelpWindow(), nullptr);
+  const std::string text = HelpWindow()->Browser()->toPlainText().toStdString();
+  EXPECT_NE(text.find("No help page exists for topic 300."), std::string::npos) << text;
+  EXPECT_NE(text.find("No help folder is set up for this program."), std::string::npos) << text;
+  delete HelpWindow();
 }
 
 // ---- look ----
