@@ -217,7 +217,6 @@ void TPgmForm::RunOnlineCommand() {
       BlockIndex = 0;
       if (HardwareInfo) HardwareInfo->TypeCode = 0;
       if (FirmwareInfo) FirmwareInfo->Data[0] = 0;
-      AbortRequest = 0;
       OpenPortStep(osAwaitPort);
       break;
     case osAwaitPort:
@@ -516,7 +515,6 @@ void TPgmForm::RunDeviceStatus() {
         break;
       }
       BlockIndex = 0;
-      AbortRequest = 0;
       // While the Program view is hidden the unit's USB port, when one is
       // known; else the port chosen in the view.
       OpenPortStep(dsAwaitPort, !view.Visible && UnitUsbPort != 0 ? UnitUsbPort : 0);

@@ -133,8 +133,12 @@ void TPgmForm::StartOperation(int code) {
   SendArmed = 0;
   ReceiveArmed = 0;
   OnlineArmed = 0;
+  // A stop request belongs to the operation it was made in: an operation
+  // starts without one, and a stop made before its machine's first step
+  // still counts (the machines no longer clear it themselves).
   auto arm = [this](uint8_t& armed) {
     MachineState = 1;
+    AbortRequest = 0;
     armed = 1;
   };
   auto transfer = [&](uint8_t& armed, uint8_t kind) {

@@ -153,6 +153,8 @@ class TPgmForm : private unitlink::LinkListener, private unitlink::AwaitHost {
   int32_t OnlineCommand = 0;
   uint8_t SendArmed = 0, ReceiveArmed = 0, MonitorArmed = 0, OnlineArmed = 0, DeviceStatusArmed = 0;
   uint8_t TickBusy = 0;
+  // The user asked to stop the running operation; StartOperation clears it
+  // as it arms a machine.
   uint8_t AbortRequest = 0;
   // The port reported itself open and has not reported itself closed.
   std::atomic<uint8_t> SerialPortOpen{0};

@@ -285,6 +285,43 @@ TEST_F(EngineTest, MachinesWaitToOpenThePortWhileAUsbScanIsPending) {
   EXPECT_TRUE(Logged("Data transfer complete."));
 }
 
+TEST_F(EngineTest, AStopMadeBeforeTheFirstStepEndsTheOperation) {
+  // The stop comes between the start and the machine's first step, or while
+  // the machine waits for a USB scan to open the port.
+  struct Case {
+    int code;
+    uint8_t request;  // what a stopped operation never asks for
+    bool whileScanPending;
+  } cases[] = {
+      {rb7::opMonitor, UnitCommand::ReadHardwareConfig, false},
+      {rb7::opMonitor, UnitCommand::ReadHardwareConfig, true},
+      {rb7::opReadEventLog, UnitCommand::ReadEventLogBlock, false},
+      {rb7::opWriteMinMdn, UnitCommand::WriteMinMdn, true},
+  };
+  StartUnit();
+  main_.View.CellMinEdit.Text = "5551234567";  // numbers a MIN write would send
+  main_.View.CellMdnEdit.Text = "5557654321";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.code << (c.whileScanPending ? " while a scan is pending" : ""));
+    unit_->ClearFrames();
+    main_.View.Log.lines.Clear();
+    rb7::UsbScanPending = c.whileScanPending;
+    engine_->StartOperation(c.code);
+    if (c.whileScanPending) TickFor(20);
+    engine_->CancelButtonClick();
+    rb7::UsbScanPending = 0;
+    const bool ended = AdvanceToEnd(1000, 8);
+    if (!ended) {  // the stop was lost: end the operation
+      engine_->CancelButtonClick();
+      ASSERT_TRUE(AdvanceToEnd(1000, 8));
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(Logged("Data transfer aborted."));
+    EXPECT_TRUE(FramesOf(c.request).empty());
+    EXPECT_EQ(engine_->SerialPortOpen, 0);
+  }
+}
+
 TEST_F(EngineTest, AUsbPortThatDoesNotRespondRefusesEveryOperation) {
   UsbOpenFailed = 1;
   for (int code = 0; code <= 16; ++code) {
