@@ -509,16 +509,19 @@ void TPgmForm::RunOnlineCommand() {
 void TPgmForm::RunDeviceStatus() {
   ProgramView& view = View();
   switch (MachineState) {
-    case dsOpenPort:
-      if (PortBlocked()) {
+    case dsOpenPort: {
+      // While the Program view is hidden the unit's USB port, when one is
+      // known; else the port chosen in the view. Without a port the poll
+      // ends at once, as when the port is blocked.
+      const int port = !view.Visible && UnitUsbPort != 0 ? UnitUsbPort : 0;
+      if (PortBlocked() || Owner().PortToOpen(port != 0 ? port : Owner().SerialPortNumber) == 0) {
         MachineState = dsClosePort;
         break;
       }
       BlockIndex = 0;
-      // While the Program view is hidden the unit's USB port, when one is
-      // known; else the port chosen in the view.
-      OpenPortStep(dsAwaitPort, !view.Visible && UnitUsbPort != 0 ? UnitUsbPort : 0);
+      OpenPortStep(dsAwaitPort, port);
       break;
+    }
     case dsAwaitPort: AwaitPortStep(dsRequestStatus, false); break;
 
     case dsRequestStatus:

@@ -237,8 +237,8 @@ bool TPgmForm::PortWriting() const {
 void TPgmForm::OpenSerialPort(int port) {
   ReplyTimeout = 1000;
   if (SerialPortOpen) return;
-  // The unit's USB port above COM 20 is opened whatever port is chosen.
-  openedPort_ = Owner().UsbItemAdded ? UnitUsbPort : port;
+  openedPort_ = Owner().PortToOpen(port);
+  if (openedPort_ == 0) return;
   AddLogLine("Opening port COM" + std::to_string(openedPort_));
   link_.SetDevice(platform::ComPortDevicePath(openedPort_), 57600);
   // The outcome shows as the port's report, or as the caller's deadline.

@@ -82,7 +82,7 @@ class TPgmForm : private unitlink::LinkListener, private unitlink::AwaitHost {
 
   // ---- what every machine uses ----
   // Opens COM port (or the unit's USB port above COM 20); the outcome
-  // arrives as the port's report.
+  // arrives as the port's report. Nothing is opened while no port is chosen.
   void OpenSerialPort(int port);
   void SendFrame(uint8_t command, uint8_t arg1, uint8_t arg2);
   // SendFrame, then ReplyDeadline := now + ReplyTimeout.

@@ -182,6 +182,11 @@ class PgmHost {
   uint8_t PortListChanged = 0;     // the port lists are to be rebuilt
   uint8_t FirmwareDialogOpen = 0;  // the firmware dialog is shown
 
+  // The COM port opened for the port chosen: the unit's USB port above
+  // COM 20 whatever is chosen, else the chosen one; 0 when none is chosen
+  // (nothing is opened then).
+  int PortToOpen(int chosen) const { return UsbItemAdded ? UnitUsbPort : chosen > 0 ? chosen : 0; }
+
   // The Program view (the main window's ConnectView).
   virtual ProgramView& ConnectView() = 0;
   // The cellphone status images (the defaults hold what the engine writes).

@@ -2,6 +2,7 @@
 // frames it builds, how it judges replies and gathers them from the port,
 // the time-out and resend rule, the port it opens, the log and the device
 // display.
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -271,6 +272,60 @@ TEST_F(EngineTest, TheUsbPortAboveCom20IsOpenedWhateverPortIsChosen) {
   EXPECT_EQ(Log()[1], "Error opening comm port 26");
   EXPECT_TRUE(Logged("Communications failure.  Check the connections to the unit."));
   EXPECT_EQ(main_.View.CommLabel.Caption.Get(), "FAILED");
+}
+
+TEST_F(EngineTest, NoPortIsOpenedWhileNoneIsChosen) {
+  // No port chosen in the Program view (a first start without a saved
+  // port), a unit on USB at COM 3: the operations started from the view open
+  // nothing and fail at once; the device status read ends without a word;
+  // the USB watch's poll (the view hidden) and the unit's USB port above
+  // COM 20 are still opened.
+  struct Case {
+    const char* what;
+    int code;
+    bool viewShown;
+    int usbPort;
+    std::vector<std::string> log;  // the log's first lines ({} none at all)
+  } cases[] = {
+      {"database send", rb7::opSendDatabase, true, 3, {"Error opening comm port 0"}},
+      {"monitor", rb7::opMonitor, true, 3, {"Error opening comm port 0"}},
+      {"clock read", rb7::opReadClock, true, 3, {"Error opening comm port 0"}},
+      {"device status with the view shown", rb7::opReadDeviceStatus, true, 3, {}},
+      {"device status polled with the view hidden", rb7::opReadDeviceStatus, false, 3,
+       {"Opening port COM3", "Requesting device status"}},
+      {"database send to the unit above COM 20", rb7::opSendDatabase, true, 25,
+       {"Opening port COM25", "Change mode to PROGRAM"}},
+  };
+  main_.SerialPortNumber = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    unit_ = std::make_unique<bench::SimulatedRb7Unit>();
+    platform::ClearComPortPaths();
+    StartUnit(c.usbPort);
+    platform::SetComPortPath(0, unit_->DevicePath());  // an opening of "COM 0" would reach it
+    rb7::UnitUsbPort = c.usbPort;
+    main_.UsbItemAdded = c.usbPort > 20;
+    main_.View.Visible = c.viewShown;
+    main_.View.Log.lines.Clear();
+    main_.View.CommLabel.Caption = " ";
+    engine_->StartOperation(c.code);
+    TickFor(30);
+    const std::vector<std::string> log = Log();
+    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + std::min(log.size(), c.log.size())), c.log);
+    if (c.log.empty()) {
+      EXPECT_TRUE(log.empty());
+    }
+    const bool opened = !c.log.empty() && c.log[0].rfind("Opening port", 0) == 0;
+    if (!opened) {
+      EXPECT_EQ(rb7::EnginePortOpen, 0);
+      EXPECT_EQ(unit_->FrameCount(), 0u);
+    }
+    engine_->CancelButtonClick();
+    ASSERT_TRUE(AdvanceToEnd(1001));
+    if (!opened && !c.log.empty()) {
+      EXPECT_EQ(main_.View.CommLabel.Caption.Get(), "FAILED");
+    }
+  }
 }
 
 TEST_F(EngineTest, MachinesWaitToOpenThePortWhileAUsbScanIsPending) {
