@@ -269,8 +269,9 @@ void TPgmForm::LinkBytes(unitlink::UnitLink&, const uint8_t* bytes, int length) 
   // Every byte hides a reply not yet taken; the reply is complete at the
   // length its request expects, and never longer.
   ReplyReady = 0;
-  RxAccum.Gather(bytes, length, [this] { return int(ExpectedReplyLength.load(std::memory_order_acquire)); },
-                 g_handover);
+  if (RxAccum.Gather(bytes, length, [this] { return int(ExpectedReplyLength.load(std::memory_order_acquire)); },
+                     g_handover) == unitlink::ReplyAccumulator::Gathered::Reply)
+    owner_.ReplyHandedOver();
 }
 
 // ---------------------------------------------------------------------------

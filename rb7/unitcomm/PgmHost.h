@@ -11,6 +11,7 @@
 // seam of its own. Recording fakes of all three serve the tests until the
 // shell implements them.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -198,6 +199,10 @@ class PgmHost {
   virtual void CheckSensorReferences() {}
   // Sets the window caption.
   virtual void SetCaption(const std::string& caption) {}
+  // Told on the port's thread each time a complete reply has been handed
+  // over: the owner may run the engine's tick at once rather than at its
+  // next 5 ms tick.
+  virtual void ReplyHandedOver() {}
 
  private:
   CellStatusImages images_;
@@ -255,12 +260,14 @@ class RecordingPgmHost : public PgmHost {
   std::string GetVoiceFile() override { return VoiceFile; }
   void CheckSensorReferences() override { ++SensorChecks; }
   void SetCaption(const std::string& caption) override { Captions.push_back(caption); }
+  void ReplyHandedOver() override { ++RepliesHandedOver; }
 
   RecordingProgramView View;
   RecordingCellImages Images;
   std::string VoiceFile;  // what GetVoiceFile returns
   int SensorChecks = 0;
   std::vector<std::string> Captions;
+  std::atomic<int> RepliesHandedOver{0};  // told on the port's thread
 };
 
 class RecordingSummary : public ErrorsOnlySummary {

@@ -154,6 +154,13 @@ TEST_F(EngineTest, RepliesAreJudgedByTheirRequest) {
 
 TEST_F(EngineTest, RepliesGatherToTheirLengthWhateverTheReadsAndNeverBeyond) {
   const std::vector<uint8_t> block = Reply(UnitCommand::ReadDatabaseBlock, 0xC2, 0, 4);
+  // The owner is told once, when the reply is complete (it then runs the
+  // next tick at once).
+  engine_->SendFrame(UnitCommand::ReadDatabaseBlock, 0, 4);
+  Deliver(block.data(), int(block.size() - 1));
+  EXPECT_EQ(main_.RepliesHandedOver, 0);
+  Deliver(block.data() + block.size() - 1, 1);
+  EXPECT_EQ(main_.RepliesHandedOver, 1);
   for (size_t chunk : {size_t(1), size_t(2), size_t(7), size_t(128), size_t(1030), size_t(1031)}) {
     SCOPED_TRACE(chunk);
     engine_->SendFrame(UnitCommand::ReadDatabaseBlock, 0, 4);
@@ -194,8 +201,10 @@ TEST_F(EngineTest, RepliesGatherToTheirLengthWhateverTheReadsAndNeverBeyond) {
   Deliver(ack, ack.size());
   ASSERT_TRUE(rb7::ReplyReady);
   const uint8_t stray = 0x55;
+  const int told = main_.RepliesHandedOver;
   Deliver(&stray, 1);
   EXPECT_FALSE(rb7::ReplyReady);
+  EXPECT_EQ(main_.RepliesHandedOver, told);
 }
 
 TEST_F(EngineTest, ASilentUnitGetsThreeWaitsOfASecondAndAFourthSendThenTheFailureEnd) {
