@@ -21,6 +21,7 @@
 
 #include "platform/core/Prompt.h"
 #include "platform/core/SafeFile.h"
+#include "SelectorDriving.h"
 #include "platform/vcl/testing/VclTesting.h"
 #include "rb7/database/Database.h"
 #include "rb7/database/FileIo.h"
@@ -31,8 +32,10 @@ namespace rb7 {
 namespace {
 
 using vcl::testing::Click;
-using vcl::testing::ClickAt;
 using vcl::testing::Retype;
+using rb7test::ChoosePage;
+using rb7test::ClickItem;
+using rb7test::StartNewSensor;
 
 class SensorFormTest : public ::testing::Test {
  protected:
@@ -58,19 +61,10 @@ class SensorFormTest : public ::testing::Test {
     modal.Queue([&](vcl::TForm&) { act(*form); });
     return form->ShowModal();
   }
-  // The user clicks entry i of a list.
-  static void ClickItem(vcl::TListBox* list, int i) {
-    ASSERT_LT(i, list->count());
-    const QPoint p = list->viewport()->mapTo(list, list->visualItemRect(list->item(i)).center());
-    ClickAt(list, p.x(), p.y());
-  }
   static std::vector<std::string> Items(vcl::TListBox* list) {
     std::vector<std::string> out;
     for (int i = 0; i < list->Items().Count(); ++i) out.push_back(list->Items()[i]);
     return out;
-  }
-  static void ChoosePage(TSensorForm& f, vcl::TTabSheet* sheet) {
-    f.DevicePageControl->tabBar()->setCurrentIndex(sheet->PageIndex());
   }
   std::vector<std::string> Captions() const {
     std::vector<std::string> out;
@@ -82,16 +76,6 @@ class SensorFormTest : public ::testing::Test {
     for (int s = 0; s < kSensorCount; ++s) SensorAt(s)->SetDefaults(s);
     for (int c = 0; c < kCategoryCount; ++c) CategoryAt(c)->SetDefaults(c);
     ReadSensorFile();
-  }
-  // Chooses base type entry i on the new sensor page and fills its identity.
-  static void StartNewSensor(TSensorForm& f, int baseEntry, const std::string& name, const std::string& description,
-                             const std::string& category) {
-    ChoosePage(f, f.CustomSheet);
-    ClickItem(f.NewSensorList, baseEntry);
-    f.SensorEditor->SetActivePage(f.IdTab);
-    if (!name.empty()) Retype(f.EditName, name);
-    if (!description.empty()) Retype(f.EditDescription, description);
-    if (!category.empty()) Retype(f.EditCategoryBox, category);
   }
 
   QTemporaryDir dir_;
