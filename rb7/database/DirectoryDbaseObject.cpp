@@ -59,7 +59,9 @@ DirectoryDbaseObject::DirectoryDbaseObject() { std::memset(Record, 0, sizeof Rec
 
 void DirectoryDbaseObject::Decode() {
   std::string text = rec::GetText(Record, 0, kRecordSize);
-  if (text.find('\n') == std::string::npos) text += '\n';
+  // A last line without its line feed gets one; an empty record holds no
+  // line (so it encodes back to the same bytes).
+  if (!text.empty() && text.find('\n') == std::string::npos) text += '\n';
   for (std::string& line : Lines) line.clear();
   int filled = 0;
   size_t pos = 0;
