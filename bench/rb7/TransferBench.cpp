@@ -5,13 +5,9 @@
 // byte sent and received, and their ratio (the goal: at most 1.02).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
-#include <cstdlib>
 #include <vector>
 
+#include "bench/support/TransferBench.h"
 #include "common/controls/ControlBinding.h"
 #include "common/unitframe/UnitCommand.h"
 #include "platform/core/ComPorts.h"
@@ -65,17 +61,8 @@ void BM_DatabaseWrite(benchmark::State& state) {
     binding::BindTimer(engine.TimeSliceTimer, &tick);
     for (auto _ : state) {
       unit.ClearFrames();
-      QElapsedTimer timer;
-      timer.start();
-      engine.StartOperation(rb7::opSendDatabase);
-      QEventLoop loop;
-      QTimer poll;
-      QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!engine.TimeSliceTimer.Enabled()) loop.quit();
-      });
-      poll.start(1);
-      loop.exec();
-      totalMs = double(timer.nsecsElapsed()) / 1e6;
+      totalMs = benchsupport::TimedRun([&] { engine.StartOperation(rb7::opSendDatabase); },
+                                       [&] { return engine.TimeSliceTimer.Enabled(); });
       // Every byte on the line, both ways, at 10 bits a byte: the requests
       // as sent, and the reply each expects.
       size_t bytes = 0;
@@ -84,7 +71,7 @@ void BM_DatabaseWrite(benchmark::State& state) {
         bytes += f.bytes.size();
         bytes += size_t(unitproto::ReplyDataLength(f.bytes[1])) + 7;
       }
-      wireMs = double(bytes) * 10.0 * 1000.0 / kBaud;
+      wireMs = benchsupport::WireMs(bytes, kBaud);
       exchanges = int(frames.size());
       rb7::BuildDatabaseImage();
       if (unit.Image() != std::vector<uint8_t>(rb7::DatabaseImage.begin(), rb7::DatabaseImage.end())) {
@@ -98,22 +85,11 @@ void BM_DatabaseWrite(benchmark::State& state) {
   rb7::PgmUnitShutdown();
   rb7::DestroyDatabase();
   platform::ClearComPortPaths();
-  state.counters["exchanges"] = exchanges;
-  state.counters["total_ms"] = totalMs;
-  state.counters["wire_ms"] = wireMs;
-  state.counters["ratio_to_wire"] = wireMs > 0 ? totalMs / wireMs : 0;
-  state.counters["overhead_per_exchange_ms"] = exchanges ? (totalMs - wireMs) / exchanges : 0;
+  benchsupport::ReportAgainstWire(state, exchanges, totalMs, wireMs);
 }
 
 BENCHMARK(BM_DatabaseWrite)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return benchsupport::RunInQtApplication(argc, argv); }
