@@ -5,13 +5,10 @@
 // received, and their ratio (the goal: at most 1.02).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <chrono>
 #include <cstdlib>
 
+#include "bench/support/TransferBench.h"
 #include "platform/core/ComPorts.h"
 #include "platform/core/Prompt.h"
 #include "tests/bench/vesk_unit/SimulatedVeskUnit.h"
@@ -50,18 +47,9 @@ void BM_DatabaseWrite(benchmark::State& state) {
     engine.SetSummaryErrorsView(&summary);
     for (auto _ : state) {
       unit.ClearFrames();
-      QElapsedTimer timer;
-      timer.start();
-      engine.StartOperation(opSendDatabase);
       // The program's modal loop: it runs until the engine stops its timer.
-      QEventLoop loop;
-      QTimer poll;
-      QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!engine.TimeSliceTimer.Enabled()) loop.quit();
-      });
-      poll.start(1);
-      loop.exec();
-      totalMs = double(timer.nsecsElapsed()) / 1e6;
+      totalMs = benchsupport::TimedRun([&] { engine.StartOperation(opSendDatabase); },
+                                       [&] { return engine.TimeSliceTimer.Enabled(); });
       // Every byte on the line, both ways, at 10 bits a byte.
       size_t bytes = 0;
       auto frames = unit.Frames();
@@ -71,7 +59,7 @@ void BM_DatabaseWrite(benchmark::State& state) {
         uint8_t c = f.bytes[1];
         bytes += (c == 0x35 || c == 0x36) ? 135 : 7;
       }
-      wireMs = double(bytes) * 10.0 * 1000.0 / kBaud;
+      wireMs = benchsupport::WireMs(bytes, kBaud);
       exchanges = int(frames.size());
       if (unit.Image() != std::vector<uint8_t>(DatabaseImage, DatabaseImage + DatabaseImageSize)) {
         state.SkipWithError("the unit's image differs");
@@ -81,22 +69,11 @@ void BM_DatabaseWrite(benchmark::State& state) {
   }
   PgmUnitShutdown();
   DestroyDatabase();
-  state.counters["exchanges"] = exchanges;
-  state.counters["total_ms"] = totalMs;
-  state.counters["wire_ms"] = wireMs;
-  state.counters["ratio_to_wire"] = wireMs > 0 ? totalMs / wireMs : 0;
-  state.counters["overhead_per_exchange_ms"] = exchanges ? (totalMs - wireMs) / exchanges : 0;
+  benchsupport::ReportAgainstWire(state, exchanges, totalMs, wireMs);
 }
 
 BENCHMARK(BM_DatabaseWrite)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return benchsupport::RunInQtApplication(argc, argv); }

@@ -88,6 +88,19 @@ inline void BindTimer(PgmTimer& timer, vcl::TTimer* control) {
   control->SetEnabled(timer.Running());
 }
 
+// Runs the handler of a form's timer once, soon, on the timer's thread, when
+// the timer is running: for an engine whose reply arrived on another
+// thread, so that it takes the reply without waiting for the next tick. It
+// may be called on any thread while the control exists.
+inline void TickSoon(vcl::TTimer* control) {
+  QMetaObject::invokeMethod(
+      control,
+      [control] {
+        if (control->Running()) vcl::FireGuarded(control->OnTimer, control);
+      },
+      Qt::QueuedConnection);
+}
+
 // Before the form or the engine goes: the form's timer stops.
 inline void UnbindTimer(PgmTimer& timer, vcl::TTimer* control) {
   timer.OnRunningChange = nullptr;

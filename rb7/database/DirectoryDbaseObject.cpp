@@ -59,7 +59,9 @@ DirectoryDbaseObject::DirectoryDbaseObject() { std::memset(Record, 0, sizeof Rec
 
 void DirectoryDbaseObject::Decode() {
   std::string text = rec::GetText(Record, 0, kRecordSize);
-  if (text.find('\n') == std::string::npos) text += '\n';
+  // A last line without its line feed gets one; an empty record holds no
+  // line (so it encodes back to the same bytes).
+  if (!text.empty() && text.find('\n') == std::string::npos) text += '\n';
   for (std::string& line : Lines) line.clear();
   int filled = 0;
   size_t pos = 0;
@@ -82,12 +84,20 @@ void DirectoryDbaseObject::Decode() {
 void DirectoryDbaseObject::Encode(uint8_t* changed) {
   uint8_t built[kRecordSize] = {};
   size_t used = 0;
-  for (const std::string& line : Lines) {
+  const int count = LineCount();
+  const int placeholder = count > 0 && IsNewLinePlaceholder(Lines[count - 1]) ? count - 1 : -1;
+  for (int i = 0; i < kLineCount; ++i) {
+    const std::string& line = Lines[i];
+    if (i == placeholder) continue;
     if (used + line.size() > size_t(kMaxText)) break;  // never beyond the record
     std::memcpy(built + used, line.data(), line.size());
     used += line.size();
   }
   if (rec::Replace(Record, built, kRecordSize)) NoteRecordChanged(changed);
+}
+
+bool DirectoryDbaseObject::IsNewLinePlaceholder(const std::string& line) {
+  return line.size() >= 2 && (line[0] == 'P' || line[0] == 'G') && line[1] == '\n';
 }
 
 void DirectoryDbaseObject::SetDefaults() {

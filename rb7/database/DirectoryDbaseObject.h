@@ -32,10 +32,15 @@ class DirectoryDbaseObject {
 
   void Decode();
   // Joins the lines into the record; only whole lines that fit in kMaxText
-  // bytes are stored.
+  // bytes are stored. A last line that is the new-line placeholder belongs to
+  // the working copy only: the record never holds it.
   void Encode(uint8_t* changed);
   void SetDefaults();
   void CopyFrom(const DirectoryDbaseObject& other);
+
+  // The new line the Callout view offers after the last one: a telephone or
+  // text-message line without number (P or G, then a line feed).
+  static bool IsNewLinePlaceholder(const std::string& line);
 
   int LineCount() const;
   int LineLength(int n) const;

@@ -91,6 +91,14 @@ float GetFloat(const uint8_t* record, size_t off) {
   return v;
 }
 
+// The raw minimum the built-in definitions of a point type give an input (a
+// current loop starts at 819, its 4 mA); 0 for a type they do not have.
+int BuiltInRawMin(int pointType) {
+  for (const BuiltInSensor& d : kBuiltIn)
+    if (d.type == pointType) return d.rawMin;
+  return 0;
+}
+
 std::string RangeText(float v, int decimals) {
   return platform::FloatToStrF(v, platform::FloatFormat::Fixed, 5, decimals < 0 ? 0 : decimals > 18 ? 18 : decimals);
 }
@@ -179,6 +187,11 @@ void SensorObject::Decode() {
   for (int i = 0; i < 4; ++i) WiringData[i] = Record[73 + i];
   Decimals = Record[77];
   for (int k = 0; k < kSensorLabelCount; ++k) Labels[k] = rec::GetText(Record, size_t(78 + 10 * k), 10);
+  // The record holds no raw range: a definition gets the one the built-in
+  // definitions of its type have, so that a user's 4-20 mA sensor read from
+  // the file still matches the inputs it was applied to.
+  RawMin = BuiltInRawMin(PointType);
+  RawMax = 4095;
 }
 
 void SensorObject::CopyFrom(const SensorObject& other) { *this = other; }

@@ -48,7 +48,8 @@ class SensorObject {
   int WiringData[4] = {};    // 73-76, kept unchanged
   int Decimals = 0;          // 77
   std::string Labels[kSensorLabelCount];  // 78 + 10k
-  // Raw range the input gets; not stored in the record.
+  // Raw range the input gets; not stored in the record: Decode gives a
+  // definition the range of the built-in definitions of its point type.
   int RawMin = 0;
   int RawMax = 4095;
 

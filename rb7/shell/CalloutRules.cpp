@@ -84,10 +84,6 @@ bool DirectoryFull(const DirectoryDbaseObject& d) {
   return GaugePosition(d) >= kFullPosition || d.LineCount() >= DirectoryDbaseObject::kLineCount;
 }
 
-bool IsNewLinePlaceholder(const std::string& line) {
-  return line.size() >= 2 && (line[0] == 'P' || line[0] == 'G') && line[1] == '\n';
-}
-
 bool PasteLine(DirectoryDbaseObject& d, int current, const std::string& text) {
   if (text.empty() || d.TotalLength() + int(text.size()) >= kPasteLimit ||
       d.LineCount() >= DirectoryDbaseObject::kLineCount)
@@ -138,7 +134,7 @@ bool QuickEditFits(const DirectoryDbaseObject& d, int current, const std::string
 
 void RemoveTrailingPlaceholder(DirectoryDbaseObject& d) {
   const int count = d.LineCount();
-  if (count > 0 && IsNewLinePlaceholder(d.Lines[count - 1])) d.Lines[count - 1].clear();
+  if (count > 0 && DirectoryDbaseObject::IsNewLinePlaceholder(d.Lines[count - 1])) d.Lines[count - 1].clear();
 }
 
 std::string GridText(DirectoryDbaseObject& d, int n) {

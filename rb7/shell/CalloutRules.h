@@ -47,8 +47,6 @@ int GaugePosition(const DirectoryDbaseObject& d);
 bool GaugeRed(const DirectoryDbaseObject& d);
 // 99 % of the gauge or 20 lines: nothing can be pasted.
 bool DirectoryFull(const DirectoryDbaseObject& d);
-// A new telephone or text-message line without number: P or G, then LF.
-bool IsNewLinePlaceholder(const std::string& line);
 
 // ---- line operations (false: refused, nothing changed) ----
 // Pasting text before line `current`: refused when the lines would total

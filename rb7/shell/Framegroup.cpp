@@ -714,10 +714,10 @@ void TFrameGroup::DirGridClick(vcl::TObject*) {
   CurrentLine = DirGrid->Row();
   const int count = d.LineCount();
   if (CurrentLine < count) {
-    DirCommandBox->SetEnabled(callout::IsNewLinePlaceholder(d.Lines[CurrentLine]));
+    DirCommandBox->SetEnabled(DirectoryDbaseObject::IsNewLinePlaceholder(d.Lines[CurrentLine]));
   } else {
     CurrentLine = callout::GaugeRed(d) ? count - 1 : count;
-    if (CurrentLine >= 2 && callout::IsNewLinePlaceholder(d.Lines[CurrentLine - 1])) CurrentLine = count - 1;
+    if (CurrentLine >= 2 && DirectoryDbaseObject::IsNewLinePlaceholder(d.Lines[CurrentLine - 1])) CurrentLine = count - 1;
     CurrentLine = std::clamp(CurrentLine, 0, DirectoryDbaseObject::kLineCount - 1);
     DirCommandBox->SetEnabled(true);
   }

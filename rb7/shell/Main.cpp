@@ -432,11 +432,7 @@ void TMainForm::FormShow(vcl::TObject*) {
 
   // The transfer engine; its 5 ms timer is this window's.
   PgmForm = new TPgmForm(*this);
-  PgmTickTimer->OnTimer = [](vcl::TObject*) {
-    if (PgmForm && PgmForm->TimeSliceTimer.OnTimer) PgmForm->TimeSliceTimer.OnTimer();
-  };
-  PgmForm->TimeSliceTimer.OnRunningChange = [this](bool running) { PgmTickTimer->SetEnabled(running); };
-  PgmTickTimer->SetEnabled(PgmForm->TimeSliceTimer.Running());
+  binding::BindTimer(PgmForm->TimeSliceTimer, PgmTickTimer);
 
   CreateDatabase();
   const bool named = !DatabaseFile.empty();
@@ -538,8 +534,7 @@ void TMainForm::FormDestroy() {
   if (shown_) WriteSettings();
   if (PgmForm) {
     PgmForm->ClosePortOnExit();
-    PgmForm->TimeSliceTimer.OnRunningChange = nullptr;
-    PgmTickTimer->SetEnabled(false);
+    binding::UnbindTimer(PgmForm->TimeSliceTimer, PgmTickTimer);
     delete PgmForm;
     PgmForm = nullptr;
   }
@@ -558,5 +553,7 @@ char TMainForm::WirelessCarrierCode(int preset) { return GeneralView->WirelessCa
 bool TMainForm::FactoryFilePresent() const {
   return QFileInfo(QString::fromStdString(ProgramFolder + FactoryFileName)).isFile();
 }
+
+void TMainForm::ReplyHandedOver() { binding::TickSoon(PgmTickTimer); }
 
 }  // namespace rb7

@@ -161,6 +161,8 @@ class TMainForm : public vcl::TForm, public Host, public PgmHost, public Callout
   char WirelessCarrierCode(int preset) override;
   TFrameConnect& ConnectView() override { return *ConnectViewFrame; }
   void SetCaption(const std::string& caption) override { vcl::TForm::SetCaption(caption); }
+  // On the port's thread: the engine's next tick runs at once.
+  void ReplyHandedOver() override;
 
   // ---- menus ----
   vcl::TMainMenu* MasterMenu;

@@ -429,8 +429,9 @@ void TSensorForm::SaveBtnClick(vcl::TObject*) {
       SensorAt(free)->CopyFrom(EditSensor);
       WriteSensorFile();
     }
-    // The library is what the file holds: a write that failed takes the new
-    // sensor (and a new category) out again.
+    // The library is read back from the file: after a failed write, a file
+    // that can still be read takes the new sensor (and a new category) out
+    // again; one that cannot be read leaves the library in memory as it is.
     ReadSensorFile();
     FillCategoryLists();
     FillSensorList(-1);

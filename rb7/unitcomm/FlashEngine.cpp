@@ -283,8 +283,10 @@ void FlashEngine::OpenPort() {
     platform::MessageBox("Warning", kUsbNotResponding, platform::MsgIcon::Warning, platform::mbOK);
     return;
   }
-  // The unit's USB port above COM 20 is opened whatever the list shows.
-  const int port = Main().UsbItemAdded ? UnitUsbPort : comport.ItemIndex + 1;
+  // The unit's USB port above COM 20 is opened whatever the list shows; no
+  // port is opened while the list shows none.
+  const int port = Main().PortToOpen(comport.ItemIndex + 1);
+  if (port == 0) return;
   SerialLink& link = engine_.UnitSerialLink();
   link.SetDevice(platform::ComPortDevicePath(port), 57600);
   // A port that did not open shows as missing replies.

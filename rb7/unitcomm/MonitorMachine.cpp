@@ -113,7 +113,6 @@ void TPgmForm::RunMonitor() {
       BlockIndex = 0;
       if (HardwareInfo) HardwareInfo->TypeCode = 0;
       if (FirmwareInfo) FirmwareInfo->Data[0] = 0;
-      AbortRequest = 0;
       OpenPortStep(msAwaitPort);
       break;
     case msAwaitPort: AwaitPortStep(msIdentify, true); break;

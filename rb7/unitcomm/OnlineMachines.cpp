@@ -217,7 +217,6 @@ void TPgmForm::RunOnlineCommand() {
       BlockIndex = 0;
       if (HardwareInfo) HardwareInfo->TypeCode = 0;
       if (FirmwareInfo) FirmwareInfo->Data[0] = 0;
-      AbortRequest = 0;
       OpenPortStep(osAwaitPort);
       break;
     case osAwaitPort:
@@ -510,17 +509,19 @@ void TPgmForm::RunOnlineCommand() {
 void TPgmForm::RunDeviceStatus() {
   ProgramView& view = View();
   switch (MachineState) {
-    case dsOpenPort:
-      if (PortBlocked()) {
+    case dsOpenPort: {
+      // While the Program view is hidden the unit's USB port, when one is
+      // known; else the port chosen in the view. Without a port the poll
+      // ends at once, as when the port is blocked.
+      const int port = !view.Visible && UnitUsbPort != 0 ? UnitUsbPort : 0;
+      if (PortBlocked() || Owner().PortToOpen(port != 0 ? port : Owner().SerialPortNumber) == 0) {
         MachineState = dsClosePort;
         break;
       }
       BlockIndex = 0;
-      AbortRequest = 0;
-      // While the Program view is hidden the unit's USB port, when one is
-      // known; else the port chosen in the view.
-      OpenPortStep(dsAwaitPort, !view.Visible && UnitUsbPort != 0 ? UnitUsbPort : 0);
+      OpenPortStep(dsAwaitPort, port);
       break;
+    }
     case dsAwaitPort: AwaitPortStep(dsRequestStatus, false); break;
 
     case dsRequestStatus:

@@ -133,8 +133,12 @@ void TPgmForm::StartOperation(int code) {
   SendArmed = 0;
   ReceiveArmed = 0;
   OnlineArmed = 0;
+  // A stop request belongs to the operation it was made in: an operation
+  // starts without one, and a stop made before its machine's first step
+  // still counts (the machines no longer clear it themselves).
   auto arm = [this](uint8_t& armed) {
     MachineState = 1;
+    AbortRequest = 0;
     armed = 1;
   };
   auto transfer = [&](uint8_t& armed, uint8_t kind) {
@@ -233,8 +237,8 @@ bool TPgmForm::PortWriting() const {
 void TPgmForm::OpenSerialPort(int port) {
   ReplyTimeout = 1000;
   if (SerialPortOpen) return;
-  // The unit's USB port above COM 20 is opened whatever port is chosen.
-  openedPort_ = Owner().UsbItemAdded ? UnitUsbPort : port;
+  openedPort_ = Owner().PortToOpen(port);
+  if (openedPort_ == 0) return;
   AddLogLine("Opening port COM" + std::to_string(openedPort_));
   link_.SetDevice(platform::ComPortDevicePath(openedPort_), 57600);
   // The outcome shows as the port's report, or as the caller's deadline.
@@ -265,8 +269,9 @@ void TPgmForm::LinkBytes(unitlink::UnitLink&, const uint8_t* bytes, int length) 
   // Every byte hides a reply not yet taken; the reply is complete at the
   // length its request expects, and never longer.
   ReplyReady = 0;
-  RxAccum.Gather(bytes, length, [this] { return int(ExpectedReplyLength.load(std::memory_order_acquire)); },
-                 g_handover);
+  if (RxAccum.Gather(bytes, length, [this] { return int(ExpectedReplyLength.load(std::memory_order_acquire)); },
+                     g_handover) == unitlink::ReplyAccumulator::Gathered::Reply)
+    owner_.ReplyHandedOver();
 }
 
 // ---------------------------------------------------------------------------

@@ -82,7 +82,7 @@ class TPgmForm : private unitlink::LinkListener, private unitlink::AwaitHost {
 
   // ---- what every machine uses ----
   // Opens COM port (or the unit's USB port above COM 20); the outcome
-  // arrives as the port's report.
+  // arrives as the port's report. Nothing is opened while no port is chosen.
   void OpenSerialPort(int port);
   void SendFrame(uint8_t command, uint8_t arg1, uint8_t arg2);
   // SendFrame, then ReplyDeadline := now + ReplyTimeout.
@@ -153,6 +153,8 @@ class TPgmForm : private unitlink::LinkListener, private unitlink::AwaitHost {
   int32_t OnlineCommand = 0;
   uint8_t SendArmed = 0, ReceiveArmed = 0, MonitorArmed = 0, OnlineArmed = 0, DeviceStatusArmed = 0;
   uint8_t TickBusy = 0;
+  // The user asked to stop the running operation; StartOperation clears it
+  // as it arms a machine.
   uint8_t AbortRequest = 0;
   // The port reported itself open and has not reported itself closed.
   std::atomic<uint8_t> SerialPortOpen{0};

@@ -11,6 +11,7 @@
 // seam of its own. Recording fakes of all three serve the tests until the
 // shell implements them.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -182,6 +183,11 @@ class PgmHost {
   uint8_t PortListChanged = 0;     // the port lists are to be rebuilt
   uint8_t FirmwareDialogOpen = 0;  // the firmware dialog is shown
 
+  // The COM port opened for the port chosen: the unit's USB port above
+  // COM 20 whatever is chosen, else the chosen one; 0 when none is chosen
+  // (nothing is opened then).
+  int PortToOpen(int chosen) const { return UsbItemAdded ? UnitUsbPort : chosen > 0 ? chosen : 0; }
+
   // The Program view (the main window's ConnectView).
   virtual ProgramView& ConnectView() = 0;
   // The cellphone status images (the defaults hold what the engine writes).
@@ -193,6 +199,10 @@ class PgmHost {
   virtual void CheckSensorReferences() {}
   // Sets the window caption.
   virtual void SetCaption(const std::string& caption) {}
+  // Told on the port's thread each time a complete reply has been handed
+  // over: the owner may run the engine's tick at once rather than at its
+  // next 5 ms tick.
+  virtual void ReplyHandedOver() {}
 
  private:
   CellStatusImages images_;
@@ -250,12 +260,14 @@ class RecordingPgmHost : public PgmHost {
   std::string GetVoiceFile() override { return VoiceFile; }
   void CheckSensorReferences() override { ++SensorChecks; }
   void SetCaption(const std::string& caption) override { Captions.push_back(caption); }
+  void ReplyHandedOver() override { ++RepliesHandedOver; }
 
   RecordingProgramView View;
   RecordingCellImages Images;
   std::string VoiceFile;  // what GetVoiceFile returns
   int SensorChecks = 0;
   std::vector<std::string> Captions;
+  std::atomic<int> RepliesHandedOver{0};  // told on the port's thread
 };
 
 class RecordingSummary : public ErrorsOnlySummary {

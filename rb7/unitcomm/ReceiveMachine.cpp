@@ -122,7 +122,6 @@ void TPgmForm::RunReceive(int kind) {
         break;
       }
       MachineState = rsOpenPort;
-      AbortRequest = 0;
       gauge.Visible = false;
       gauge.MaxValue = kind == tkVoices ? 10 : 9;
       break;

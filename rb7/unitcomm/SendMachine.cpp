@@ -66,7 +66,6 @@ bool TPgmForm::PrepareSend(int kind) {
       return false;
   }
   BlockIndex = 0;
-  AbortRequest = 0;
   ViewGauge& gauge = View().XferProgressBar;
   if (kind == tkDatabase) {
     BuildDatabaseImage();

@@ -36,7 +36,9 @@ void TPgmForm::AwaitPortStep(uint32_t next, bool portOpenResult) {
     ShowConnected();
     if (portOpenResult) CommResult = crPortOpen;
     MachineState = next;
-  } else if (DeadlinePassed()) {
+  } else if (DeadlinePassed() || openedPort_ == 0) {
+    // Without a port chosen none was opened: the operation fails at once,
+    // as one whose port does not open.
     LogStatus("Error opening comm port " + std::to_string(openedPort_));
     CommResult = crPortNotOpened;
     MachineState = kFailureEnd;

@@ -37,7 +37,7 @@ TEST(Rb7Directory, DecodeSplitsLinesAndKeepsWaitsWithRadioAndTextLines) {
       {"Yops@plant.example\nW5\n", {"Yops@plant.example\n", "W5\n"}},
       {"X", {"X\n"}},
       {"P1V\nP2V", {"P1V\n"}},  // a text after the last line feed is not taken
-      {"", {"\n"}},
+      {"", {}},  // an empty directory stays empty
   };
   for (const Case& c : cases) {
     DirectoryDbaseObject d;

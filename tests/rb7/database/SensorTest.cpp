@@ -155,9 +155,39 @@ TEST_F(Rb7SensorFile, WriteAndReadBack) {
   ReadSensorFile();
   EXPECT_EQ(SensorTable[40]->Name, "Flow meter");
   EXPECT_EQ(SensorTable[40]->PointType, 81);
-  // A user definition of type 81 keeps the raw range of its empty slot.
-  EXPECT_EQ(SensorTable[40]->RawMin, 0);
   EXPECT_EQ(SensorCategoryTable[7]->Name, "Flow");
+  EXPECT_EQ(prompts.MessageCount(), 0u);
+}
+
+TEST_F(Rb7SensorFile, AUserSensorReadBackStillMatchesTheInputsItWasAppliedTo) {
+  // A user definition made from a base type, applied to an input, saved;
+  // then the library is read into fresh objects, as at the next start.
+  struct Case {
+    int base;  // the built-in definition it was made from
+    int rawMin;
+  } cases[] = {{9, 819}, {7, 0}, {8, 0}, {1, 0}, {4, 0}};
+  ReadSensorFile();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.base);
+    const int slot = 60 + c.base;
+    SensorObject& s = *SensorTable[size_t(slot)];
+    s.CopyFrom(*SensorTable[size_t(c.base)]);
+    s.Index = slot;
+    s.Name = "Tank " + std::to_string(c.base);
+    s.EngMax = 250;
+    AlarmDbaseObject input;
+    input.SetType(16, 0);
+    input.ApplySensor(s);
+    ASSERT_TRUE(input.MatchesSensor(s));
+    ASSERT_TRUE(WriteSensorFile());
+    for (int n = 0; n < kSensorCount; ++n) SensorTable[size_t(n)]->SetDefaults(n);
+
+    ReadSensorFile();
+    EXPECT_EQ(s.Name, "Tank " + std::to_string(c.base));
+    EXPECT_EQ(s.RawMin, c.rawMin);
+    EXPECT_EQ(s.RawMax, 4095);
+    EXPECT_TRUE(input.MatchesSensor(s));
+  }
   EXPECT_EQ(prompts.MessageCount(), 0u);
 }
 

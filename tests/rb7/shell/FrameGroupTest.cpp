@@ -293,6 +293,40 @@ TEST_F(FrameGroupTest, PasteAndDeleteEncodeTheDirectoryWithinItsRoom) {
   EXPECT_EQ(Dir(0).LineCount(), 12);
 }
 
+TEST_F(FrameGroupTest, TheNewLinePlaceholderNeverReachesTheRecord) {
+  // The view offers a new line (P and a line feed, or a text-message line
+  // the user has not given a number yet) after the last one; the stored
+  // record, and so the saved file and the unit, never get it.
+  struct Case {
+    const char* what;
+    std::initializer_list<std::string> lines;
+    int row;              // the row clicked first
+    bool deleteIt;        // then Delete
+    const char* kind;     // or a kind chosen for the new row ("" none)
+    const char* grid0;    // the first grid row afterwards
+    const char* record;   // the record after the database is encoded
+    bool changed;
+  } cases[] = {
+      {"the only line deleted", {"RNV\n"}, 0, true, "", " 1:  Phone  (* requires a phone number)", "", true},
+      {"a new row selected", {"RNV\n", "P5V\n"}, 2, false, "", " 1:  Radio announcement", "RNV\nP5V\n", false},
+      {"a new text line without number", {"RNV\n"}, 1, false, "TEXT MSG", " 1:  Radio announcement", "RNV\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetLines(Dir(0), c.lines);
+    Dir(0).Encode(&host.Changed);
+    host.Changed = 0;
+    Open();
+    ClickRow(c.row);
+    if (c.deleteIt) Click(view->DirDeleteLineBtn);
+    if (*c.kind) vcl::testing::Choose(view->DirCommandBox, c.kind);
+    EXPECT_EQ(view->DirGrid->Cells(0, 0), c.grid0);
+    EncodeDatabase();
+    EXPECT_EQ(RecordText(Dir(0)), c.record);
+    EXPECT_EQ(host.Changed, c.changed);
+  }
+}
+
 TEST_F(FrameGroupTest, TwentyLinesDisablePaste) {
   SetLines(Dir(0), {});
   for (int i = 0; i < 20; ++i) Dir(0).Lines[i] = "W" + std::to_string(i + 1) + "\n";

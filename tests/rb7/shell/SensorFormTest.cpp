@@ -16,7 +16,12 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/core/Prompt.h"
+#include "platform/core/SafeFile.h"
+#include "SelectorDriving.h"
 #include "platform/vcl/testing/VclTesting.h"
 #include "rb7/database/Database.h"
 #include "rb7/database/FileIo.h"
@@ -27,8 +32,10 @@ namespace rb7 {
 namespace {
 
 using vcl::testing::Click;
-using vcl::testing::ClickAt;
 using vcl::testing::Retype;
+using rb7test::ChoosePage;
+using rb7test::ClickItem;
+using rb7test::StartNewSensor;
 
 class SensorFormTest : public ::testing::Test {
  protected:
@@ -54,19 +61,10 @@ class SensorFormTest : public ::testing::Test {
     modal.Queue([&](vcl::TForm&) { act(*form); });
     return form->ShowModal();
   }
-  // The user clicks entry i of a list.
-  static void ClickItem(vcl::TListBox* list, int i) {
-    ASSERT_LT(i, list->count());
-    const QPoint p = list->viewport()->mapTo(list, list->visualItemRect(list->item(i)).center());
-    ClickAt(list, p.x(), p.y());
-  }
   static std::vector<std::string> Items(vcl::TListBox* list) {
     std::vector<std::string> out;
     for (int i = 0; i < list->Items().Count(); ++i) out.push_back(list->Items()[i]);
     return out;
-  }
-  static void ChoosePage(TSensorForm& f, vcl::TTabSheet* sheet) {
-    f.DevicePageControl->tabBar()->setCurrentIndex(sheet->PageIndex());
   }
   std::vector<std::string> Captions() const {
     std::vector<std::string> out;
@@ -78,16 +76,6 @@ class SensorFormTest : public ::testing::Test {
     for (int s = 0; s < kSensorCount; ++s) SensorAt(s)->SetDefaults(s);
     for (int c = 0; c < kCategoryCount; ++c) CategoryAt(c)->SetDefaults(c);
     ReadSensorFile();
-  }
-  // Chooses base type entry i on the new sensor page and fills its identity.
-  static void StartNewSensor(TSensorForm& f, int baseEntry, const std::string& name, const std::string& description,
-                             const std::string& category) {
-    ChoosePage(f, f.CustomSheet);
-    ClickItem(f.NewSensorList, baseEntry);
-    f.SensorEditor->SetActivePage(f.IdTab);
-    if (!name.empty()) Retype(f.EditName, name);
-    if (!description.empty()) Retype(f.EditDescription, description);
-    if (!category.empty()) Retype(f.EditCategoryBox, category);
   }
 
   QTemporaryDir dir_;
@@ -756,6 +744,60 @@ TEST_F(SensorFormTest, SaveOfADigitalSensorTakesDelaysWithoutChecks) {
   EXPECT_EQ(s.InputKind, 0);
   // Filed under the generic category it is a base type now.
   EXPECT_EQ(form->NewSensorList->Items()[form->NewSensorList->Items().Count() - 1], "Door");
+}
+
+TEST_F(SensorFormTest, AfterAFailedWriteTheLibraryIsWhatTheFileHolds) {
+  // Save reads the library back from the file whether or not it was
+  // written: a file that cannot be written but can be read takes the new
+  // sensor and its new category out again; a path that can be neither
+  // written nor read (a folder), or a file gone and made again from the
+  // library in memory, leaves them in.
+  enum class Fault { ReadOnly, Folder, Missing };
+  struct Case {
+    Fault fault;
+    std::vector<std::string> captions;
+    bool kept;
+  } cases[] = {
+      {Fault::ReadOnly, {"Write Sensor File"}, false},
+      {Fault::Folder, {"Write Sensor File", "Read Sensor File"}, true},
+      {Fault::Missing, {"Write Sensor File"}, true},
+  };
+  const std::string path = SensorListFile();
+  const std::string folder = dir_.path().toStdString();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.fault));
+    if (c.fault == Fault::ReadOnly && geteuid() == 0) continue;  // permissions do not stop this user
+    for (int s = 51; s < kSensorCount; ++s) SensorAt(s)->SetDefaults(s);
+    for (int n = 7; n < kCategoryCount; ++n) CategoryAt(n)->SetDefaults(n);
+    QFile::remove(QString::fromStdString(path));
+    QDir(QString::fromStdString(path)).removeRecursively();
+    ASSERT_TRUE(platform::WriteFileAtomically(path, WriteSensorList()));
+    switch (c.fault) {
+      case Fault::ReadOnly:
+        ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+        ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+        break;
+      case Fault::Folder:
+        ASSERT_TRUE(QFile::remove(QString::fromStdString(path)));
+        ASSERT_TRUE(QDir().mkdir(QString::fromStdString(path)));
+        break;
+      case Fault::Missing: ASSERT_TRUE(QFile::remove(QString::fromStdString(path))); break;
+    }
+    prompts.Clear();
+    form->LoadFromSensor(0, 1);
+    Run([](TSensorForm& f) {
+      StartNewSensor(f, 8, "Tank Level", "Level in the tank", "Tank Sensors");
+      ASSERT_TRUE(f.SaveBtn->Enabled());
+      Click(f.SaveBtn);
+      Click(f.CancelBtn);
+    });
+    chmod(folder.c_str(), 0755);
+    chmod(path.c_str(), 0644);
+    EXPECT_EQ(Captions(), c.captions);
+    EXPECT_EQ(SensorName(51), c.kept ? "Tank Level" : "");
+    EXPECT_EQ(CategoryName(7), c.kept ? "Tank Sensors" : "");
+  }
+  QDir(QString::fromStdString(path)).removeRecursively();
 }
 
 TEST_F(SensorFormTest, SaveRefusalsLeaveTheLibraryAsItWas) {

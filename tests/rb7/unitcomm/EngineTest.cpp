@@ -2,6 +2,7 @@
 // frames it builds, how it judges replies and gathers them from the port,
 // the time-out and resend rule, the port it opens, the log and the device
 // display.
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -153,6 +154,13 @@ TEST_F(EngineTest, RepliesAreJudgedByTheirRequest) {
 
 TEST_F(EngineTest, RepliesGatherToTheirLengthWhateverTheReadsAndNeverBeyond) {
   const std::vector<uint8_t> block = Reply(UnitCommand::ReadDatabaseBlock, 0xC2, 0, 4);
+  // The owner is told once, when the reply is complete (it then runs the
+  // next tick at once).
+  engine_->SendFrame(UnitCommand::ReadDatabaseBlock, 0, 4);
+  Deliver(block.data(), int(block.size() - 1));
+  EXPECT_EQ(main_.RepliesHandedOver, 0);
+  Deliver(block.data() + block.size() - 1, 1);
+  EXPECT_EQ(main_.RepliesHandedOver, 1);
   for (size_t chunk : {size_t(1), size_t(2), size_t(7), size_t(128), size_t(1030), size_t(1031)}) {
     SCOPED_TRACE(chunk);
     engine_->SendFrame(UnitCommand::ReadDatabaseBlock, 0, 4);
@@ -193,8 +201,10 @@ TEST_F(EngineTest, RepliesGatherToTheirLengthWhateverTheReadsAndNeverBeyond) {
   Deliver(ack, ack.size());
   ASSERT_TRUE(rb7::ReplyReady);
   const uint8_t stray = 0x55;
+  const int told = main_.RepliesHandedOver;
   Deliver(&stray, 1);
   EXPECT_FALSE(rb7::ReplyReady);
+  EXPECT_EQ(main_.RepliesHandedOver, told);
 }
 
 TEST_F(EngineTest, ASilentUnitGetsThreeWaitsOfASecondAndAFourthSendThenTheFailureEnd) {
@@ -273,6 +283,60 @@ TEST_F(EngineTest, TheUsbPortAboveCom20IsOpenedWhateverPortIsChosen) {
   EXPECT_EQ(main_.View.CommLabel.Caption.Get(), "FAILED");
 }
 
+TEST_F(EngineTest, NoPortIsOpenedWhileNoneIsChosen) {
+  // No port chosen in the Program view (a first start without a saved
+  // port), a unit on USB at COM 3: the operations started from the view open
+  // nothing and fail at once; the device status read ends without a word;
+  // the USB watch's poll (the view hidden) and the unit's USB port above
+  // COM 20 are still opened.
+  struct Case {
+    const char* what;
+    int code;
+    bool viewShown;
+    int usbPort;
+    std::vector<std::string> log;  // the log's first lines ({} none at all)
+  } cases[] = {
+      {"database send", rb7::opSendDatabase, true, 3, {"Error opening comm port 0"}},
+      {"monitor", rb7::opMonitor, true, 3, {"Error opening comm port 0"}},
+      {"clock read", rb7::opReadClock, true, 3, {"Error opening comm port 0"}},
+      {"device status with the view shown", rb7::opReadDeviceStatus, true, 3, {}},
+      {"device status polled with the view hidden", rb7::opReadDeviceStatus, false, 3,
+       {"Opening port COM3", "Requesting device status"}},
+      {"database send to the unit above COM 20", rb7::opSendDatabase, true, 25,
+       {"Opening port COM25", "Change mode to PROGRAM"}},
+  };
+  main_.SerialPortNumber = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    unit_ = std::make_unique<bench::SimulatedRb7Unit>();
+    platform::ClearComPortPaths();
+    StartUnit(c.usbPort);
+    platform::SetComPortPath(0, unit_->DevicePath());  // an opening of "COM 0" would reach it
+    rb7::UnitUsbPort = c.usbPort;
+    main_.UsbItemAdded = c.usbPort > 20;
+    main_.View.Visible = c.viewShown;
+    main_.View.Log.lines.Clear();
+    main_.View.CommLabel.Caption = " ";
+    engine_->StartOperation(c.code);
+    TickFor(30);
+    const std::vector<std::string> log = Log();
+    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + std::min(log.size(), c.log.size())), c.log);
+    if (c.log.empty()) {
+      EXPECT_TRUE(log.empty());
+    }
+    const bool opened = !c.log.empty() && c.log[0].rfind("Opening port", 0) == 0;
+    if (!opened) {
+      EXPECT_EQ(rb7::EnginePortOpen, 0);
+      EXPECT_EQ(unit_->FrameCount(), 0u);
+    }
+    engine_->CancelButtonClick();
+    ASSERT_TRUE(AdvanceToEnd(1001));
+    if (!opened && !c.log.empty()) {
+      EXPECT_EQ(main_.View.CommLabel.Caption.Get(), "FAILED");
+    }
+  }
+}
+
 TEST_F(EngineTest, MachinesWaitToOpenThePortWhileAUsbScanIsPending) {
   StartUnit();
   rb7::UsbScanPending = 1;
@@ -283,6 +347,43 @@ TEST_F(EngineTest, MachinesWaitToOpenThePortWhileAUsbScanIsPending) {
   rb7::UsbScanPending = 0;
   ASSERT_TRUE(RunToEnd());
   EXPECT_TRUE(Logged("Data transfer complete."));
+}
+
+TEST_F(EngineTest, AStopMadeBeforeTheFirstStepEndsTheOperation) {
+  // The stop comes between the start and the machine's first step, or while
+  // the machine waits for a USB scan to open the port.
+  struct Case {
+    int code;
+    uint8_t request;  // what a stopped operation never asks for
+    bool whileScanPending;
+  } cases[] = {
+      {rb7::opMonitor, UnitCommand::ReadHardwareConfig, false},
+      {rb7::opMonitor, UnitCommand::ReadHardwareConfig, true},
+      {rb7::opReadEventLog, UnitCommand::ReadEventLogBlock, false},
+      {rb7::opWriteMinMdn, UnitCommand::WriteMinMdn, true},
+  };
+  StartUnit();
+  main_.View.CellMinEdit.Text = "5551234567";  // numbers a MIN write would send
+  main_.View.CellMdnEdit.Text = "5557654321";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.code << (c.whileScanPending ? " while a scan is pending" : ""));
+    unit_->ClearFrames();
+    main_.View.Log.lines.Clear();
+    rb7::UsbScanPending = c.whileScanPending;
+    engine_->StartOperation(c.code);
+    if (c.whileScanPending) TickFor(20);
+    engine_->CancelButtonClick();
+    rb7::UsbScanPending = 0;
+    const bool ended = AdvanceToEnd(1000, 8);
+    if (!ended) {  // the stop was lost: end the operation
+      engine_->CancelButtonClick();
+      ASSERT_TRUE(AdvanceToEnd(1000, 8));
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(Logged("Data transfer aborted."));
+    EXPECT_TRUE(FramesOf(c.request).empty());
+    EXPECT_EQ(engine_->SerialPortOpen, 0);
+  }
 }
 
 TEST_F(EngineTest, AUsbPortThatDoesNotRespondRefusesEveryOperation) {

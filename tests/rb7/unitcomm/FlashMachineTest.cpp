@@ -330,6 +330,18 @@ TEST_F(FlashMachineTest, UnitUsbPortAboveTwentyIsOpenedWhateverTheListShows) {
   EXPECT_TRUE(flash_->InfoRead);
 }
 
+TEST_F(FlashMachineTest, NoPortIsOpenedWhileTheListShowsNone) {
+  platform::SetComPortPath(0, unit_->DevicePath());  // an opening of "COM 0" would reach it
+  main_.SerialPortNumber = 0;
+  flash_->BuildPortList(true);
+  ASSERT_EQ(flash_->comport.ItemIndex, -1);
+  flash_->ConnectHWClick();
+  for (int i = 0; i < 30; ++i) Tick();
+  EXPECT_FALSE(rb7::SerialPort->IsOpen);
+  EXPECT_EQ(unit_->FrameCount(), 0u);
+  EXPECT_FALSE(flash_->InfoRead);
+}
+
 TEST_F(FlashMachineTest, ClosingAlwaysRestartsTheUnitAndAsksFirstWhileAnExchangeRuns) {
   // Never connected: the restart request goes out all the same.
   flash_->FormClose();
