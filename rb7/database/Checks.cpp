@@ -26,10 +26,11 @@ std::vector<int> ActiveShifts(const GeneralDbaseObject& general) {
 
 int CalloutDirectory(int group, int shift) { return 4 * (group - 1) + (shift - 1); }
 
-// The number of lines following an automatic acknowledge in a callout list.
+// The number of stored lines following an automatic acknowledge in a
+// callout list.
 int LinesAfterAutoAck(const DirectoryDbaseObject& d) {
   int count = 0;
-  for (int i = 0; i + 1 < DirectoryDbaseObject::kLineCount; ++i) {
+  for (int i = 0, stored = d.StoredLineCount(); i + 1 < stored; ++i) {
     const std::string& line = d.Lines[i];
     const std::string& next = d.Lines[i + 1];
     if (!line.empty() && !next.empty() && line[0] == 'X' && next[0] != '\n') ++count;
@@ -45,7 +46,7 @@ bool CheckDatabaseErrors(platform::Strings& lines) {
   GeneralDbaseObject& general = *General();
   bool found = false;
 
-  if (host.GroupsInUse == 1 && general.ShiftCount == 1 && Directory(0)->LineCount() == 0) {
+  if (host.GroupsInUse == 1 && general.ShiftCount == 1 && Directory(0)->StoredLineCount() == 0) {
     lines.Add("ERROR: Callout directory is empty.");
     lines.Add("");
     found = true;

@@ -83,16 +83,8 @@ void DirectoryDbaseObject::Decode() {
 
 void DirectoryDbaseObject::Encode(uint8_t* changed) {
   uint8_t built[kRecordSize] = {};
-  size_t used = 0;
-  const int count = LineCount();
-  const int placeholder = count > 0 && IsNewLinePlaceholder(Lines[count - 1]) ? count - 1 : -1;
-  for (int i = 0; i < kLineCount; ++i) {
-    const std::string& line = Lines[i];
-    if (i == placeholder) continue;
-    if (used + line.size() > size_t(kMaxText)) break;  // never beyond the record
-    std::memcpy(built + used, line.data(), line.size());
-    used += line.size();
-  }
+  const std::string text = StoredText();
+  std::memcpy(built, text.data(), text.size());
   if (rec::Replace(Record, built, kRecordSize)) NoteRecordChanged(changed);
 }
 
@@ -126,6 +118,23 @@ int DirectoryDbaseObject::TotalLength() const {
   int total = 0;
   for (int i = 0, count = LineCount(); i < count; ++i) total += int(Lines[i].size());
   return total;
+}
+
+int DirectoryDbaseObject::StoredLineCount() const {
+  int count = LineCount();
+  if (count > 0 && IsNewLinePlaceholder(Lines[count - 1])) --count;
+  size_t used = 0;
+  for (int i = 0; i < count; ++i) {
+    used += Lines[i].size();
+    if (used > size_t(kMaxText)) return i;  // only whole lines, never beyond the record
+  }
+  return count;
+}
+
+std::string DirectoryDbaseObject::StoredText() const {
+  std::string text;
+  for (int i = 0, count = StoredLineCount(); i < count; ++i) text += Lines[i];
+  return text;
 }
 
 void DirectoryDbaseObject::ClearWorkFields() {
@@ -279,14 +288,16 @@ void DirectoryDbaseObject::BuildCommand() {
   }
 }
 
-std::string DirectoryDbaseObject::CheckCommand(int n) {
+std::string DirectoryDbaseObject::CheckCommand(int n) { return CheckCommandAmong(n, LineCount()); }
+
+std::string DirectoryDbaseObject::CheckCommandAmong(int n, int count) {
   switch (Command) {
     case 'G':
     case 'P':
       if (WorkLine.size() < 3) return "requires a phone number";
       break;
     case 'X':
-      if (n < 19 && n < LineCount() - 1 && !WorkLine.empty()) return " must be the last command in the directory";
+      if (n < 19 && n < count - 1 && !WorkLine.empty()) return " must be the last command in the directory";
       break;
     case 'Y': {
       if (WorkLine.size() < 3) return "requires a recipient address";
@@ -376,7 +387,7 @@ std::string DirectoryDbaseObject::CommandWords(int n) {
 }
 
 std::string DirectoryDbaseObject::CheckCallouts() {
-  const int count = LineCount();
+  const int count = StoredLineCount();
   if (count == 0) return "is empty.";
   if (count == 1) {
     ParseCommand(0);
@@ -388,14 +399,14 @@ std::string DirectoryDbaseObject::CheckCallouts() {
   std::string fault;
   for (int i = 0; i < count; ++i) {
     ParseCommand(i);
-    std::string text = CheckCommand(i);
+    std::string text = CheckCommandAmong(i, count);
     if (fault.empty()) fault = text;
   }
   return fault;
 }
 
 void DirectoryDbaseObject::Summary(platform::Strings& lines, int /*index*/) {
-  for (int i = 0; i < kLineCount && !Lines[i].empty(); ++i) lines.Add("\t" + CommandText(i));
+  for (int i = 0, count = StoredLineCount(); i < count; ++i) lines.Add("\t" + CommandText(i));
 }
 
 }  // namespace rb7

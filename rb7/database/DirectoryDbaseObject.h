@@ -46,18 +46,32 @@ class DirectoryDbaseObject {
   int LineLength(int n) const;
   int TotalLength() const;
 
+  // The lines the record holds, from the first: the leading lines that fit
+  // in kMaxText bytes, less a last line that is the new-line placeholder.
+  // The checks, the summary and the send judge these, never the line the
+  // Callout view offers.
+  int StoredLineCount() const;
+  // Those lines joined: the text Encode puts into the record.
+  std::string StoredText() const;
+
   void ParseCommand(int n);
   void BuildCommand();
   static bool IsIrregularRadioLine(const std::string& text);
+  // The fault of the line last parsed (n its index), judged among the
+  // working copy's lines.
   std::string CheckCommand(int n);
   std::string CommandText(int n);
   std::string CommandWords(int n);
+  // The fault of the stored list of lines.
   std::string CheckCallouts();
 
+  // The readable text of each stored line.
   void Summary(platform::Strings& lines, int index);
 
  private:
   void ClearWorkFields();
+  // CheckCommand for a list of `count` lines.
+  std::string CheckCommandAmong(int n, int count);
 };
 
 }  // namespace rb7

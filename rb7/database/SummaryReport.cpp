@@ -32,7 +32,7 @@ class Report {
 void CalloutList(platform::Strings& lines, const std::string& heading, int directory) {
   lines.Add(heading);
   DirectoryDbaseObject& d = *Directory(directory);
-  if (d.LineCount() == 0) lines.Add("\tNo Instructions");
+  if (d.StoredLineCount() == 0) lines.Add("\tNo Instructions");
   else d.Summary(lines, directory);
   lines.Add("");
 }

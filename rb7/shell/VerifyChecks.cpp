@@ -25,14 +25,19 @@ std::string Num(int n) { return std::to_string(n); }
 bool Enabled(const AlarmDbaseObject& p) { return p.Enabled == 1; }
 bool Enabled(const GroupDbaseObject& g) { return g.Enabled == 1; }
 
-// A directory holds a destination when its record has a phone, radio, text
-// message or e-mail command letter.
+// A directory holds a destination when the record its lines make has a
+// phone, radio, text message or e-mail command letter. The lines are read,
+// not the record itself, which the Callout view's quick edits leave behind
+// until the next encode.
 bool DirectoryEmpty(const DirectoryDbaseObject& d) {
-  for (int i = 0; i < 255; ++i) {
-    const uint8_t c = d.Record[i];
+  for (char c : d.StoredText())
     if (c == 'P' || c == 'R' || c == 'G' || c == 'Y') return false;
-  }
   return true;
+}
+
+// The lines the directory's record holds.
+std::vector<std::string> StoredLines(const DirectoryDbaseObject& d) {
+  return std::vector<std::string>(d.Lines, d.Lines + d.StoredLineCount());
 }
 
 bool PhoneLine(const std::string& line) { return !line.empty() && line[0] == 'P'; }
@@ -149,7 +154,7 @@ VerifySection CheckWarnings(int groupsInUse) {
   for (int g = 1; g <= groupsInUse; ++g) {
     if (!Enabled(*Group(g - 1))) continue;
     for (int s : shifts)
-      for (const std::string& line : Directory(4 * (g - 1) + (s - 1))->Lines)
+      for (const std::string& line : StoredLines(*Directory(4 * (g - 1) + (s - 1))))
         if (PhoneLine(line)) anyPhone = true;
   }
   if (!anyPhone) found.push_back("\tThere are no telephone numbers in any of the directories.");
@@ -158,9 +163,9 @@ VerifySection CheckWarnings(int groupsInUse) {
   for (int d = 0; d < kDirectoryCount; ++d) {
     const int g = d / 4 + 1, s = d % 4 + 1;
     if (!Enabled(*Group(g - 1))) continue;
-    const DirectoryDbaseObject& dir = *Directory(d);
-    for (int l = 1; l <= DirectoryDbaseObject::kLineCount; ++l) {
-      const std::string& line = dir.Lines[l - 1];
+    const std::vector<std::string> lines = StoredLines(*Directory(d));
+    for (int l = 1; l <= int(lines.size()); ++l) {
+      const std::string& line = lines[size_t(l - 1)];
       if (!PhoneLine(line) || LeadingDigits(line) >= 7) continue;
       std::string text = "\tLine " + Num(l) + " of the directory";
       if (groupsInUse > 1) text += " for Group " + Num(g) + (manyShifts ? ", Shift " + Num(s) : "");

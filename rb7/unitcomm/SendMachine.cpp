@@ -33,14 +33,14 @@ bool Exists(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// An e-mail command: a callout line of one of the 24 directories that
-// begins with "Y".
+// An e-mail command: a stored callout line of one of the 24 directories
+// that begins with "Y".
 bool HasEmailCommands() {
   for (int d = 0; d < kDirectoryCount; ++d) {
     const DirectoryDbaseObject* dir = Directory(d);
     if (!dir) continue;
-    const int lines = dir->LineCount();
-    for (int n = 0; n < lines && n < DirectoryDbaseObject::kLineCount; ++n)
+    const int lines = dir->StoredLineCount();
+    for (int n = 0; n < lines; ++n)
       if (!dir->Lines[n].empty() && dir->Lines[n][0] == 'Y') return true;
   }
   return false;

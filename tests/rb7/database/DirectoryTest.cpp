@@ -244,7 +244,11 @@ TEST(Rb7Directory, CheckCallouts) {
       {{"Y\n"}, "contains no callout commands."},
       {{"RNV\n"}, ""},
       {{"P5551234V\n", "X\n"}, ""},
-      {{"P5551234V\n", "G\n"}, "requires a phone number"},
+      {{"P5551234V\n", "G\n", "X\n"}, "requires a phone number"},
+      // A last line without number is the Callout view's offered new line:
+      // the record does not hold it.
+      {{"P5551234V\n", "G\n"}, ""},
+      {{"P\n"}, "is empty."},
       // The first faulty line is the one reported.
       {{"Y\n", "P5V\n", "G\n"}, "requires a recipient address"},
   };
