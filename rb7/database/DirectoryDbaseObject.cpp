@@ -386,27 +386,34 @@ std::string DirectoryDbaseObject::CommandWords(int n) {
   return text;
 }
 
-std::string DirectoryDbaseObject::CheckCallouts() {
-  const int count = StoredLineCount();
+// The lines are parsed in a copy: the work area holds the line the Callout
+// view is editing, and a check or summary made meanwhile must not change
+// what the view's next quick edit builds.
+std::string DirectoryDbaseObject::CheckCallouts() const {
+  DirectoryDbaseObject d;
+  d.CopyFrom(*this);
+  const int count = d.StoredLineCount();
   if (count == 0) return "is empty.";
   if (count == 1) {
-    ParseCommand(0);
-    if ((Command == 'P' || Command == 'Y') && PagingA.empty() && PagingB.empty() && Destination.empty())
+    d.ParseCommand(0);
+    if ((d.Command == 'P' || d.Command == 'Y') && d.PagingA.empty() && d.PagingB.empty() && d.Destination.empty())
       return "contains no callout commands.";
     return "";
   }
   // Every line is checked; the first faulty one is reported.
   std::string fault;
   for (int i = 0; i < count; ++i) {
-    ParseCommand(i);
-    std::string text = CheckCommandAmong(i, count);
+    d.ParseCommand(i);
+    std::string text = d.CheckCommandAmong(i, count);
     if (fault.empty()) fault = text;
   }
   return fault;
 }
 
-void DirectoryDbaseObject::Summary(platform::Strings& lines, int /*index*/) {
-  for (int i = 0, count = StoredLineCount(); i < count; ++i) lines.Add("\t" + CommandText(i));
+void DirectoryDbaseObject::Summary(platform::Strings& lines, int /*index*/) const {
+  DirectoryDbaseObject d;
+  d.CopyFrom(*this);
+  for (int i = 0, count = d.StoredLineCount(); i < count; ++i) lines.Add("\t" + d.CommandText(i));
 }
 
 }  // namespace rb7

@@ -63,10 +63,10 @@ class DirectoryDbaseObject {
   std::string CommandText(int n);
   std::string CommandWords(int n);
   // The fault of the stored list of lines.
-  std::string CheckCallouts();
+  std::string CheckCallouts() const;
 
   // The readable text of each stored line.
-  void Summary(platform::Strings& lines, int index);
+  void Summary(platform::Strings& lines, int index) const;
 
  private:
   void ClearWorkFields();

@@ -2,7 +2,7 @@
 // warnings, the summary and the check before a send) judges the lines the
 // directory stores: never the new line the Callout view offers after the
 // last one, always a line the user has made of it, even before the record
-// is encoded again.
+// is encoded again; and it leaves the line the Callout view edits alone.
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -131,6 +131,25 @@ TEST_F(CalloutReadersTest, EveryReaderJudgesTheStoredLinesOnly) {
                                           << ::testing::PrintToString(lines);
     }
   }
+}
+
+TEST_F(CalloutReadersTest, ASummaryLeavesTheLineTheQuickEditorEdits) {
+  // The summary reads every line of the directory shown; the number typed
+  // afterwards still changes the phone line the view shows, into a phone
+  // line.
+  TMainForm& f = Start();
+  rb7::DirectoryDbaseObject& d = *rb7::Directory(0);
+  d.Lines[0] = "P5551234V\n";
+  d.Lines[1] = "RNV\n";
+  f.ActivitiesPageBtnClick(f.ActivitiesPageBtn);
+  rb7::TFrameGroup& v = *f.GroupView;
+  ClickRow(v, 0);
+  modal.Queue([](vcl::TForm& summary) { summary.Close(); });
+  f.MenuCreateSummaryClick(f.MenuCreateSummary);
+  EXPECT_EQ(modal.Shown(), 1);
+  vcl::testing::Retype(v.DirDialEdit, "5559999");
+  EXPECT_EQ(d.Lines[0], "P5559999V\n");
+  EXPECT_EQ(d.Lines[1], "RNV\n");
 }
 
 }  // namespace
