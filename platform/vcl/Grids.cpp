@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "platform/core/CodePage.h"
+#include "platform/vcl/EntryClicks.h"
 
 namespace vcl {
 
@@ -293,6 +294,10 @@ bool TStringGrid::MoveTo(int col, int row, bool byUser) {
   viewport()->update();
   if (byUser) FireGuarded(OnClick, this);
   return true;
+}
+
+void TStringGrid::mousePressEvent(QMouseEvent* e) {
+  if (PressedCurrentEntry(*this, *e, [&] { QTableView::mousePressEvent(e); })) FireGuarded(OnClick, this);
 }
 
 void TStringGrid::SetRow(int row) {

@@ -4,7 +4,7 @@
 // is the header's), columns their widths.
 //   OnSelectCell  before the current cell moves, by the user or by code
 //                 (SetRow/SetCol); CanSelect false refuses the move
-//   OnClick       the user moved the current cell
+//   OnClick       the user moved the current cell, or clicked it
 //   OnDrawCell    each cell drawn (after the default text unless
 //                 DefaultDrawing is false); Canvas() draws it
 //   OnSetEditText each change typed in the in-place editor (goEditing)
@@ -92,6 +92,9 @@ class TStringGrid : public QTableView, public TControl {
 
   // Drawing entry used by the view and the header.
   void DrawCell(QPainter* p, int col, int row, const QRect& rect, TGridDrawState state, bool defaultText);
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override;
 
  private:
   class Model;

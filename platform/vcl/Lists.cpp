@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/core/CodePage.h"
+#include "platform/vcl/EntryClicks.h"
 
 namespace vcl {
 
@@ -103,6 +104,10 @@ void TListBox::focusInEvent(QFocusEvent* e) {
     clearSelection();
   }
   byCode_ = false;
+}
+
+void TListBox::mousePressEvent(QMouseEvent* e) {
+  if (PressedCurrentEntry(*this, *e, [&] { QListWidget::mousePressEvent(e); })) FireGuarded(OnClick, this);
 }
 
 void TListBox::SetItemIndex(int index) {

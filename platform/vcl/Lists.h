@@ -1,5 +1,6 @@
 // List box (plain or owner drawn) and radio group.
-//   TListBox::OnClick   the user's selection (click or keys); SetItemIndex
+//   TListBox::OnClick   the user's selection (click or keys), and every
+//                       click on the entry already selected; SetItemIndex
 //                       and Items changes raise nothing
 //   TListBox::Sorted    Items().Add (and AddStrings) put a line at its place
 //                       in the order of CompareListText, after equal ones;
@@ -53,6 +54,7 @@ class TListBox : public QListWidget, public TControl {
   // A list without a selection keeps none when it gets the focus (Qt would
   // make its first item current and so raise OnClick for nobody's choice).
   void focusInEvent(QFocusEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
 
  private:
   class ItemList;

@@ -510,6 +510,52 @@ TEST_F(Host, OwnerDrawnListDrawsEachItemAndClicksOnlyForTheUser) {
   EXPECT_EQ(clicks, 1);
 }
 
+// The class library's lists and grids report every click on an entry, also
+// on the one already current; a click that moves the current entry is
+// reported once, and code that moves it raises nothing.
+TEST_F(Host, ListsAndGridsClickForEveryClickOnAnEntry) {
+  auto* list = Add(new TListBox(&form, "CategoryList"));
+  list->Items().SetText("Tank Sensors\r\nPressure\r\n");
+  auto* grid = Add(new TStringGrid(&form, "AlarmGrid"));
+  grid->SetColCount(2);
+  grid->SetRowCount(4);
+  grid->SetOptions(goRowSelect | goVertLine | goHorzLine);
+  struct Kind {
+    const char* name;
+    TNotifyEvent& onClick;
+    std::function<void(int)> setByCode;
+    std::function<void(int, Qt::MouseButton)> click;  // entry i
+  } kinds[] = {
+      {"list box", list->OnClick, [&](int i) { list->SetItemIndex(i); },
+       [&](int i, Qt::MouseButton b) {
+         const QPoint p = list->viewport()->mapTo(list, list->visualItemRect(list->item(i)).center());
+         ClickAt(list, p.x(), p.y(), b);
+       }},
+      {"string grid", grid->OnClick, [&](int i) { grid->SetRow(i + 1); },
+       [&](int i, Qt::MouseButton b) {
+         const TRect r = grid->CellRect(1, i + 1);
+         ClickAt(grid, r.Left + 5, r.Top + r.Height() / 2, b);
+       }},
+  };
+  ShowForm(form);
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.name);
+    int clicks = 0;
+    k.onClick = [&](TObject*) { ++clicks; };
+    k.setByCode(1);
+    EXPECT_EQ(clicks, 0);
+    k.click(1, Qt::LeftButton);  // the entry code made current
+    EXPECT_EQ(clicks, 1);
+    k.click(1, Qt::LeftButton);  // and again
+    EXPECT_EQ(clicks, 2);
+    k.click(0, Qt::LeftButton);  // another entry: one click
+    EXPECT_EQ(clicks, 3);
+    k.click(0, Qt::RightButton);
+    EXPECT_EQ(clicks, 3);
+    k.onClick = nullptr;
+  }
+}
+
 TEST_F(Host, TreeViewReportsSelectionChanges) {
   auto* tree = Add(new TTreeView(&form, "TreeView"));
   TTreeNode* root = tree->Items().AddChild(nullptr, "Assemblies");

@@ -5,6 +5,7 @@
 // library and its file (in a temporary folder).
 #include "rb7/shell/Sensoreditor.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -720,6 +721,26 @@ TEST_F(SensorFormTest, ChosenCategoryIsTheOneHighlightedAfterSave) {
   EXPECT_EQ(CategoryName(SensorAt(52)->Category), "Pumps");
   EXPECT_EQ(SensorAt(53)->Category, 7);
   EXPECT_TRUE(prompts.Messages().empty());
+}
+
+TEST_F(SensorFormTest, ClickingTheCategoryHighlightedAfterSaveListsItsSensors) {
+  // Save highlights the new sensor's category but lists no sensor; a click
+  // on that entry, the one already selected, lists them.
+  form->LoadFromSensor(0, 1);
+  Run([&](TSensorForm& f) {
+    StartNewSensor(f, 0, "Tank Level", "Level in the tank", "");
+    vcl::testing::Choose(f.EditCategoryBox, "Temperature Sensors");
+    ASSERT_TRUE(f.SaveBtn->Enabled());
+    Click(f.SaveBtn);
+    ChoosePage(f, f.PredefinedSheet);
+    const int entry = f.CategoryList->ItemIndex();
+    ASSERT_GE(entry, 0);
+    EXPECT_EQ(f.CategoryList->Items()[entry], "Temperature Sensors");
+    EXPECT_TRUE(Items(f.SensorList).empty());
+    ClickItem(f.CategoryList, entry);
+    EXPECT_THAT(Items(f.SensorList), ::testing::Contains("Tank Level"));
+    Click(f.CancelBtn);
+  });
 }
 
 TEST_F(SensorFormTest, SaveOfADigitalSensorTakesDelaysWithoutChecks) {
