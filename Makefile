@@ -4,14 +4,16 @@
 #   make run-rb7      build and start the Rb7 editor
 #   make run-gateway  build and start p2gateway in host mode with a scratch root
 #   make check-sanitizers  every test under AddressSanitizer and UBSan, the
-#                     threaded areas under ThreadSanitizer (build-asan, build-tsan)
+#                     threaded areas under ThreadSanitizer (build-asan, build-tsan);
+#                     fails first when a label there lists other tests than in
+#                     the plain build (the halves: check-asan, check-tsan)
 #   make fuzz         every fuzz target for FUZZ_SECONDS under the sanitizers
 #                     (clang; build-fuzz; findings in build-fuzz/fuzz/findings)
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build test run run-rb7 run-gateway bench clean check-sanitizers fuzz
+.PHONY: deps configure build test run run-rb7 run-gateway bench clean check-sanitizers check-asan check-tsan fuzz
 
 deps:
 	@scripts/install-deps.sh
@@ -46,6 +48,9 @@ run-gateway: build
 
 # Each sanitizer build has its own folder; a report stops the test that
 # caused it. Suppressions (tests/sanitizers) cover outside libraries only.
+# Before a sanitizer build runs its tests, its test list of every label it
+# runs is compared with the plain build's, so that no test is skipped
+# unnoticed.
 SAN_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 ASAN_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0:strict_string_checks=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
@@ -56,12 +61,18 @@ TSAN_LABELS = common unitcomm rb7-unitcomm p2gateway
 empty =
 space = $(empty) $(empty)
 
-check-sanitizers: deps
+check-sanitizers: check-asan check-tsan
+
+check-asan: build
 	@cmake -S . -B build-asan $(SAN_FLAGS) "-DSANITIZE=address;undefined;float-cast-overflow;float-divide-by-zero"
 	@cmake --build build-asan -j $(JOBS)
+	@$(ASAN_ENV) scripts/compare-test-lists.sh $(BUILD) build-asan
 	@cd build-asan && $(ASAN_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
+
+check-tsan: build
 	@cmake -S . -B build-tsan $(SAN_FLAGS) -DSANITIZE=thread
 	@cmake --build build-tsan -j $(JOBS) --target $(addprefix tests_labelled_,$(TSAN_LABELS))
+	@$(TSAN_ENV) scripts/compare-test-lists.sh $(BUILD) build-tsan $(TSAN_LABELS)
 	@cd build-tsan && $(TSAN_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300 \
 	  -L '^($(subst $(space),|,$(TSAN_LABELS)))$$'
 
