@@ -3,6 +3,7 @@
 #   make run          build and start the VESK editor
 #   make run-rb7      build and start the Rb7 editor
 #   make run-gateway  build and start p2gateway in host mode with a scratch root
+#   make bench        build and run every benchmark program; fails when one fails
 #   make check-sanitizers  every test under AddressSanitizer and UBSan, the
 #                     threaded areas under ThreadSanitizer (build-asan, build-tsan);
 #                     fails first when a label there lists other tests than in
@@ -33,8 +34,7 @@ run: build
 	@$(BUILD)/vesk/shell/vesk
 
 run-rb7: build
-	@if [ -x $(BUILD)/rb7/shell/rb7 ]; then $(BUILD)/rb7/shell/rb7; \
-	else echo "The Rb7 editor has no window yet (see README)."; exit 1; fi
+	@$(BUILD)/rb7/shell/rb7
 
 # The backplane is one end of a pseudo-terminal pair (the other end is
 # $(BUILD)/gateway-root/mainmodule, for a main module or a test master), so
@@ -85,8 +85,17 @@ fuzz: deps
 	@cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
 	@scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS) $(JOBS)
 
+# The benchmark programs are the executable files bench_* of bench/<area>/
+# (not the folders beside them). Every one runs; the target fails when one
+# fails or when there is none.
 bench: build
-	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+	@found=0; failed=0; \
+	for b in $(BUILD)/bench/*/bench_*; do \
+	  [ -f "$$b" ] && [ -x "$$b" ] || continue; \
+	  found=1; echo "== $$b"; "$$b" || { echo "$$b failed" >&2; failed=1; }; \
+	done; \
+	if [ $$found = 0 ]; then echo "no benchmark programs in $(BUILD)/bench (Google Benchmark not found?)" >&2; exit 1; fi; \
+	exit $$failed
 
 clean:
 	@rm -rf $(BUILD) build-asan build-tsan build-fuzz
