@@ -31,16 +31,18 @@ labels_of() {
 }
 
 failed=0
+# The lines of a list, none for an empty one.
+lines() { [ -z "$1" ] || printf '%s\n' "$1"; }
 # differ <what> <plain list> <other list>
 differ() {
   if [ "$2" != "$3" ]; then
     echo "$other: $1 differs from $plain (< only in $plain, > only in $other):" >&2
-    diff <(printf '%s\n' "$2") <(printf '%s\n' "$3") | grep '^[<>]' | head -50 >&2 || true
+    diff <(lines "$2") <(lines "$3") | grep '^[<>]' | head -50 >&2 || true
     failed=1
   fi
 }
 
-count() { [ -z "$1" ] && echo 0 || printf '%s\n' "$1" | wc -l; }
+count() { lines "$1" | wc -l; }
 
 unlabelled=$(tests_of "$plain" -LE '.')
 if [ -n "$unlabelled" ]; then
@@ -68,7 +70,7 @@ for label in "${labels[@]}"; do
     echo "$plain: no test has the label $label" >&2
     failed=1
   fi
-  differ "the tests labelled $label" "$mine" "$theirs"
+  differ "the list of tests labelled $label" "$mine" "$theirs"
   echo "label $label: $(count "$mine") in $plain, $(count "$theirs") in $other"
 done
 exit $failed
