@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,13 +39,16 @@ bool Covers(const std::string& prefix, const std::string& path) {
   return path.size() == prefix.size() || path[prefix.size()] == '/' || path[prefix.size()] == '.';
 }
 
+// The paths written in backticks, without a trailing "/".
 std::vector<std::string> Quoted(const std::string& text) {
   std::vector<std::string> out;
-  static const std::regex tick("`([^`]+)`");
-  for (std::sregex_iterator it(text.begin(), text.end(), tick), end; it != end; ++it) {
-    std::string path = (*it)[1];
+  for (size_t open = text.find('`'); open != std::string::npos; open = text.find('`', open)) {
+    const size_t close = text.find('`', open + 1);
+    if (close == std::string::npos) break;
+    std::string path = text.substr(open + 1, close - open - 1);
     while (!path.empty() && path.back() == '/') path.pop_back();
-    out.push_back(path);
+    if (!path.empty()) out.push_back(path);
+    open = close + 1;
   }
   return out;
 }
@@ -113,6 +115,25 @@ bool Allows(const std::vector<Rule>& rules, const Rule& rule, const std::string&
   return std::any_of(rule.allowed.begin(), rule.allowed.end(), covers);
 }
 
+// The name an #include line gives (between <> or ""), or "" for a line
+// that is no include.
+std::string IncludedName(const std::string& line) {
+  size_t at = line.find_first_not_of(" \t");
+  if (at == std::string::npos || line[at] != '#') return {};
+  at = line.find_first_not_of(" \t", at + 1);
+  if (at == std::string::npos || line.compare(at, 7, "include") != 0) return {};
+  at = line.find_first_not_of(" \t", at + 7);
+  if (at == std::string::npos || (line[at] != '"' && line[at] != '<')) return {};
+  const size_t end = line.find(line[at] == '"' ? '"' : '>', at + 1);
+  return end == std::string::npos ? std::string() : line.substr(at + 1, end - at - 1);
+}
+
+bool IsSource(const fs::path& file) {
+  static const char* const kinds[] = {".h", ".hpp", ".c", ".cc", ".cpp"};
+  const std::string ext = file.extension().string();
+  return std::find(std::begin(kinds), std::end(kinds), ext) != std::end(kinds);
+}
+
 // The header an include line names, relative to the root: a path that
 // starts with a folder of the root is one, else a file beside the including
 // one. Empty for a header that is not the project's (a system header, a
@@ -131,14 +152,12 @@ std::string IncludeTarget(const fs::path& root, const std::string& file, const s
 // rule covers.
 std::vector<std::string> CheckTree(const fs::path& root, const std::vector<Rule>& rules,
                                    const std::vector<std::string>& folders) {
-  static const std::regex include(R"(^\s*#\s*include\s*([<"])([^">]+)[">])");
-  static const std::regex source(R"(.*\.(h|hpp|c|cc|cpp)$)");
   std::vector<std::string> problems;
   for (const std::string& folder : folders) {
     if (!fs::is_directory(root / folder)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
       const std::string file = fs::relative(entry.path(), root).generic_string();
-      if (!entry.is_regular_file() || !std::regex_match(file, source)) continue;
+      if (!entry.is_regular_file() || !IsSource(entry.path())) continue;
       const Rule* rule = RuleFor(rules, file);
       if (!rule) {
         problems.push_back(file + ": no rule covers it");
@@ -147,9 +166,9 @@ std::vector<std::string> CheckTree(const fs::path& root, const std::vector<Rule>
       std::ifstream in(entry.path());
       std::string line;
       for (int number = 1; std::getline(in, line); ++number) {
-        std::smatch m;
-        if (!std::regex_search(line, m, include)) continue;
-        const std::string target = IncludeTarget(root, file, m[2]);
+        const std::string named = IncludedName(line);
+        if (named.empty()) continue;
+        const std::string target = IncludeTarget(root, file, named);
         if (!target.empty() && !Allows(rules, *rule, target))
           problems.push_back(file + ":" + std::to_string(number) + ": includes " + target + ", which the rule of " +
                              rule->code + " does not allow");
@@ -218,7 +237,7 @@ TEST(IncludeRules, TheCheckFindsEachKindOfBreach) {
   const Case cases[] = {
       {"lib/A.cpp", "#include \"lib/B.h\"", ""},                                  // its own code
       {"lib/A.cpp", "#include \"base/Clock.h\"", ""},                             // a path its row allows
-      {"lib/A.cpp", "  #  include <base/Clock.h>", ""},                           // blanks and angle brackets
+      {"lib/A.cpp", " \t#  include \"app/Main.h\"", "includes app/Main.h"},       // blanks and tabs
       {"lib/A.cpp", "#include \"lib/widgets/W.h\"", "includes lib/widgets/W.h"},  // a part with a row of its own
       {"lib/A.cpp", "#include \"base/Qt.h\"", "includes base/Qt.h"},              // "but not" names a file
       {"lib/A.cpp", "#include \"base/QtExtra.h\"", ""},                           // a name that only starts alike
