@@ -22,7 +22,11 @@ function(add_area_test name)
     add_dependencies(tests_labelled_${label} ${name})
   endforeach()
   include(GoogleTest)
-  gtest_discover_tests(${name}
+  # NO_PRETTY_VALUES: a test's name is the one its suite gives each case;
+  # otherwise the printed parameter (a struct's raw bytes, its pointers
+  # among them) becomes part of the name, which then differs from build to
+  # build and from one listing to the next.
+  gtest_discover_tests(${name} NO_PRETTY_VALUES
     PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     TEST_LIST ${name}_TESTS
     DISCOVERY_TIMEOUT 60)
