@@ -5,9 +5,11 @@
 # of tests than the plain build: for each label given, or, with none, for
 # every label of the plain build, for the set of labels and for the whole
 # list. It also fails when a test of the plain build has no label, since a
-# run filtered by label never reaches it. Run it in the environment the
-# other build's tests run in: a build that lists its tests as ctest starts
-# runs each test program to list them.
+# run filtered by label never reaches it, and when two tests share a name:
+# ctest gives the properties of a name (labels, time-out, environment) to
+# every test of that name, whichever program it is in. Run it in the
+# environment the other build's tests run in: a build that lists its tests
+# as ctest starts runs each test program to list them.
 set -euo pipefail
 
 if [ $# -lt 2 ]; then
@@ -48,6 +50,13 @@ unlabelled=$(tests_of "$plain" -LE '.')
 if [ -n "$unlabelled" ]; then
   echo "$plain: tests without a label:" >&2
   printf '%s\n' "$unlabelled" | head -50 >&2
+  failed=1
+fi
+
+twice=$(tests_of "$plain" | uniq -d)
+if [ -n "$twice" ]; then
+  echo "$plain: test names used by more than one test:" >&2
+  lines "$twice" | head -50 >&2
   failed=1
 fi
 
