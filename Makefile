@@ -3,21 +3,26 @@
 #   make run          build and start the VESK editor
 #   make run-rb7      build and start the Rb7 editor
 #   make run-gateway  build and start p2gateway in host mode with a scratch root
+#   make bench        build and run every benchmark program; fails when one fails
 #   make check-sanitizers  every test under AddressSanitizer and UBSan, the
-#                     threaded areas under ThreadSanitizer (build-asan, build-tsan)
+#                     threaded areas under ThreadSanitizer (build-asan, build-tsan);
+#                     fails first when a label there lists other tests than in
+#                     the plain build (the halves: check-asan, check-tsan)
 #   make fuzz         every fuzz target for FUZZ_SECONDS under the sanitizers
 #                     (clang; build-fuzz; findings in build-fuzz/fuzz/findings)
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# WERROR=ON makes every warning in the project's own code an error (CI).
+WERROR ?= OFF
 
-.PHONY: deps configure build test run run-rb7 run-gateway bench clean check-sanitizers fuzz
+.PHONY: deps configure build test run run-rb7 run-gateway bench clean check-sanitizers check-asan check-tsan fuzz
 
 deps:
 	@scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWERROR=$(WERROR) $(CMAKE_FLAGS)
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -29,8 +34,7 @@ run: build
 	@$(BUILD)/vesk/shell/vesk
 
 run-rb7: build
-	@if [ -x $(BUILD)/rb7/shell/rb7 ]; then $(BUILD)/rb7/shell/rb7; \
-	else echo "The Rb7 editor has no window yet (see README)."; exit 1; fi
+	@$(BUILD)/rb7/shell/rb7
 
 # The backplane and the two field ports are pseudo-terminal pairs joined by
 # socat, so the program never opens this machine's serial ports: its ends are
@@ -64,6 +68,9 @@ run-gateway: build
 
 # Each sanitizer build has its own folder; a report stops the test that
 # caused it. Suppressions (tests/sanitizers) cover outside libraries only.
+# Before a sanitizer build runs its tests, its test list of every label it
+# runs is compared with the plain build's, so that no test is skipped
+# unnoticed.
 SAN_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 ASAN_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0:strict_string_checks=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
@@ -74,12 +81,18 @@ TSAN_LABELS = common unitcomm rb7-unitcomm p2gateway
 empty =
 space = $(empty) $(empty)
 
-check-sanitizers: deps
+check-sanitizers: check-asan check-tsan
+
+check-asan: build
 	@cmake -S . -B build-asan $(SAN_FLAGS) "-DSANITIZE=address;undefined;float-cast-overflow;float-divide-by-zero"
 	@cmake --build build-asan -j $(JOBS)
+	@$(ASAN_ENV) scripts/compare-test-lists.sh $(BUILD) build-asan
 	@cd build-asan && $(ASAN_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
+
+check-tsan: build
 	@cmake -S . -B build-tsan $(SAN_FLAGS) -DSANITIZE=thread
 	@cmake --build build-tsan -j $(JOBS) --target $(addprefix tests_labelled_,$(TSAN_LABELS))
+	@$(TSAN_ENV) scripts/compare-test-lists.sh $(BUILD) build-tsan $(TSAN_LABELS)
 	@cd build-tsan && $(TSAN_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300 \
 	  -L '^($(subst $(space),|,$(TSAN_LABELS)))$$'
 
@@ -90,8 +103,17 @@ fuzz: deps
 	@cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
 	@scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS) $(JOBS)
 
+# The benchmark programs are the executable files bench_* of bench/<area>/
+# (not the folders beside them). Every one runs; the target fails when one
+# fails or when there is none.
 bench: build
-	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+	@found=0; failed=0; \
+	for b in $(BUILD)/bench/*/bench_*; do \
+	  [ -f "$$b" ] && [ -x "$$b" ] || continue; \
+	  found=1; echo "== $$b"; "$$b" || { echo "$$b failed" >&2; failed=1; }; \
+	done; \
+	if [ $$found = 0 ]; then echo "no benchmark programs in $(BUILD)/bench (Google Benchmark not found?)" >&2; exit 1; fi; \
+	exit $$failed
 
 clean:
 	@rm -rf $(BUILD) build-asan build-tsan build-fuzz

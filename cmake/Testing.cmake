@@ -22,14 +22,25 @@ function(add_area_test name)
     add_dependencies(tests_labelled_${label} ${name})
   endforeach()
   include(GoogleTest)
-  # Several labels reach the discovered tests as one list value: the
-  # separators pass through the discovery's three rounds of list expansion
-  # only with this many escapes.
-  string(REPLACE ";" [=[\\\\\\\\;]=] labels "${T_LABELS}")
-  gtest_discover_tests(${name}
-    PROPERTIES LABELS "${labels}" TIMEOUT ${T_TIMEOUT}
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+  # NO_PRETTY_VALUES: a test's name is the one its suite gives each case;
+  # otherwise the printed parameter (a struct's raw bytes, its pointers
+  # among them) becomes part of the name, which then differs from build to
+  # build and from one listing to the next.
+  gtest_discover_tests(${name} NO_PRETTY_VALUES
+    PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    TEST_LIST ${name}_TESTS
     DISCOVERY_TIMEOUT 60)
+  # The labels reach the discovered tests through a file of their own that
+  # ctest reads after the discovered list, not through the discovery's
+  # properties: a list value there is taken apart one way when the tests are
+  # listed after the build and another way when they are listed as ctest
+  # starts (the sanitizer builds), where every test got one joined label.
+  set(label_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+  file(WRITE ${label_file}
+    "if(NOT \"\${${name}_TESTS}\" STREQUAL \"\")\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS [==[${T_LABELS}]==])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_file})
 endfunction()
 
 # add_bench_peer(<folder>): adds tests/bench/<folder> once, whichever test

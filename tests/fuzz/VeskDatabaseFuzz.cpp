@@ -19,10 +19,18 @@
 
 namespace {
 
+// The header, then the image. The file is made at its full size and then
+// filled: growing the 16-byte header vector by insert() at its end made GCC
+// 12 at -O2 report a memmove at offset 16 of the 16-byte block
+// (-Warray-bounds). That memmove is the library's move of the elements after
+// the insertion point, [end, end), which it guards with "if (count)", so it
+// never runs: a false report (ASan and UBSan find nothing there, clang and
+// GCC at -O1 say nothing), avoided here rather than switched off.
 std::vector<uint8_t> AsFile(const uint8_t* image) {
   static const char kHeader[] = "M7340DAT11      ";
-  std::vector<uint8_t> file(kHeader, kHeader + DatabaseHeaderSize);
-  file.insert(file.end(), image, image + DatabaseImageSize);
+  std::vector<uint8_t> file(DatabaseHeaderSize + DatabaseImageSize);
+  std::memcpy(file.data(), kHeader, DatabaseHeaderSize);
+  std::memcpy(file.data() + DatabaseHeaderSize, image, DatabaseImageSize);
   return file;
 }
 

@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using rb7::TSummaryForm;
 
-class SummaryFormTest : public ::testing::Test {
+class Rb7SummaryFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
     rb7::CreateDatabase();
@@ -53,7 +53,7 @@ class SummaryFormTest : public ::testing::Test {
   std::unique_ptr<TSummaryForm> form_;
 };
 
-TEST_F(SummaryFormTest, ShowsTheBuiltReportWithItsAlignment) {
+TEST_F(Rb7SummaryFormTest, ShowsTheBuiltReportWithItsAlignment) {
   for (bool errorsOnly : {false, true}) {
     SCOPED_TRACE(errorsOnly);
     TSummaryForm& form = Shown(errorsOnly);
@@ -77,7 +77,7 @@ TEST_F(SummaryFormTest, ShowsTheBuiltReportWithItsAlignment) {
   }
 }
 
-TEST_F(SummaryFormTest, SavesAsTextOrRichTextByExtensionAndFilter) {
+TEST_F(Rb7SummaryFormTest, SavesAsTextOrRichTextByExtensionAndFilter) {
   struct Case {
     const char* chosen;
     int filter;
@@ -107,7 +107,7 @@ TEST_F(SummaryFormTest, SavesAsTextOrRichTextByExtensionAndFilter) {
   EXPECT_TRUE(prompts_.Messages().empty());
 }
 
-TEST_F(SummaryFormTest, RichTextCentresTheHeadingsAlone) {
+TEST_F(Rb7SummaryFormTest, RichTextCentresTheHeadingsAlone) {
   TSummaryForm& form = Shown(true);
   const std::string rtf = form.RichText();
   const std::string expected =
@@ -122,13 +122,13 @@ TEST_F(SummaryFormTest, RichTextCentresTheHeadingsAlone) {
   EXPECT_EQ(rtf.substr(rtf.size() - 2), "}\n");
 }
 
-TEST_F(SummaryFormTest, AnExistingFileIsOverwrittenOnlyWhenConfirmed) {
+TEST_F(Rb7SummaryFormTest, AnExistingFileIsOverwrittenOnlyWhenConfirmed) {
   TSummaryForm& form = Shown(false);
   reporttest::ExpectOverwriteOnlyWhenConfirmed(prompts_, Path("old.txt"),
                                                [&] { vcl::testing::Click(form.SaveSummary); });
 }
 
-TEST_F(SummaryFormTest, PrintsEverySectionOnItsOwnPageToAPdfFile) {
+TEST_F(Rb7SummaryFormTest, PrintsEverySectionOnItsOwnPageToAPdfFile) {
   TSummaryForm& form = Shown(false);
   int formFeeds = 0;
   for (int i = 0; i < form.SummaryMemo->Lines().Count(); ++i) formFeeds += form.SummaryMemo->Lines()[i] == "\f";

@@ -273,7 +273,9 @@ TEST_F(VoiceEditorTest, RefusedFilesChangeNothingAndCorruptEntriesAreNeverMoved)
   std::memcpy(phrase.data(), "Cut\0", 4);
   image.Put(1, phrase.data(), 2);
   std::vector<uint8_t> cut = image.Bytes();
-  cut.resize(cut.size() - 700);
+  // The end taken off by erase: a shrinking resize() made GCC, in the
+  // AddressSanitizer build, warn of the growing branch it cannot rule out.
+  cut.erase(cut.end() - 700, cut.end());
   prompts.QueueAnswer(platform::mrNo);
   prompts.QueueFile(dir.Write("msg/cut.msg", cut));
   prompts.QueueAnswer(platform::mrYes);
