@@ -203,6 +203,17 @@ ScreenCatalogue VeskScreens::Catalogue() {
   // ---- dialogs of the main window ----
   dialog("AboutBox", "shell", Placement::OwnerWindow, [&f] { f.MenuHelpAboutClick(&f); });
   dialog("ModuleFormNew", "shell", Placement::OwnerWindow, [&f] { f.ChangeModuleBtnClick(f.ChangeModuleBtn); });
+  // A slot's choice changed: its box turns yellow.
+  c.push_back({"ModuleFormNew-changed", "shell", Placement::OwnerWindow, [&f, &modal](const Look& look) {
+                 modal.Queue([look](vcl::TForm& dialog) {
+                   vcl::testing::Choose(vcl::testing::Find<vcl::TComboBox>(&dialog, "ComboBox10"), "M7340-A1");
+                   ProcessEvents();
+                   look(dialog);
+                   dialog.SetModalResult(vcl::mrCancel);
+                 });
+                 f.ChangeModuleBtnClick(f.ChangeModuleBtn);
+                 ProcessEvents();
+               }});
   dialog("SummaryForm", "shell", Placement::MainWindow, [&f] { f.MenuCreateSummaryClick(&f); });
   dialog("ExportForm", "shell", Placement::OwnerWindow, [&f] { f.ExportAlarmsClick(&f); });
   dialog("ImportForm", "shell", Placement::OwnerWindow, [&f] { f.ImportAlarmsClick(&f); });
