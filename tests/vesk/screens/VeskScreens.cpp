@@ -284,8 +284,14 @@ ScreenCatalogue VeskScreens::Catalogue() {
          [&f] { f.FrameGeneral->EmailSenderEditClick(nullptr); }, generalPage);
   dialog("EmailForm-Cellular", "editors", Placement::OwnerWindow, [&f] { f.FrameW1->EmailEditorClick(nullptr); },
          module(W1Slot));
+  // The P2 module is the backup e-mail port; its server needs no account.
   dialog("EmailForm-P2", "editors", Placement::OwnerWindow, [&f] { f.FrameP2->EmailServerClick(nullptr); },
-         module(PlcSlot));
+         [select = module(PlcSlot)] {
+           select();
+           table::General().EmailPortSecondary = PlcSlot;
+           uint8_t local = 0;
+           table::General().Encode(&local);
+         });
   dialog("DirectoryLineForm", "editors", Placement::OwnerWindow,
          [&f] { f.FrameDirectory->dir_edit_btnClick(f.FrameDirectory->dir_edit_btn); }, generalPage);
 
