@@ -85,6 +85,33 @@ TEST(ControlColourTest, AControlShowsItsColourOverItsFace) {
   }
 }
 
+// A track bar draws a plain channel, as the class library's does: no stretch
+// of it is filled from one end to the handle (which reads as a chosen
+// range); only the selection it is given is marked.
+TEST(ControlColourTest, ATrackBarFillsNoStretchOfItsChannel) {
+  TForm form(nullptr, "Host");
+  auto* layout = new QHBoxLayout(&form);
+  auto* vertical = new TTrackBar(&form, "Vertical", trVertical);
+  auto* horizontal = new TTrackBar(&form, "Horizontal", trHorizontal);
+  for (TTrackBar* bar : {vertical, horizontal}) {
+    bar->SetRange(0, 10);
+    bar->SetPosition(6);
+    layout->addWidget(bar);
+  }
+  vertical->setMinimumHeight(120);
+  horizontal->setMinimumWidth(120);
+  vcl::testing::ShowForm(form);
+  const QColor highlight = form.palette().color(QPalette::Highlight);
+  for (TTrackBar* bar : {vertical, horizontal}) {
+    SCOPED_TRACE(bar->Name());
+    EXPECT_EQ(ShareInColour(*bar, highlight), 0.0);
+    bar->SetSelStart(2);
+    bar->SetSelEnd(8);
+    vcl::testing::ProcessEvents();
+    EXPECT_GT(ShareInColour(*bar, highlight), 0.0);
+  }
+}
+
 }  // namespace
 
 namespace {
