@@ -111,6 +111,7 @@ TEmailForm::TEmailForm(QWidget* owner) : TForm(owner, "EmailForm") {
   SendersNameEdit = new vcl::TEdit(SendersNameGroupBox, "SendersNameEdit");
   SendersNameEdit->setMinimumWidth(320);
   senderLayout->addWidget(SendersNameEdit);
+  SendersNameEdit->SetAccessibleCaption(SendersNameGroupBox->Caption());
   outer->addWidget(SendersNameGroupBox);
 
   EmailSettingsPageControl = new vcl::TPageControl(this, "EmailSettingsPageControl");
@@ -130,6 +131,8 @@ TEmailForm::TEmailForm(QWidget* owner) : TForm(owner, "EmailForm") {
   EthernetServerIpEdit->SetEditMask("999.999.999.999;1; ");
   EthernetServerIpEdit->SetMaxLength(15);
   EthernetServerLabel = Label(EthernetPanel, "EthernetServerLabel", "Email Server:", EthernetServerEdit);
+  // The address edit stands in the server edit's place, under its label.
+  EthernetServerIpEdit->SetAccessibleCaption(EthernetServerLabel->Caption());
   EthernetPortComboBox = new vcl::TComboBox(EthernetPanel, "EthernetPortComboBox", vcl::csDropDown);
   for (const char* p : {"unknown", "25", "465", "587"}) EthernetPortComboBox->Items().Add(p);
   EthernetPortLabel = Label(EthernetPanel, "EthernetPortLabel", "Port:", EthernetPortComboBox);

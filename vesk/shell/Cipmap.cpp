@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/core/Formatting.h"
@@ -84,6 +85,9 @@ TCipMapForm::TCipMapForm(QWidget* owner) : vcl::TForm(owner, "CipMapForm") {
     adapter->addWidget(caption, r + 1, 0);
     adapter->addWidget(rows[r].assembly, r + 1, 1);
     adapter->addWidget(rows[r].size, r + 1, 2);
+    // Named after its row and its column.
+    rows[r].size->SetAccessibleCaption(std::string(rows[r].caption).substr(0, std::strlen(rows[r].caption) - 1) +
+                                       " Size");
     adapter->addWidget(new TLabel(AdapterGroupBox, rows[r].unitName, rows[r].unit), r + 1, 3);
   }
   adapter->setColumnStretch(4, 1);

@@ -41,6 +41,7 @@ TFrameDirectory::TFrameDirectory(QWidget* parent) : TFrame(parent, "FrameDirecto
   SelectedDirComboBox = new vcl::TComboBox(DirectoryPanel, "SelectedDirComboBox", vcl::csDropDownList);
   for (int d = 1; d <= table::DirectoryCount; ++d) SelectedDirComboBox->Items().Add("Dir " + std::to_string(d));
   SelectedDirComboBox->SetDropDownCount(16);
+  SelectedDirComboBox->SetAccessibleCaption("Directory");
   top->addWidget(SelectedDirComboBox);
   top->addStretch(1);
   MemoryUsedLabel = new vcl::TLabel(DirectoryPanel, "MemoryUsedLabel", "memory used:");

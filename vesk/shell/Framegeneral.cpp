@@ -90,6 +90,11 @@ TFrameGeneral::TFrameGeneral(QWidget* parent) : TFrame(parent, "FrameGeneral") {
     ports->addWidget(label, r, 0);
     ports->addWidget(a, r, 1);
     ports->addWidget(b, r, 2);
+    // The row's label names the primary; the backup is named by row and
+    // column.
+    std::string backup = caption;
+    if (!backup.empty() && backup.back() == ':') backup.pop_back();
+    dynamic_cast<vcl::TControl*>(b)->SetAccessibleCaption(backup + " Backup");
   };
   PrimaryPhonePort = List(pb, "PrimaryPhonePort", {});
   BackupPhonePort = List(pb, "BackupPhonePort", {});

@@ -198,6 +198,10 @@ TFrameReports::TFrameReports(QWidget* parent) : TFrame(parent, "FrameReports") {
   notifyEmail_ = {NotifyAlarmEmailCheckBox, NotifyAlarmEmailEdit, &G::AlarmEmailLine, 'Y'};
   notifySms_ = {NotifyAlarmSmsCheckBox, NotifyAlarmSmsEdit, &G::AlarmTextLine, 'G'};
   activityEmail_ = {ActivitySummaryEmailCheckBox, ActivitySummaryEmailEdit, &G::ActivityEmailLine, 'Y'};
+  // Each recipient's edit is named by its check box.
+  for (const Destination* d : {&statusEmail_, &statusSms_, &statusPhone_, &notifyEmail_, &notifySms_, &activityEmail_})
+    d->Edit->SetAccessibleCaption(d->Box->Caption());
+  StatusReportMin->SetAccessibleCaption(StatusText1->Caption() + " minutes");
 
   using vcl::Bind;
   StatusReportHr->OnChange = Bind(this, &TFrameReports::StatusReportHrChange);

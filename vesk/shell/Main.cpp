@@ -512,6 +512,7 @@ QWidget* TMainForm::BuildConnectPage() {
   for (int b = 0; b < 32; ++b) MonitorBlockBox->Items().Add("Block " + std::to_string(b));
   MonitorBlockBox->SetItemIndex(0);
   MonitorGroupBox->layout()->addWidget(MonitorBlockBox);
+  MonitorBlockBox->SetAccessibleCaption("Monitor block");
 
   ModemGroupBox = box("ModemGroupBox", "Modem Properties");
   ModemDialEdit = new vcl::TEdit(ModemGroupBox, "ModemDialEdit");

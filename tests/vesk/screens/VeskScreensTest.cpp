@@ -18,6 +18,10 @@ TEST_F(VeskScreensTest, EveryScreenShowsItsControlsWholeWithCaptionsThatFit) {
   ExpectSoundLayouts(screens.Catalogue(), "vesk", SCREEN_AREA);
 }
 
+TEST_F(VeskScreensTest, EveryEditComboSpinAndButtonHasAnAccessibleName) {
+  ExpectNamedControls(screens.Catalogue(), SCREEN_AREA);
+}
+
 TEST_F(VeskScreensTest, EveryDialogOpensWhereItBelongsFullyOnTheScreen) {
   ExpectPlacements(screens.Catalogue(), SCREEN_AREA);
 }
