@@ -65,6 +65,24 @@ void AddPages(ScreenCatalogue& catalogue, const std::string& name, const std::st
   for (vcl::TPageControl* p : outer) AddPagesOf(catalogue, name, area, p, window, select);
 }
 
+Screen InnerDialogScreen(vcl::testing::ModalResponder& modal, const std::string& name, const std::string& area,
+                         vcl::testing::Placement placement, std::function<void()> open,
+                         std::function<void(vcl::TForm& outer)> openInner) {
+  return {name, area, placement, [&modal, open, openInner](const Look& look) {
+            modal.Queue([&modal, look, openInner](vcl::TForm& outer) {
+              modal.Queue([look](vcl::TForm& inner) {
+                vcl::testing::ProcessEvents();
+                look(inner);
+                inner.SetModalResult(vcl::mrCancel);
+              });
+              openInner(outer);
+              outer.SetModalResult(vcl::mrCancel);
+            });
+            open();
+            vcl::testing::ProcessEvents();
+          }};
+}
+
 Screen DialogScreen(vcl::testing::ModalResponder& modal, const std::string& name, const std::string& area,
                     vcl::testing::Placement placement, std::function<void()> prepare, std::function<void()> open) {
   return {name, area, placement, [&modal, prepare, open](const Look& look) {

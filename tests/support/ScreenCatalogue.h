@@ -38,3 +38,9 @@ void AddPages(ScreenCatalogue& catalogue, const std::string& name, const std::st
 // responder looks at it and leaves it with Cancel.
 Screen DialogScreen(vcl::testing::ModalResponder& modal, const std::string& name, const std::string& area,
                     vcl::testing::Placement placement, std::function<void()> prepare, std::function<void()> open);
+
+// A modal dialog that another one opens: open shows the outer dialog,
+// openInner the inner one from it; both are left with Cancel.
+Screen InnerDialogScreen(vcl::testing::ModalResponder& modal, const std::string& name, const std::string& area,
+                         vcl::testing::Placement placement, std::function<void()> open,
+                         std::function<void(vcl::TForm& outer)> openInner);

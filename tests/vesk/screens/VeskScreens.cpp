@@ -245,20 +245,11 @@ ScreenCatalogue VeskScreens::Catalogue() {
   dialog("UsbSearch", "shell", Placement::MainWindow, [] { UsbSearch->ShowModal(); });
   dialog("USBDetails", "shell", Placement::OwnerWindow, [] { USBDetails->ShowModal(); });
   dialog("FlashDialog", "shell", Placement::OwnerWindow, [&f] { f.MenuFileUpdateClick(&f); });
-  c.push_back({"UpgradeFailureSummary", "shell", Placement::Screen, [&f, &modal](const Look& look) {
-                 modal.Queue([&modal, look](vcl::TForm& flash) {
-                   modal.Queue([look](vcl::TForm& report) {
-                     ProcessEvents();
-                     look(report);
-                     report.SetModalResult(vcl::mrCancel);
-                   });
-                   TUpgradeFailureSummary report(&flash, dynamic_cast<TFlashDialog&>(flash));
-                   report.ShowModal();
-                   flash.SetModalResult(vcl::mrCancel);
-                 });
-                 f.MenuFileUpdateClick(&f);
-                 ProcessEvents();
-               }});
+  c.push_back(InnerDialogScreen(modal, "UpgradeFailureSummary", "shell", Placement::Screen,
+                                [&f] { f.MenuFileUpdateClick(&f); }, [](vcl::TForm& flash) {
+                                  TUpgradeFailureSummary report(&flash, dynamic_cast<TFlashDialog&>(flash));
+                                  report.ShowModal();
+                                }));
   auto connectDatabase = [&f](const char* port) {
     return [&f, port] {
       f.ConnectPageBtn->SetDown(true);
@@ -344,18 +335,8 @@ ScreenCatalogue VeskScreens::Catalogue() {
     }, module(0));
 
   dialog("VoiceEditForm", "editors", Placement::OwnerWindow, [&f] { f.MenuFileVoiceEditClick(&f); });
-  c.push_back({"ConvertForm", "editors", Placement::OwnerWindow, [&f, &modal](const Look& look) {
-                 modal.Queue([&modal, look](vcl::TForm& editor) {
-                   modal.Queue([look](vcl::TForm& converter) {
-                     ProcessEvents();
-                     look(converter);
-                     converter.SetModalResult(vcl::mrCancel);
-                   });
-                   dynamic_cast<TVoiceEditForm&>(editor).ConvertClick(nullptr);
-                   editor.SetModalResult(vcl::mrCancel);
-                 });
-                 f.MenuFileVoiceEditClick(&f);
-                 ProcessEvents();
-               }});
+  c.push_back(InnerDialogScreen(modal, "ConvertForm", "editors", Placement::OwnerWindow,
+                                [&f] { f.MenuFileVoiceEditClick(&f); },
+                                [](vcl::TForm& editor) { dynamic_cast<TVoiceEditForm&>(editor).ConvertClick(nullptr); }));
   return c;
 }

@@ -1,52 +1,14 @@
 // The main window keeps its size through what a technician does with it:
 // every page button, New, Save As, Open and a transfer with the unit (the
 // simulated unit on a pseudo-terminal at COM 3).
-#include <chrono>
-#include <functional>
 #include <string>
-#include <thread>
+#include <vector>
 
-#include "platform/core/Clock.h"
-#include "platform/core/ComPorts.h"
-#include "tests/bench/vesk_unit/SimulatedVeskUnit.h"
-#include "tests/vesk/shell/ShellFixture.h"
-#include "vesk/unitcomm/Pgm.h"
+#include "tests/vesk/shell/ShellUnitFixture.h"
 
 namespace {
 
-class WindowSizeTest : public ShellTest {
- protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    platform::SetClock(&clock_);
-    ReplyReady = 0;
-    RxAccum.Empty();
-    FoundUsbComPort = 0;
-    PgmUnitStartup();
-    ASSERT_TRUE(unit_.StartPty());
-    platform::SetComPortPath(3, unit_.DevicePath());
-  }
-  void TearDown() override {
-    form.reset();
-    PgmUnitShutdown();
-    platform::ClearComPortPaths();
-    platform::SetClock(nullptr);
-    ShellTest::TearDown();
-  }
-  // Ticks the engine until cond holds. Bounded.
-  static bool TickUntil(const std::function<bool()>& cond, int boundMs = 20000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
-    while (std::chrono::steady_clock::now() < end) {
-      PgmForm->TimeSliceTimerTimer();
-      if (cond()) return true;
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return cond();
-  }
-
-  platform::FakeClock clock_;
-  bench::SimulatedVeskUnit unit_;
-};
+using WindowSizeTest = ShellUnitTest;
 
 TEST_F(WindowSizeTest, TheMainWindowKeepsItsSizeThroughPagesFilesAndATransfer) {
   TMainForm& f = Start();
@@ -107,7 +69,7 @@ TEST_F(WindowSizeTest, TheMainWindowKeepsItsSizeThroughPagesFilesAndATransfer) {
   ASSERT_EQ(f.SerialPortNumber, 3);
   bool ended = false;
   modal.Queue([&](vcl::TForm& engine) {
-    ended = TickUntil([&] { return !engine.isVisible() || engine.ModalResult() != platform::mrNone; });
+    ended = TickUntil([&] { return !engine.isVisible() || engine.ModalResult() != platform::mrNone; }, 20000);
   });
   f.ReadConfigBtn->Click();
   vcl::testing::ProcessEvents();
