@@ -25,7 +25,7 @@ struct Known {
   const char* note;
 };
 constexpr Known kKnown[] = {
-    // VESK, still to mend on the branch that brought these checks.
+    // VESK: none.
     // Rb7: for the Rb7 editor's engineer to mend and empty.
     {"rb7", "View-Callout", "", "Rb7: the Callout view"},
     {"rb7", "FlashDialog", "", "Rb7: the firmware dialog"},
