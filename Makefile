@@ -16,7 +16,7 @@ CMAKE_FLAGS ?=
 # WERROR=ON makes every warning in the project's own code an error (CI).
 WERROR ?= OFF
 
-.PHONY: deps configure build test run run-rb7 run-gateway bench clean check-sanitizers check-asan check-tsan fuzz
+.PHONY: deps configure build test run run-rb7 run-gateway bench clean check-sanitizers check-asan check-tsan fuzz screenshots
 
 deps:
 	@scripts/install-deps.sh
@@ -102,6 +102,11 @@ fuzz: deps
 	  "-DSANITIZE=address;undefined;float-cast-overflow;float-divide-by-zero"
 	@cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
 	@scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS) $(JOBS)
+
+# Pictures of every form, page, view and dialog of both editors at its
+# default size, drawn offscreen: $(BUILD)/screenshots/<program>/<form>.png.
+screenshots: build
+	@$(BUILD)/tests/screens/screenshots $(BUILD)/screenshots
 
 # The benchmark programs are the executable files bench_* of bench/<area>/
 # (not the folders beside them). Every one runs; the target fails when one

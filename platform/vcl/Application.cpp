@@ -10,6 +10,7 @@
 #include "platform/core/Prompt.h"
 #include "platform/vcl/QtPrompts.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/EditorFont.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Help.h"
 #include "platform/vcl/HelpWindow.h"
@@ -106,6 +107,12 @@ class Dispatcher : public QObject, public platform::PromptObserver {
     if (auto* f = dynamic_cast<TForm*>(window)) f->ActivatedByDispatcher();
   }
   QWidget* Current() const { return current_; }
+  // The form that was active when the open prompt was asked for (the
+  // active one when no prompt is open), if it still shows.
+  QWidget* Asking() const {
+    QWidget* w = stack_.empty() ? current_.data() : stack_.back().data();
+    return w && w != promptWindow_ && w->isVisible() ? w : nullptr;
+  }
 
   void PromptOpening() override {
     stack_.push_back(current_);
@@ -304,6 +311,12 @@ class Dispatcher : public QObject, public platform::PromptObserver {
 
 Dispatcher* g_dispatcher = nullptr;
 
+// Every window is drawn in the editors' font: it becomes the application's
+// font as the application object is made, before any widget exists (a font
+// set later reaches the widgets made before only through their events).
+void StartWithEditorFont() { UseEditorFont(); }
+Q_COREAPP_STARTUP_FUNCTION(StartWithEditorFont)
+
 // The dispatcher (and the prompt window it owns) goes when the application
 // object starts to close, while widgets can still be deleted.
 void DeleteDispatcher() {
@@ -325,6 +338,11 @@ void WindowActivated(QWidget* window) {
   if (g_dispatcher) g_dispatcher->Activated(window);
 }
 QWidget* CurrentActiveWindow() { return g_dispatcher ? g_dispatcher->Current() : nullptr; }
+QWidget* PromptOwner() {
+  if (QWidget* asking = g_dispatcher ? g_dispatcher->Asking() : nullptr) return asking;
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  return QApplication::activeWindow();
+}
 }  // namespace detail
 
 std::string TApplication::Title() const {

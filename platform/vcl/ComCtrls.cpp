@@ -36,6 +36,9 @@ void UserTabChange(TObject* sender, int& shown, int next, const TTabChangingEven
 // ---- TPageControl / TTabSheet ----
 
 TPageControl::TPageControl(QWidget* parent, const std::string& name) : QTabWidget(parent), TControl(this, name) {
+  // Every tab shows its whole caption: a layout gives the control room for
+  // all of them rather than scrolling them.
+  setUsesScrollButtons(false);
   QObject::connect(this, &QTabWidget::currentChanged, [this](int i) {
     if (byCode_) return;
     UserTabChange(this, shown_, i, OnChanging, OnChange, [this](int k) {
@@ -303,9 +306,24 @@ int TTrackBar::PixelOf(int v) const {
   return start + QStyle::sliderPositionFromValue(minimum(), maximum(), v, span, opt.upsideDown);
 }
 
-void TTrackBar::paintEvent(QPaintEvent* e) {
-  if (sliderVisible_) QSlider::paintEvent(e);
+void TTrackBar::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  if (sliderVisible_) {
+    // The class library's bar has a plain channel. The style fills the
+    // groove from the minimum's end up to the handle, so the groove is drawn
+    // with the handle at the minimum (nothing filled), then the handle where
+    // it is.
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    QStyleOptionSlider groove = option;
+    groove.subControls = QStyle::SC_SliderGroove;
+    if (tickPosition() != QSlider::NoTicks) groove.subControls |= QStyle::SC_SliderTickmarks;
+    groove.activeSubControls = QStyle::SC_None;
+    groove.sliderPosition = groove.sliderValue = minimum();
+    style()->drawComplexControl(QStyle::CC_Slider, &groove, &p, this);
+    option.subControls = QStyle::SC_SliderHandle;
+    style()->drawComplexControl(QStyle::CC_Slider, &option, &p, this);
+  }
   bool vertical = orientation() == Qt::Vertical;
   if (selEnd_ > selStart_) {
     int a = PixelOf(selStart_), b = PixelOf(selEnd_);
@@ -362,7 +380,10 @@ TToolButton::TToolButton(TToolBar* bar, const std::string& name, const std::stri
 }
 
 std::string TToolButton::Caption() const { return ToCp1252(text()); }
-void TToolButton::SetCaption(const std::string& caption) { setText(FromCp1252(caption)); }
+void TToolButton::SetCaption(const std::string& caption) {
+  setText(FromCp1252(caption));
+  SetAccessibleCaption(caption);
+}
 
 // ---- TSpeedButton ----
 
@@ -374,7 +395,10 @@ TSpeedButton::TSpeedButton(QWidget* parent, const std::string& name, const std::
 }
 
 std::string TSpeedButton::Caption() const { return ToCp1252(text()); }
-void TSpeedButton::SetCaption(const std::string& caption) { setText(FromCp1252(caption)); }
+void TSpeedButton::SetCaption(const std::string& caption) {
+  setText(FromCp1252(caption));
+  SetAccessibleCaption(caption);
+}
 
 void TSpeedButton::SetGroupIndex(int g) {
   groupIndex_ = g;

@@ -43,6 +43,9 @@ TDirectoryLine::TDirectoryLine(QWidget* owner) : TForm(owner, "DirectoryLine") {
     number[r]->setMinimumWidth(220);
     grid->addWidget(command[r], r + 1, 0);
     grid->addWidget(number[r], r + 1, 1);
+    // Named after their column and row (the Value heading names the first).
+    command[r]->SetAccessibleCaption("Command " + std::to_string(r + 1));
+    if (r > 0) number[r]->SetAccessibleCaption("Value " + std::to_string(r + 1));
     command[r]->OnMouseDown = [this, r](vcl::TObject*, vcl::TMouseButton b, vcl::TShiftState, int, int) {
       if (b == vcl::mbLeft) commandClick(r);
     };
@@ -151,11 +154,6 @@ TDirectoryLine::TDirectoryLine(QWidget* owner) : TForm(owner, "DirectoryLine") {
   OnActivate = vcl::Bind(this, &TDirectoryLine::FormActivate);
   OnHelp = vcl::Bind(this, &TDirectoryLine::FormHelp);
   OnShow = [this](vcl::TObject*) {
-    // Centred on the window of the page that opened it.
-    if (parentWidget()) {
-      adjustSize();
-      vcl::CentreOnOwnerWindow(this);
-    }
   };
   OkBtn->OnClick = vcl::Bind(this, &TDirectoryLine::OkBtnClick);
   DeleteBtn->OnClick = vcl::Bind(this, &TDirectoryLine::DeleteBtnClick);

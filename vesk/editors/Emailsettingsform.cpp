@@ -38,6 +38,14 @@ vcl::TMemo* Note(QWidget* parent, const std::string& name, const std::vector<std
   return memo;
 }
 
+// The account rows (user name, then password, from the row given) keep an
+// edit's height while their edits are hidden, and the panel's spare height
+// goes below them.
+void KeepAccountRows(QGridLayout* grid, int userRow, const QWidget* edit) {
+  for (int row : {userRow, userRow + 1}) grid->setRowMinimumHeight(row, edit->sizeHint().height());
+  grid->setRowStretch(userRow + 2, 1);
+}
+
 }  // namespace
 
 EmailServerTabs ArrangeEmailServerTabs(const EmailPortSlots& s) {
@@ -103,6 +111,7 @@ TEmailForm::TEmailForm(QWidget* owner) : TForm(owner, "EmailForm") {
   SendersNameEdit = new vcl::TEdit(SendersNameGroupBox, "SendersNameEdit");
   SendersNameEdit->setMinimumWidth(320);
   senderLayout->addWidget(SendersNameEdit);
+  SendersNameEdit->SetAccessibleCaption(SendersNameGroupBox->Caption());
   outer->addWidget(SendersNameGroupBox);
 
   EmailSettingsPageControl = new vcl::TPageControl(this, "EmailSettingsPageControl");
@@ -122,6 +131,8 @@ TEmailForm::TEmailForm(QWidget* owner) : TForm(owner, "EmailForm") {
   EthernetServerIpEdit->SetEditMask("999.999.999.999;1; ");
   EthernetServerIpEdit->SetMaxLength(15);
   EthernetServerLabel = Label(EthernetPanel, "EthernetServerLabel", "Email Server:", EthernetServerEdit);
+  // The address edit stands in the server edit's place, under its label.
+  EthernetServerIpEdit->SetAccessibleCaption(EthernetServerLabel->Caption());
   EthernetPortComboBox = new vcl::TComboBox(EthernetPanel, "EthernetPortComboBox", vcl::csDropDown);
   for (const char* p : {"unknown", "25", "465", "587"}) EthernetPortComboBox->Items().Add(p);
   EthernetPortLabel = Label(EthernetPanel, "EthernetPortLabel", "Port:", EthernetPortComboBox);
@@ -146,6 +157,7 @@ TEmailForm::TEmailForm(QWidget* owner) : TForm(owner, "EmailForm") {
   eg->addWidget(EthernetPasswordLabel, 5, 0);
   eg->addWidget(EthernetPasswordEdit, 5, 1);
   eg->addWidget(ShowEthernetPswdBtn, 5, 2);
+  KeepAccountRows(eg, 4, EthernetUsernameEdit);
   EthernetNeededMemo = Note(EthernetTabSheet, "EthernetNeededMemo",
                             {"Note:  The Callout Ports defined on the ", "Operation->General page have not included",
                              "an ethernet module for Email callouts."});
@@ -194,6 +206,7 @@ TEmailForm::TEmailForm(QWidget* owner) : TForm(owner, "EmailForm") {
   wg->addWidget(WirelessPasswordLabel, 6, 0);
   wg->addWidget(WirelessPasswordEdit, 6, 1);
   wg->addWidget(ShowWirelessPswdBtn, 6, 2);
+  KeepAccountRows(wg, 5, WirelessUsernameEdit);
   WirelessNeededMemo = Note(WirelessTabSheet, "WirelessNeededMemo",
                             {"Note:  The Callout Ports defined on the ", "Operation->General page have not included ",
                              "any wireless module for Email callouts."});
@@ -261,10 +274,6 @@ TEmailForm::TEmailForm(QWidget* owner) : TForm(owner, "EmailForm") {
   FormCreate();
 }
 
-void TEmailForm::showEvent(QShowEvent* e) {
-  TForm::showEvent(e);
-  vcl::CentreOnOwner(this);
-}
 
 void TEmailForm::FormCreate() {
   P1Slot = FindModuleSlot(ModuleTypes::P1);

@@ -57,6 +57,7 @@ TConvertForm::TConvertForm(QWidget* owner) : TForm(owner, "ConvertForm") {
   DirectoryListBox1 = new vcl::TDirectoryListBox(this, "DirectoryListBox1");
   DriveComboBox1->SetDirList(DirectoryListBox1);
   DriveComboBox1->SetHelpContext(939);
+  DriveComboBox1->SetAccessibleCaption("Destination drive");
   DirectoryListBox1->SetHelpContext(939);
   DirectoryListBox1->setMinimumHeight(160);
   DestinationLabel->SetFocusControl(DirectoryListBox1);

@@ -119,6 +119,9 @@ void TUnitsLists::Build(QWidget* parent, QGridLayout* grid, int row, int span) {
   grid->addWidget(Units0, row, 1, 1, span);
   grid->addWidget(Units1, row + 1, 1, 1, span);
   grid->addWidget(Units2, row + 2, 1, 1, span);
+  // The three lists are read together: multiplier, unit, rate.
+  Units1->SetAccessibleCaption("Units: unit");
+  Units2->SetAccessibleCaption("Units: rate");
 }
 
 void TUnitsLists::Show(const AlarmDbaseObject& point) const {
@@ -158,6 +161,9 @@ void TScalingEdits::Build(QWidget* parent, QGridLayout* grid, const std::string&
   grid->addWidget(minLabel, 3, 0);
   grid->addWidget(binary_minimum_edit, 3, 1);
   grid->addWidget(decimal_minimum_edit, 3, 2);
+  // The reported column's edits, named after their row and column.
+  decimal_maximum_edit->SetAccessibleCaption("Maximum: reported value");
+  decimal_minimum_edit->SetAccessibleCaption("Minimum: reported value");
 }
 
 void TCommWatchControls::Build(QWidget* parent, QGridLayout* grid, int row) {

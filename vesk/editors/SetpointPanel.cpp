@@ -99,6 +99,8 @@ TSetpointPanel::TSetpointPanel(QWidget* parent, AlarmDbaseObject& point, const S
   grid->addWidget(SetpointLo, 4, 0, 1, 2);
   grid->addWidget(LabelSetpt, 4, 2);
   grid->addWidget(SetpointHi, 4, 3, 1, 2);
+  SetpointLo->SetAccessibleCaption("Low setpoint");
+  SetpointHi->SetAccessibleCaption("High setpoint");
   ResetLo = ResetPanel(this, "ResetLo");
   ResetHi = ResetPanel(this, "ResetHi");
   LabelReset = new vcl::TLabel(this, "LabelReset", "Reset");

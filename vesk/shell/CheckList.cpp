@@ -65,6 +65,7 @@ void TMainForm::BuildCheckList() {
   WizardStep = new vcl::TComboBox(panel, "WizardStep", vcl::csDropDownList);
   WizardStep->SetDropDownCount(20);
   WizardStep->SetHelpContext(107);
+  WizardStep->SetAccessibleCaption("Quick setup check list");
   WizardStep->setMinimumWidth(300);
   for (const std::string& line : checklist::FirstList()) WizardStep->Items().Add(line);
   WizardStep->SetItemIndex(0);

@@ -4,9 +4,11 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/core/Formatting.h"
+#include "platform/core/Text.h"
 #include "vesk/database/CipTables.h"
 #include "vesk/database/TableAccess.h"
 #include "vesk/database/TextTables.h"
@@ -28,6 +30,7 @@ int OutputInstance(int i) { return i < 16 ? 201 + i : i < 32 ? 301 + i - 16 : 40
 }  // namespace
 
 TCipMapForm::TCipMapForm(QWidget* owner) : vcl::TForm(owner, "CipMapForm") {
+  SetPosition(vcl::poScreenCenter);
   using namespace vcl;
   SetCaption(FormCaption);
   UseOwnerWindowFont(*this, owner);
@@ -82,6 +85,9 @@ TCipMapForm::TCipMapForm(QWidget* owner) : vcl::TForm(owner, "CipMapForm") {
     adapter->addWidget(caption, r + 1, 0);
     adapter->addWidget(rows[r].assembly, r + 1, 1);
     adapter->addWidget(rows[r].size, r + 1, 2);
+    // Named after its row and its column.
+    rows[r].size->SetAccessibleCaption(std::string(rows[r].caption).substr(0, std::strlen(rows[r].caption) - 1) +
+                                       " Size");
     adapter->addWidget(new TLabel(AdapterGroupBox, rows[r].unitName, rows[r].unit), r + 1, 3);
   }
   adapter->setColumnStretch(4, 1);
@@ -158,10 +164,6 @@ TCipMapForm::TCipMapForm(QWidget* owner) : vcl::TForm(owner, "CipMapForm") {
   BuildAssemblyTree();
 }
 
-void TCipMapForm::showEvent(QShowEvent* e) {
-  vcl::TForm::showEvent(e);
-  CentreOnScreen(this);
-}
 
 void TCipMapForm::InitAssemblyList() {
   for (int i = 0; i < OutputAssemblyCount; ++i) AssemblyNodes[i] = {OutputInstance(i), nullptr};
@@ -267,7 +269,7 @@ void TCipMapForm::FillAssemblyGrid(int n) {
   };
   auto setPoint = [&setRow](int r, const std::string& offset, int point) {
     const AlarmDbaseObject& p = table::Point(point);
-    setRow(r, offset, p.Name, p.RangeText());
+    setRow(r, offset, platform::TrimTrailingBlanks(p.Name), p.RangeText());
   };
   int rows = CipAssemblyRowCount(n);
 
@@ -296,7 +298,7 @@ void TCipMapForm::FillAssemblyGrid(int n) {
     for (int r = 0; r < 16 && r < rows; ++r) {
       const CipWordRow& word = head[size_t(r)];
       if (block0)
-        setRow(r, word.Label, table::Point(r).Name, word.Range);
+        setRow(r, word.Label, platform::TrimTrailingBlanks(table::Point(r).Name), word.Range);
       else
         setRow(r, word.Label, "unused", "not defined");
     }

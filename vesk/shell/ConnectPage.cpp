@@ -55,6 +55,7 @@ std::string TrimmedInternetAddress(std::string s) {
 void TMainForm::BuildConnectControls() {
   PortSelectBox = new vcl::TComboBox(SerialPortGroupBox, "PortSelectBox", vcl::csDropDownList);
   SerialPortGroupBox->layout()->addWidget(PortSelectBox);
+  PortSelectBox->SetAccessibleCaption("Serial Port");
   FactoryPanel = new vcl::TPanel(SerialPortGroupBox, "FactoryPanel");
   FactoryPanel->SetBevelOuter(vcl::bvNone);
   auto* factory = new QGridLayout(FactoryPanel);
@@ -101,6 +102,8 @@ void TMainForm::BuildConnectControls() {
   ModemCommPort = new vcl::TComboBox(ModemGroupBox, "ModemCommPort", vcl::csDropDownList);
   for (int n = 1; n <= 20; ++n) ModemCommPort->Items().Add(ComItem(n));
   ModemGroupBox->layout()->addWidget(ModemCommPort);
+  ModemCommPort->SetAccessibleCaption("Modem port");
+  ModemDialEdit->SetAccessibleCaption("Number to dial");
   // The telephone number edit follows the COM port box.
   ModemGroupBox->layout()->removeWidget(ModemDialEdit);
   ModemGroupBox->layout()->addWidget(ModemDialEdit);

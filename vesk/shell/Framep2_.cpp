@@ -123,6 +123,7 @@ TFrameP2::TFrameP2(QWidget* parent) : TPlcModuleFrame(parent, "FrameP2", 87) {
     ag->addWidget(Label(adapter, row.name, row.caption, row.assembly), r, 0);
     ag->addWidget(row.assembly->Widget(), r, 1);
     ag->addWidget(row.size, r, 2);
+    row.size->SetAccessibleCaption(std::string(row.caption) + " Size");  // its row and its column
     ag->addWidget(new TLabel(adapter, std::string(row.name) + "Units", row.units), r, 3);
     ++r;
   }

@@ -49,6 +49,7 @@ TFlashDialog::TFlashDialog(QWidget* owner, PgmEngine& engine)
   selected_moduleList->SetHelpContext(952);
   Firmware_BoxList->SetHelpContext(953);
   comportBox->SetHelpContext(954);
+  comportBox->SetAccessibleCaption("COM port");
   ConnectHWButton->SetHelpContext(955);
   WriteFirmwareButton->SetHelpContext(957);
   pgmactivityLabel->SetHelpContext(959);
@@ -118,7 +119,6 @@ TFlashDialog::TFlashDialog(QWidget* owner, PgmEngine& engine)
 
   // The machine's 10 ms timer is this form's timer.
   binding::BindTimer(TimeSliceTimer, TimeSliceTimerControl);
-  vcl::CentreOnOwnerWhenShown(this);
   FlashDialog = this;
 }
 

@@ -11,6 +11,7 @@ TModemInitSettings::TModemInitSettings(QWidget* owner) : TForm(owner, "ModemInit
   ModemInitEdit = new vcl::TEdit(this, "ModemInitEdit");
   ModemInitEdit->Font().SetName("Courier New");
   ModemInitEdit->SetHelpContext(139);
+  ModemInitEdit->SetAccessibleCaption(Caption());
   ModemInitDefaultBtn = new vcl::TButton(this, "ModemInitDefaultBtn", "Default Modem Initialization String");
   ModemInitDefaultBtn->SetHelpContext(139);
   ModemInitStringOkBtn = new vcl::TButton(this, "ModemInitStringOkBtn", "OK");

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "ShellFixture.h"
+#include "ShellUnitFixture.h"
 #include "common/usb/Usb.h"
 #include "common/usb/Usbinfo.h"
 #include "common/unitframe/UnitCommand.h"
@@ -23,25 +23,8 @@ namespace {
 
 using vcl::testing::Choose;
 
-class ConnectPageTest : public ShellTest {
+class ConnectPageTest : public ShellUnitTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    platform::SetClock(&clock_);
-    ReplyReady = 0;
-    RxAccum.Empty();
-    FoundUsbComPort = 0;
-    PgmUnitStartup();
-    ASSERT_TRUE(unit_.StartPty());
-    platform::SetComPortPath(3, unit_.DevicePath());
-  }
-  void TearDown() override {
-    form.reset();
-    PgmUnitShutdown();
-    platform::ClearComPortPaths();
-    platform::SetClock(nullptr);
-    ShellTest::TearDown();
-  }
   // The editor started, on the connect page, with COM 3 chosen.
   TMainForm& StartOnCom3() {
     TMainForm& f = Start();
@@ -53,17 +36,6 @@ class ConnectPageTest : public ShellTest {
     EXPECT_EQ(f.SerialPortNumber, 3);
     return f;
   }
-  // Ticks the engine until cond holds; the fake clock moves on over the
-  // monitor's poll interval. Bounded.
-  static bool TickUntil(const std::function<bool()>& cond, int boundMs = 5000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
-    while (std::chrono::steady_clock::now() < end) {
-      PgmForm->TimeSliceTimerTimer();
-      if (cond()) return true;
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return cond();
-  }
   // A responder for the engine form that runs its operation to the end.
   void QueueRunToEnd(std::string* caption = nullptr) {
     modal.Queue([caption](vcl::TForm& engine) {
@@ -71,9 +43,6 @@ class ConnectPageTest : public ShellTest {
       TickUntil([&] { return !engine.isVisible() || engine.ModalResult() != platform::mrNone; });
     });
   }
-
-  platform::FakeClock clock_;
-  bench::SimulatedVeskUnit unit_;
 };
 
 // ---- transfer buttons ----
