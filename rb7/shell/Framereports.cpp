@@ -10,6 +10,7 @@
 #include "rb7/database/Database.h"
 #include "rb7/database/Utilities.h"
 #include "rb7/shell/Distributionlist.h"
+#include "rb7/shell/HeadingRow.h"
 
 namespace rb7 {
 
@@ -231,15 +232,18 @@ TFrameReportsView::TFrameReportsView(QWidget* parent) : TFrame(parent, "ReportsV
     AutoReport8Btn = new vcl::TRadioButton(StatusPage, "AutoReport8Btn", "then every 8 hours");
     AutoReport6Btn = new vcl::TRadioButton(StatusPage, "AutoReport6Btn", "then every 6 hours");
     when->addWidget(AutoReportDayBtn, 0, 2);
-    when->addWidget(new vcl::TLabel(StatusPage, "AutoReportDaysLabel", " Mon           Fri      Sun"), 0, 3);
-    auto* days = new QHBoxLayout;
+    auto* daysLabel = new vcl::TLabel(StatusPage, "AutoReportDaysLabel", " Mon           Fri      Sun");
+    when->addWidget(daysLabel, 0, 3);
+    auto* days = new THeadingRow(StatusPage, daysLabel);
     for (int d = 0; d < 7; ++d) {
       AutoReportDay[d] = new vcl::TCheckBox(StatusPage, "AutoReportDay" + std::to_string(d + 1));
       AutoReportDay[d]->SetHint(kDayNames[d]);
       AutoReportDay[d]->OnClick = vcl::Bind(this, &TFrameReportsView::AutoReportDayClick);
-      days->addWidget(AutoReportDay[d]);
     }
-    when->addLayout(days, 1, 3);
+    QWidget* const boxes[7] = {AutoReportDay[0], AutoReportDay[1], AutoReportDay[2], AutoReportDay[3],
+                               AutoReportDay[4], AutoReportDay[5], AutoReportDay[6]};
+    days->AddDayBoxes(boxes);
+    when->addWidget(days, 1, 3);
     when->addWidget(AutoReport12Btn, 2, 2, 1, 2);
     when->addWidget(AutoReport8Btn, 3, 2, 1, 2);
     when->addWidget(AutoReport6Btn, 4, 2, 1, 2);

@@ -1,0 +1,108 @@
+// Where the controls of the Rb7 editor land in its main window at the
+// window's default size, as a technician sees them: headings over the
+// controls they name, panels that fit the view, groups that keep their size.
+#include <gtest/gtest.h>
+
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QTabBar>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "Rb7ShellFixture.h"
+#include "platform/vcl/testing/VclTesting.h"
+#include "rb7/shell/Framegroup.h"
+#include "rb7/shell/Framereports.h"
+#include "rb7/shell/Frameshifts.h"
+
+namespace rb7 {
+namespace {
+
+using vcl::testing::Find;
+
+// A widget's rectangle on its window.
+QRect OnWindow(const QWidget* w) { return QRect(w->mapTo(w->window(), QPoint()), w->size()); }
+
+// The horizontal centre, on the window, of `word` in a heading label.
+double WordCentre(const QLabel* heading, const QString& word) {
+  const QFontMetricsF metrics(heading->font());
+  const QString text = heading->text();
+  const double left = metrics.horizontalAdvance(text.left(text.indexOf(word)));
+  const double x = heading->mapTo(heading->window(), heading->contentsRect().topLeft()).x() + heading->margin();
+  return x + left + metrics.horizontalAdvance(word) / 2;
+}
+
+class ScreenLayoutTest : public Rb7ShellTest {
+ protected:
+  void SetUp() override {
+    Rb7ShellTest::SetUp();
+    WriteSettings("");
+  }
+  // The Callout view with its "Define Shifts" tab, the last shift tab, in front.
+  static void ShowShifts(TMainForm& f) {
+    f.ActivitiesPageBtnClick(f.ActivitiesPageBtn);
+    QTabBar* tabs = f.GroupView->ShiftTabBox->Bar();
+    tabs->setCurrentIndex(tabs->count() - 1);
+    vcl::testing::ProcessEvents();
+    ASSERT_TRUE(f.GroupView->FrameShifts->isVisible());
+  }
+};
+
+// Of a row of boxes, the one whose centre is nearest to x.
+template <class Box>
+int Nearest(const std::vector<Box*>& boxes, double x) {
+  int best = -1;
+  double distance = std::numeric_limits<double>::max();
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const double d = std::abs(OnWindow(boxes[i]).center().x() - x);
+    if (d < distance) distance = d, best = int(i);
+  }
+  return best;
+}
+
+TEST_F(ScreenLayoutTest, EachDayHeadingStandsOverTheBoxOfItsDay) {
+  TMainForm& f = Start();
+  ShowShifts(f);
+  struct Row {
+    std::string heading, boxes;
+    std::function<void()> show;
+  } rows[] = {
+      {"DaysLabel", "Shift1Day", {}},
+      {"DaysLabel", "Shift4Day", {}},
+      {"AutoReportDaysLabel", "AutoReportDay", [&] { f.ReportPageBtnClick(f.ReportPageBtn); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.boxes);
+    if (row.show) row.show();
+    vcl::testing::ProcessEvents();
+    const auto* heading = Find<vcl::TLabel>(&f, row.heading);
+    std::vector<vcl::TCheckBox*> boxes;
+    for (int d = 1; d <= 7; ++d) boxes.push_back(Find<vcl::TCheckBox>(&f, row.boxes + std::to_string(d)));
+    ASSERT_TRUE(heading->isVisible() && boxes[0]->isVisible());
+    // Monday is the first box, Friday the fifth, Sunday the seventh.
+    EXPECT_EQ(Nearest(boxes, WordCentre(heading, "Mon")), 0);
+    EXPECT_EQ(Nearest(boxes, WordCentre(heading, "Fri")), 4);
+    EXPECT_EQ(Nearest(boxes, WordCentre(heading, "Sun")), 6);
+    for (size_t d = 1; d < boxes.size(); ++d) EXPECT_FALSE(OnWindow(boxes[d - 1]).intersects(OnWindow(boxes[d])));
+  }
+}
+
+TEST_F(ScreenLayoutTest, TheTimeHeadingsStandOverTheHourAndMinuteLists) {
+  TMainForm& f = Start();
+  ShowShifts(f);
+  const TFrameShifts& s = *f.GroupView->FrameShifts;
+  const auto* heading = Find<vcl::TLabel>(&f, "TimeLabel");
+  for (int shift = 0; shift < 4; ++shift) {
+    SCOPED_TRACE(shift + 1);
+    const QRect hour = OnWindow(s.ShiftHr[shift]), minute = OnWindow(s.ShiftMin[shift]);
+    EXPECT_TRUE(hour.left() <= WordCentre(heading, "Hr") && WordCentre(heading, "Hr") <= hour.right());
+    EXPECT_TRUE(minute.left() <= WordCentre(heading, "Min") && WordCentre(heading, "Min") <= minute.right());
+    EXPECT_FALSE(hour.intersects(minute));
+  }
+}
+
+}  // namespace
+}  // namespace rb7
