@@ -372,13 +372,15 @@ void TFrameConnect::BuildClockPage() {
   grid->addWidget(ClockReadBtn, 2, 0);
   grid->addWidget(ClockWriteBtn, 2, 1);
   grid->addWidget(ClockInitBtn, 2, 2);
-  page->addWidget(clock);
+  // The two groups keep the height their controls need, at the top of the
+  // page.
+  page->addWidget(clock, 0, Qt::AlignTop);
   auto* refresh = new vcl::TGroupBox(ClockTabSheet, "RefreshGroup", "Refresh");
   auto* r = new QHBoxLayout(refresh);
   r->addWidget(new vcl::TLabel(refresh, "RefreshLabel", "Update Device Information"));
   DeviceInfoButton = new vcl::TButton(refresh, "DeviceInfoButton", "Read");
   r->addWidget(DeviceInfoButton);
-  page->addWidget(refresh);
+  page->addWidget(refresh, 0, Qt::AlignTop);
   page->addStretch(1);
   TimeOfDayTimer = new vcl::TTimer(this, "TimeOfDayTimer");
   TimeOfDayTimer->SetInterval(1000);

@@ -14,6 +14,7 @@
 
 #include "Rb7ShellFixture.h"
 #include "platform/vcl/testing/VclTesting.h"
+#include "rb7/shell/Connectframe.h"
 #include "rb7/shell/Framegroup.h"
 #include "rb7/shell/Framereports.h"
 #include "rb7/shell/Frameshifts.h"
@@ -101,6 +102,21 @@ TEST_F(ScreenLayoutTest, TheTimeHeadingsStandOverTheHourAndMinuteLists) {
     EXPECT_TRUE(hour.left() <= WordCentre(heading, "Hr") && WordCentre(heading, "Hr") <= hour.right());
     EXPECT_TRUE(minute.left() <= WordCentre(heading, "Min") && WordCentre(heading, "Min") <= minute.right());
     EXPECT_FALSE(hour.intersects(minute));
+  }
+}
+
+TEST_F(ScreenLayoutTest, TheDeviceSettingsGroupsKeepTheirHeightAtTheTopOfTheirPage) {
+  TMainForm& f = Start();
+  f.ConnectPageBtnClick(f.ConnectPageBtn);
+  f.ConnectViewFrame->ConnectPageControl->SetActivePage(f.ConnectViewFrame->ClockTabSheet);
+  vcl::testing::ProcessEvents();
+  const QWidget* page = f.ConnectViewFrame->ClockTabSheet;
+  for (const char* name : {"ClockGroup", "RefreshGroup"}) {
+    SCOPED_TRACE(name);
+    const auto* group = Find<vcl::TGroupBox>(&f, name);
+    ASSERT_TRUE(group->isVisible());
+    EXPECT_EQ(group->height(), group->sizeHint().height());
+    EXPECT_LT(group->mapTo(page, QPoint()).y(), page->height() / 4);
   }
 }
 
