@@ -93,6 +93,7 @@ void TFrameGeneral::BuildEmailSheet() {
   SmtpPortComboBox->Items().Clear();
   for (const char* port : SmtpPortItems) SmtpPortComboBox->Items().Add(port);
   SmtpPortComboBox->OnChange = vcl::Bind(this, &TFrameGeneral::SmtpPortComboBoxChange);
+  SmtpPortComboBox->OnExit = vcl::Bind(this, &TFrameGeneral::SmtpPortComboBoxExit);
   ServerSignInCheckBox =
       new vcl::TCheckBox(ServerBox, "ServerSignInCheckBox", "This server requires a user account for verification");
   ServerSignInCheckBox->OnClick = vcl::Bind(this, &TFrameGeneral::ServerSignInCheckBoxClick);
@@ -343,7 +344,19 @@ void TFrameGeneral::SmtpPortComboBoxChange(vcl::TObject*) {
     // The refill shows the item of the stored port; a port being typed
     // stays as typed.
     if (SmtpPortComboBox->Text() != typed) SmtpPortComboBox->SetText(typed);
+    portTyped_ = true;
   }
+  UpdateSignInControls();
+}
+
+void TFrameGeneral::SmtpPortComboBoxExit(vcl::TObject*) {
+  // Once the user leaves a port typed into the box, the box shows the port
+  // stored for it (25 for a text that is no port number).
+  if (!portTyped_) return;
+  portTyped_ = false;
+  const std::string stored = std::to_string(SmtpPortNumber);
+  if (SmtpPortComboBox->Text() == stored) return;
+  SmtpPortComboBox->SetText(stored);
   UpdateSignInControls();
 }
 
