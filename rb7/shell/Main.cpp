@@ -5,6 +5,7 @@
 #include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QMetaObject>
 #include <QPainter>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -470,7 +471,11 @@ void TMainForm::FormShow(vcl::TObject*) {
   ConnectViewFrame->PortSelectBox->SetItemIndex(SerialPortNumber <= 20 ? SerialPortNumber - 1 : 20);
   StatusIconsShown = 1;
 
-  if (FeatureSplash != 0) ShowFeaturesList();
+  // The features list opens once the window's first showing is over: placed,
+  // filled and on the screen, the window is drawn behind the list.
+  if (FeatureSplash != 0)
+    QMetaObject::invokeMethod(
+        this, [this] { vcl::Application().Guard([this] { ShowFeaturesList(); }); }, Qt::QueuedConnection);
 
   InternetPortIndex = 500;
   ConnectViewFrame->SelectMonitorInputRow(1);
