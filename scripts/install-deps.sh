@@ -6,6 +6,7 @@ pkgs=(build-essential cmake ninja-build pkg-config
       qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev
       libgtest-dev libgmock-dev libbenchmark-dev
       libmodbus-dev libjpeg-dev libcurl4-openssl-dev socat
+      fonts-liberation2
       lighttpd
       clang libclang-rt-14-dev)
 missing=()

@@ -10,6 +10,7 @@
 #include "platform/core/Prompt.h"
 #include "platform/vcl/QtPrompts.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/EditorFont.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Help.h"
 #include "platform/vcl/StdCtrls.h"
@@ -299,6 +300,12 @@ class Dispatcher : public QObject, public platform::PromptObserver {
 };
 
 Dispatcher* g_dispatcher = nullptr;
+
+// Every window is drawn in the editors' font: it becomes the application's
+// font as the application object is made, before any widget exists (a font
+// set later reaches the widgets made before only through their events).
+void StartWithEditorFont() { UseEditorFont(); }
+Q_COREAPP_STARTUP_FUNCTION(StartWithEditorFont)
 
 // The dispatcher (and the prompt window it owns) goes when the application
 // object starts to close, while widgets can still be deleted.

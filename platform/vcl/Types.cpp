@@ -4,6 +4,8 @@
 #include <QPalette>
 #include <cstdio>
 
+#include "platform/vcl/EditorFont.h"
+
 namespace vcl {
 
 namespace {
@@ -78,7 +80,9 @@ void TFont::Assign(const TFont& other) {
 
 QFont TFont::ToQFont(const QFont& base) const {
   QFont f = base;
-  if (!name_.empty()) {
+  if (IsDialogFontName(name_)) {
+    f.setFamily(EditorFont().family());
+  } else if (!name_.empty()) {
     f.setFamily(QString::fromLatin1(name_.c_str()));
     if (name_ == "Courier New" || name_ == "Courier") f.setStyleHint(QFont::Monospace);
   }

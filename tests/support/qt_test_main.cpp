@@ -1,11 +1,12 @@
 // Test main for tests that need widgets: one QApplication on the offscreen
-// platform for the whole run.
+// platform, with a technician's screen, for the whole run.
 #include <QApplication>
-#include <cstdlib>
 #include <gtest/gtest.h>
 
+#include "tests/support/OffscreenScreen.h"
+
 int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  UseTechnicianScreen();
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
