@@ -176,7 +176,8 @@ TEST_F(StartupTest, PlacementKeepsTheWindowReachableAndTheLastNormalPlacementWhe
 }
 
 TEST_F(StartupTest, TheFeaturesListOpensOverTheWindowPlacedFilledAndShown) {
-  WriteFile(TMainForm::SettingsFile(), "[Form]\nFeatureSplash=1\nWindowState=0\nTop=40\nLeft=60\nHeight=800\nWidth=1000\n");
+  WriteFile(TMainForm::SettingsFile(),
+            "[Form]\nFeatureSplash=1\nWindowState=0\nTop=40\nLeft=60\nHeight=800\nWidth=1000\n");
   bool answered = false;
   modal.Queue([&](vcl::TForm& list) {
     answered = true;
