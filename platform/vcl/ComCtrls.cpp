@@ -306,6 +306,16 @@ int TTrackBar::PixelOf(int v) const {
 void TTrackBar::paintEvent(QPaintEvent* e) {
   if (sliderVisible_) QSlider::paintEvent(e);
   QPainter p(this);
+  if (!sliderVisible_) {
+    // A bar without its thumb still shows its channel and its ticks; the
+    // channel is not filled up to where the thumb would stand.
+    QStyleOptionSlider opt;
+    initStyleOption(&opt);
+    opt.subControls = QStyle::SC_SliderGroove;
+    if (tickPosition() != QSlider::NoTicks) opt.subControls |= QStyle::SC_SliderTickmarks;
+    opt.sliderPosition = opt.sliderValue = opt.upsideDown ? opt.maximum : opt.minimum;
+    style()->drawComplexControl(QStyle::CC_Slider, &opt, &p, this);
+  }
   bool vertical = orientation() == Qt::Vertical;
   if (selEnd_ > selStart_) {
     int a = PixelOf(selStart_), b = PixelOf(selEnd_);
