@@ -150,6 +150,10 @@ TFrameAlarmList::TFrameAlarmList(QWidget* parent) : TFrame(parent, "AlarmListVie
   AlarmGrid->SetOptions(vcl::goFixedVertLine | vcl::goFixedHorzLine | vcl::goVertLine | vcl::goHorzLine |
                         vcl::goRowSelect);
   AlarmGrid->SetScrollBars(vcl::sbNone);
+  // Rows as high as a line of the 8-point font needs: the twelve rows then
+  // leave the area below them room for the tallest settings panel, the
+  // analog scale, at the window's smallest size.
+  AlarmGrid->SetDefaultRowHeight(18);
   AlarmGrid->SetDefaultDrawing(false);
   AlarmGrid->OnClick = Bind(this, &TFrameAlarmList::AlarmGridClick);
   AlarmGrid->OnDblClick = Bind(this, &TFrameAlarmList::AlarmGridDblClick);

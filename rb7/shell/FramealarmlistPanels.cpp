@@ -255,6 +255,8 @@ void TFrameAlarmList::BuildAnalogPanel(QWidget* area) {
   using vcl::Bind;
   AnalogAlarmPanel = new vcl::TPanel(area, "AnalogAlarmPanel");
   auto* al = new QVBoxLayout(AnalogAlarmPanel);
+  // The scale box keeps its own margins: the panel adds only its border.
+  al->setContentsMargins(2, 2, 2, 2);
   AnalogSliderBox = new vcl::TPanel(AnalogAlarmPanel, "AnalogSliderBox");
   AnalogSliderBox->SetBevelOuter(vcl::bvNone);
   AnalogSliderBox->setMinimumSize(320, 250);

@@ -15,6 +15,7 @@
 #include "Rb7ShellFixture.h"
 #include "platform/vcl/testing/VclTesting.h"
 #include "rb7/shell/Connectframe.h"
+#include "rb7/shell/Framealarmlist.h"
 #include "rb7/shell/Framegroup.h"
 #include "rb7/shell/Framereports.h"
 #include "rb7/shell/Frameshifts.h"
@@ -26,6 +27,17 @@ using vcl::testing::Find;
 
 // A widget's rectangle on its window.
 QRect OnWindow(const QWidget* w) { return QRect(w->mapTo(w->window(), QPoint()), w->size()); }
+
+// The part of a widget its window shows: its rectangle cut by each of the
+// widgets around it.
+QRect Shown(const QWidget* w) {
+  QRect area = OnWindow(w);
+  for (const QWidget* p = w->parentWidget(); p && !w->isWindow(); p = p->parentWidget()) {
+    area &= OnWindow(p);
+    if (p->isWindow()) break;
+  }
+  return area;
+}
 
 // The horizontal centre, on the window, of `word` in a heading label.
 double WordCentre(const QLabel* heading, const QString& word) {
@@ -118,6 +130,21 @@ TEST_F(ScreenLayoutTest, TheDeviceSettingsGroupsKeepTheirHeightAtTheTopOfTheirPa
     EXPECT_EQ(group->height(), group->sizeHint().height());
     EXPECT_LT(group->mapTo(page, QPoint()).y(), page->height() / 4);
   }
+}
+
+TEST_F(ScreenLayoutTest, TheAnalogPanelShowsWholeAtTheWindowsSmallestSize) {
+  TMainForm& f = Start();
+  ASSERT_EQ(f.size(), f.minimumSize());
+  TFrameAlarmList& view = *f.AlarmListView;
+  view.AlarmGrid->SetRow(11);  // the supply voltage, an analog input with its low alarm on
+  view.AlarmGridClick(view.AlarmGrid);
+  vcl::testing::ProcessEvents();
+  ASSERT_TRUE(view.AnalogAlarmPanel->isVisible());
+  EXPECT_GT(view.LoAlarm->height(), 0);
+  std::vector<QWidget*> controls{view.AnalogAlarmPanel};
+  for (QWidget* c : view.AnalogAlarmPanel->findChildren<QWidget*>())
+    if (c->isVisible() && !c->size().isEmpty()) controls.push_back(c);
+  for (const QWidget* c : controls) EXPECT_EQ(Shown(c), OnWindow(c)) << c->objectName().toStdString();
 }
 
 }  // namespace
