@@ -147,5 +147,26 @@ TEST_F(ScreenLayoutTest, TheAnalogPanelShowsWholeAtTheWindowsSmallestSize) {
   for (const QWidget* c : controls) EXPECT_EQ(Shown(c), OnWindow(c)) << c->objectName().toStdString();
 }
 
+TEST_F(ScreenLayoutTest, TheInputsGridShowsEveryWiringAndDeviceTextWhole) {
+  TMainForm& f = Start();
+  TFrameAlarmList& view = *f.AlarmListView;
+  QFont bold = view.AlarmGrid->font();
+  bold.setBold(true);  // the selected row's wiring cell
+  const QFontMetrics regular(view.AlarmGrid->font()), selected(bold);
+  const auto fits = [&](int col, int row, const QFontMetrics& metrics) {
+    const std::string text = view.AlarmGrid->Cells(col, row);
+    EXPECT_LE(2 + metrics.horizontalAdvance(QString::fromStdString(text)), view.AlarmGrid->ColWidths(col)) << text;
+  };
+  for (int row = 1; row <= 12; ++row) fits(view.WiringColumn, row, selected);
+  for (int type : {16, 19, 20, 21, 32, 48, 64, 80, 81, 176, 192}) {
+    AlarmDbaseObject& p = *Point(0);
+    p.SetType(type, 0);
+    p.Enabled = 1;
+    p.SensorIndex = 0;
+    view.FillRow(1);
+    fits(view.DeviceColumn, 1, regular);
+  }
+}
+
 }  // namespace
 }  // namespace rb7
