@@ -1,5 +1,6 @@
 #include "rb7/shell/Framegroup.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -39,6 +40,14 @@ int KindItem(char command) {
 
 std::string SecondsText(int seconds) { return seconds == 0 ? std::string() : std::to_string(seconds); }
 
+// An edit of up to three digits of seconds, as wide as they need with room
+// for the caret.
+vcl::TEdit* WaitEdit(QWidget* parent, const std::string& name) {
+  auto* edit = new vcl::TEdit(parent, name);
+  edit->setFixedWidth(edit->fontMetrics().horizontalAdvance("9999") + 12);
+  return edit;
+}
+
 // Sets an edit's limit and text; with `full` the text may not grow.
 void FillEdit(vcl::TEdit* edit, const std::string& text, int limit, bool full) {
   edit->SetMaxLength(limit);
@@ -56,6 +65,37 @@ std::string ToneText(const std::string& value) {
 vcl::TLabel* Label(QWidget* parent, const std::string& name, const std::string& caption) {
   return new vcl::TLabel(parent, name, caption);
 }
+
+// The wait row of a line kind that waits for a response: "Then wait",
+// the seconds edit and "seconds (max 999)", then "for a response." below
+// them, as the editor panel is too narrow for one row. `prefix` names the
+// row's labels ("Sms", "Radio").
+vcl::TEdit* WaitRow(QWidget* parent, QVBoxLayout* layout, const std::string& prefix) {
+  auto* row = new QHBoxLayout;
+  row->addWidget(Label(parent, prefix + "ThenWaitLabel", "Then wait"));
+  vcl::TEdit* edit = WaitEdit(parent, "Dir" + prefix + "WaitEdit");
+  row->addWidget(edit);
+  row->addWidget(Label(parent, prefix + "SecondsLabel", "seconds (max 999)"));
+  row->addStretch(1);
+  layout->addLayout(row);
+  layout->addWidget(Label(parent, prefix + "ResponseLabel", "for a response."));
+  return edit;
+}
+
+// Keeps a one-column grid's column as wide as the grid shows.
+class ColumnFillsGrid : public QObject {
+ public:
+  explicit ColumnFillsGrid(vcl::TStringGrid* grid) : QObject(grid), grid_(grid) {
+    grid->viewport()->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Resize) grid_->SetColWidths(0, grid_->viewport()->width());
+    return false;
+  }
+
+ private:
+  vcl::TStringGrid* grid_;
+};
 
 }  // namespace
 
@@ -170,6 +210,7 @@ TFrameGroup::TFrameGroup(QWidget* parent, CalloutHost* host) : TFrame(parent, "G
   DirGrid->SetOptions(vcl::goRowSelect | vcl::goHorzLine);
   DirGrid->SetScrollBars(vcl::sbVertical);
   DirGrid->SetDefaultDrawing(false);
+  new ColumnFillsGrid(DirGrid);
   gridLayout->addWidget(DirGrid);
   row->addWidget(DirGridPanel, 1);
 
@@ -199,12 +240,9 @@ TFrameGroup::TFrameGroup(QWidget* parent, CalloutHost* host) : TFrame(parent, "G
   dl->addWidget(DirDialEdit);
   DirSmsWaitRow = new vcl::TPanel(DirDialPanel, "DirSmsWaitRow");
   DirSmsWaitRow->SetBevelOuter(vcl::bvNone);
-  auto* sw = new QHBoxLayout(DirSmsWaitRow);
-  sw->addWidget(Label(DirSmsWaitRow, "SmsThenWaitLabel", "Then wait"));
-  DirSmsWaitEdit = new vcl::TEdit(DirSmsWaitRow, "DirSmsWaitEdit");
-  sw->addWidget(DirSmsWaitEdit);
-  sw->addWidget(Label(DirSmsWaitRow, "SmsSecondsLabel", "seconds (max 999)"));
-  sw->addWidget(Label(DirSmsWaitRow, "SmsResponseLabel", "for a response."));
+  auto* sw = new QVBoxLayout(DirSmsWaitRow);
+  sw->setContentsMargins(0, 0, 0, 0);
+  DirSmsWaitEdit = WaitRow(DirSmsWaitRow, sw, "Sms");
   dl->addWidget(DirSmsWaitRow);
   dl->addStretch(1);
   ep->addWidget(DirDialPanel);
@@ -213,7 +251,8 @@ TFrameGroup::TFrameGroup(QWidget* parent, CalloutHost* host) : TFrame(parent, "G
   DirRadioPanel->SetBevelOuter(vcl::bvNone);
   auto* rl = new QVBoxLayout(DirRadioPanel);
   DirPagingComboBox = new vcl::TComboBox(DirRadioPanel, "DirPagingComboBox", vcl::csDropDownList);
-  for (const char* p : {"don't use paging tones", "transmit DTMF digits", "use Two-Tone paging", "use Five-Tone paging"})
+  for (const char* p :
+       {"don't use paging tones", "transmit DTMF digits", "use Two-Tone paging", "use Five-Tone paging"})
     DirPagingComboBox->Items().Add(p);
   rl->addWidget(DirPagingComboBox);
   auto pagingRow = [&](vcl::TLabel*& text, vcl::TEdit*& edit, vcl::TLabel*& units, const std::string& suffix) {
@@ -233,22 +272,17 @@ TFrameGroup::TFrameGroup(QWidget* parent, CalloutHost* host) : TFrame(parent, "G
   DirAckReqCheckBox = new vcl::TCheckBox(DirRadioPanel, "DirAckReqCheckBox", "Use \"Enter Ack Code\" phrase");
   rl->addWidget(DirAlertCheckBox);
   rl->addWidget(DirAckReqCheckBox);
-  auto* rw = new QHBoxLayout;
-  rw->addWidget(Label(DirRadioPanel, "RadioThenWaitLabel", "Then wait"));
-  DirRadioWaitEdit = new vcl::TEdit(DirRadioPanel, "DirRadioWaitEdit");
-  rw->addWidget(DirRadioWaitEdit);
-  rw->addWidget(Label(DirRadioPanel, "RadioSecondsLabel", "seconds (max 999)"));
-  rw->addWidget(Label(DirRadioPanel, "RadioResponseLabel", "for a response."));
-  rl->addLayout(rw);
+  DirRadioWaitEdit = WaitRow(DirRadioPanel, rl, "Radio");
   rl->addStretch(1);
   ep->addWidget(DirRadioPanel);
 
   DirWaitPanel = new vcl::TPanel(DirEditPanel, "DirWaitPanel");
   DirWaitPanel->SetBevelOuter(vcl::bvNone);
   auto* wl = new QHBoxLayout(DirWaitPanel);
-  DirWaitEdit = new vcl::TEdit(DirWaitPanel, "DirWaitEdit");
+  DirWaitEdit = WaitEdit(DirWaitPanel, "DirWaitEdit");
   wl->addWidget(DirWaitEdit);
   wl->addWidget(Label(DirWaitPanel, "WaitSecondsLabel", "seconds (max 999)"));
+  wl->addStretch(1);
   ep->addWidget(DirWaitPanel);
   ep->addStretch(1);
 

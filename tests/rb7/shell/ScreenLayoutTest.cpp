@@ -168,5 +168,38 @@ TEST_F(ScreenLayoutTest, TheInputsGridShowsEveryWiringAndDeviceTextWhole) {
   }
 }
 
+TEST_F(ScreenLayoutTest, TheDirectoryLinesAndTheirWaitRowsShowWhole) {
+  TMainForm& f = Start();
+  f.ActivitiesPageBtnClick(f.ActivitiesPageBtn);
+  vcl::testing::ProcessEvents();
+  TFrameGroup& view = *f.GroupView;
+  // The one column of lines is as wide as the grid.
+  EXPECT_EQ(view.DirGrid->ColWidths(0), view.DirGrid->viewport()->width());
+  // The radio and text-message lines' wait rows: every control whole in the
+  // editor panel, none over another.
+  for (const char* prefix : {"Radio", "Sms"}) {
+    SCOPED_TRACE(prefix);
+    const std::string p = prefix;
+    const std::vector<QWidget*> row{
+        Find<vcl::TLabel>(&f, p + "ThenWaitLabel"), Find<vcl::TEdit>(&f, "Dir" + p + "WaitEdit"),
+        Find<vcl::TLabel>(&f, p + "SecondsLabel"), Find<vcl::TLabel>(&f, p + "ResponseLabel")};
+    if (p == "Sms") {  // a text-message line shows its wait row
+      Directory(0)->Lines[0] = "G5551234\n";
+      view.ShowDirectory();
+      view.DirGrid->SetRow(0);
+      view.DirGridClick(view.DirGrid);
+      vcl::testing::ProcessEvents();
+    }
+    for (size_t i = 0; i < row.size(); ++i) {
+      ASSERT_TRUE(row[i]->isVisible()) << i;
+      EXPECT_EQ(Shown(row[i]), OnWindow(row[i])) << i;
+      EXPECT_TRUE(OnWindow(view.DirEditorPanel).contains(OnWindow(row[i]))) << i;
+      for (size_t j = 0; j < i; ++j) EXPECT_FALSE(OnWindow(row[i]).intersects(OnWindow(row[j]))) << i << " " << j;
+    }
+    const auto* seconds = static_cast<QLabel*>(row[2]);
+    EXPECT_LE(seconds->fontMetrics().horizontalAdvance(seconds->text()), seconds->contentsRect().width());
+  }
+}
+
 }  // namespace
 }  // namespace rb7
