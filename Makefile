@@ -11,7 +11,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build test run run-rb7 run-gateway bench clean check-sanitizers fuzz
+.PHONY: deps configure build test run run-rb7 run-gateway bench clean check-sanitizers fuzz screenshots
 
 deps:
 	@scripts/install-deps.sh
@@ -71,6 +71,11 @@ fuzz: deps
 	  "-DSANITIZE=address;undefined;float-cast-overflow;float-divide-by-zero"
 	@cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
 	@scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS) $(JOBS)
+
+# Pictures of every form, page, view and dialog of both editors at its
+# default size, drawn offscreen: $(BUILD)/screenshots/<program>/<form>.png.
+screenshots: build
+	@$(BUILD)/tests/screens/screenshots $(BUILD)/screenshots
 
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done; true

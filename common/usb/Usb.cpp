@@ -25,6 +25,7 @@ void PlaceTop(QWidget* w, int top) { w->move(w->x(), top); }
 
 TUsbSearch::TUsbSearch(QWidget* owner, const UsbProduct& product, UsbHost& host)
     : UsbInformationForm(owner, "UsbSearch", [this] { FormActivate(); }), product_(product), host_(host) {
+  SetPosition(vcl::poMainFormCenter);
   NoUsbRadioGroup = new vcl::TRadioGroup(this, "NoUsbRadioGroup", "No USB detected");
   NoUsbRadioGroup->Items().Add("The USB cable is not connected");
   NoUsbRadioGroup->Items().Add("The USB cable is connected");

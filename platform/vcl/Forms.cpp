@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/core/CodePage.h"
+#include "platform/vcl/Placement.h"
 #include "platform/vcl/StdCtrls.h"
 
 namespace vcl {
@@ -28,7 +29,8 @@ std::vector<QWidget*> ChainOf(TControl* control) {
 void SetModalHook(ModalHook* hook) { g_modalHook = hook; }
 ModalHook* CurrentModalHook() { return g_modalHook; }
 
-TForm::TForm(QWidget* owner, const std::string& name) : QWidget(owner, Qt::Window), TControl(this, name) {
+TForm::TForm(QWidget* owner, const std::string& name)
+    : QWidget(owner, Qt::Window), TControl(this, name), position_(owner ? poOwnerFormCenter : poDesigned) {
   setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
@@ -55,7 +57,10 @@ void TForm::DoShow() {
   inShow_ = true;
   struct Reset { bool& flag; ~Reset() { flag = false; } } reset{inShow_};
   Fire(OnShow, this);
+  PlaceForShowing(*this);
   QWidget::show();
+  // Showing lays the form out once more, which may change its size a little.
+  PlaceForShowing(*this);
 }
 
 void TForm::FocusFirst() {
@@ -181,7 +186,10 @@ void TForm::resizeEvent(QResizeEvent* e) {
 }
 
 bool TForm::event(QEvent* e) {
-  if (e->type() == QEvent::Show && !inShow_ && !e->spontaneous()) FireGuarded(OnShow, this);
+  if (e->type() == QEvent::Show && !inShow_ && !e->spontaneous()) {
+    FireGuarded(OnShow, this);
+    PlaceForShowing(*this);
+  }
   return QWidget::event(e);
 }
 

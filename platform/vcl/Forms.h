@@ -30,6 +30,10 @@ class TButton;
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+// Where a form opens each time it is shown: where it was put
+// (poDesigned), centred on its owner's window, on the main window or on the
+// screen; always fully on the screen.
+enum TPosition { poDesigned, poOwnerFormCenter, poMainFormCenter, poScreenCenter };
 
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
@@ -66,6 +70,11 @@ class TForm : public QWidget, public TControl {
   // The control that has (or will get, when the form shows) the focus.
   TControl* ActiveControl() const;
   void SetActiveControl(TControl* control);
+
+  // Owned forms open centred on their owner's window unless told
+  // otherwise; a form without an owner opens where it was put.
+  TPosition Position() const { return position_; }
+  void SetPosition(TPosition position) { position_ = position; }
 
   TWindowState WindowState() const;
   void SetWindowState(TWindowState state);
@@ -104,6 +113,7 @@ class TForm : public QWidget, public TControl {
   void FocusFirst();
 
   bool modal_ = false;
+  TPosition position_;
   int modalResult_ = mrNone;
   bool keyPreview_ = false;
   bool inShow_ = false;

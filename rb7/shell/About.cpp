@@ -41,7 +41,6 @@ TAboutBox::TAboutBox(QWidget* owner) : TForm(owner, "AboutBox") {
   OKButton->SetCancel(true);
   bottom->addWidget(OKButton);
   layout->addLayout(bottom);
-  vcl::CentreOnOwnerWhenShown(this);
 }
 
 void TAboutBox::paintEvent(QPaintEvent* e) {

@@ -37,7 +37,6 @@ TDistributionForm::TDistributionForm(QWidget* owner) : TForm(owner, "Distributio
   setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setContextMenuPolicy(Qt::NoContextMenu);
   if (owner) vcl::UseOwnerWindowFont(*this, owner);
-  vcl::CentreOnOwnerWhenShown(this);
 
   auto* layout = new QVBoxLayout(this);
   AddressEditor = new vcl::TMemo(this, "AddressEditor");

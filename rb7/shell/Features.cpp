@@ -98,7 +98,6 @@ TFeaturesForm::TFeaturesForm(QWidget* owner) : TForm(owner, "FeaturesForm") {
   CloseBtn->OnClick = vcl::Bind(this, &TFeaturesForm::CloseBtnClick);
   bottom->addWidget(CloseBtn);
   layout->addLayout(bottom);
-  vcl::CentreOnOwnerWhenShown(this);
 }
 
 TFeaturesForm::~TFeaturesForm() {

@@ -14,6 +14,7 @@
 #include "common/usb/Usb.h"
 #include "common/usb/Usbinfo.h"
 #include "platform/core/Prompt.h"
+#include "platform/vcl/Placement.h"
 #include "platform/vcl/RecentFiles.h"
 #include "platform/cp210x/Manufacturing.h"
 #include "rb7/database/Database.h"
@@ -90,7 +91,6 @@ QImage SignalImage(int lit, int mark) {
 TMainForm::TMainForm(QWidget* parent) : TForm(parent, "MainForm") {
   MainWindow = this;
   SetHost(this);
-  setMinimumSize(948, 730);
   setMaximumSize(7900, 5900);
 
   auto* outer = new QVBoxLayout(this);
@@ -152,6 +152,9 @@ TMainForm::TMainForm(QWidget* parent) : TForm(parent, "MainForm") {
 
   SetCaption(CaptionPrefix);
   resize(948, 730);
+  // What a view needs never widens the window; its default size is its
+  // minimum.
+  vcl::KeepWindowSize(*this, QSize(948, 730));
   OnShow = Bind(this, &TMainForm::FormShow);
   OnActivate = Bind(this, &TMainForm::FormActivate);
   OnCloseQuery = Bind(this, &TMainForm::FormCloseQuery);

@@ -106,7 +106,7 @@ TSecurityHelpForm::TSecurityHelpForm(QWidget* owner) : TForm(owner, "SecurityHel
 
 void TSecurityHelpForm::FormShow(vcl::TObject*) {
   // Centred on the main window, whichever page of it owns the dialog.
-  vcl::CentreOnOwnerWindow(this);
+  vcl::CentreOnMainWindow(this);
 
   AuthorizedNumbers.Clear();
   for (int d = 0; d < kSearchedDirectories; ++d) {

@@ -60,7 +60,6 @@ TFlashDialog::TFlashDialog(QWidget* owner, TPgmForm& engine) : vcl::TForm(owner,
   BuildLayout();
   BindControls();
   BindHandlers();
-  vcl::CentreOnOwnerWhenShown(this);
   FlashDialog = this;
   // The dialog starts at its creation.
   FormActivate();

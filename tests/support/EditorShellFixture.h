@@ -1,52 +1,28 @@
-// An editor's main window started the way its program starts it: the
-// settings base, program folder and current folder in a temporary folder,
-// the help service recording, the USB search seeing an empty fake sysfs
-// tree (and told never to show its form), every message box and file
-// dialog scripted and every modal window answered.
+// An editor's main window started the way its program starts it, in the
+// surroundings of an EditorSandbox (temporary folders, scripted prompts,
+// answered modal windows).
 #pragma once
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "platform/core/Prompt.h"
-#include "platform/cp210x/Manufacturing.h"
 #include "platform/vcl/IniFiles.h"
-#include "platform/vcl/Settings.h"
 #include "platform/vcl/testing/VclTesting.h"
+#include "tests/support/EditorSandbox.h"
 
 template <class MainForm>
 class EditorShellTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(root_.isValid());
-    vcl::SetSettingsBase(Path("config"));
-    QDir().mkpath(QString::fromStdString(Path("program")));
-    vcl::SetProgramFolder(Path("program") + "/");
-    vcl::SetHelpFolder("");
-    help = std::make_unique<vcl::ScopedRecordingHelp>();
-    // The current folder (the window's program folder) holds "usbInfo.usi"
-    // saying the user chose never to see the USB search's form.
-    previousFolder_ = QDir::currentPath();
-    QDir::setCurrent(root_.path());
-    WriteFile(Path("usbInfo.usi"), std::string("\x01\0\0\0\0\0\0\0\0\0", 10));
-    cp210x::Configure({Path("usb/sys"), Path("usb/dev"), {"CP210xManufacturing1.DLL", "CP210xManufacturing2.DLL"}});
-  }
-  void TearDown() override {
-    form.reset();
-    help.reset();
-    vcl::SetSettingsBase("");
-    vcl::SetProgramFolder("");
-    cp210x::ResetConfig();
-    QDir::setCurrent(previousFolder_);
-  }
+  EditorShellTest() : prompts(sandbox_->prompts), modal(sandbox_->modal), help(sandbox_->help) {}
+  void SetUp() override { ASSERT_TRUE(sandbox_->Valid()); }
+  void TearDown() override { form.reset(); }
 
   // A path below the temporary folder.
-  std::string Path(const std::string& relative) const { return root_.path().toStdString() + "/" + relative; }
+  std::string Path(const std::string& relative) const { return sandbox_->Path(relative); }
 
   // Starts the editor: creates the main window and shows it (first showing
   // and activation).
@@ -73,18 +49,16 @@ class EditorShellTest : public ::testing::Test {
     return f.readAll().toStdString();
   }
   static void WriteFile(const std::string& name, const std::string& bytes) {
-    QDir().mkpath(QFileInfo(QString::fromStdString(name)).absolutePath());
-    QFile f(QString::fromStdString(name));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes.data(), qint64(bytes.size()));
+    ASSERT_TRUE(EditorSandbox::WriteFile(name, bytes));
   }
 
-  platform::ScopedScriptedPrompts prompts;
-  vcl::testing::ModalResponder modal;
-  std::unique_ptr<vcl::ScopedRecordingHelp> help;
-  std::unique_ptr<MainForm> form;
-
  private:
-  QTemporaryDir root_;
-  QString previousFolder_;
+  // Made first and gone last: the window lives inside it.
+  std::unique_ptr<EditorSandbox> sandbox_ = std::make_unique<EditorSandbox>();
+
+ protected:
+  platform::ScopedScriptedPrompts& prompts;
+  vcl::testing::ModalResponder& modal;
+  std::unique_ptr<vcl::ScopedRecordingHelp>& help;
+  std::unique_ptr<MainForm> form;
 };

@@ -151,11 +151,6 @@ TDirectoryLine::TDirectoryLine(QWidget* owner) : TForm(owner, "DirectoryLine") {
   OnActivate = vcl::Bind(this, &TDirectoryLine::FormActivate);
   OnHelp = vcl::Bind(this, &TDirectoryLine::FormHelp);
   OnShow = [this](vcl::TObject*) {
-    // Centred on the window of the page that opened it.
-    if (parentWidget()) {
-      adjustSize();
-      vcl::CentreOnOwnerWindow(this);
-    }
   };
   OkBtn->OnClick = vcl::Bind(this, &TDirectoryLine::OkBtnClick);
   DeleteBtn->OnClick = vcl::Bind(this, &TDirectoryLine::DeleteBtnClick);

@@ -261,10 +261,6 @@ TEmailForm::TEmailForm(QWidget* owner) : TForm(owner, "EmailForm") {
   FormCreate();
 }
 
-void TEmailForm::showEvent(QShowEvent* e) {
-  TForm::showEvent(e);
-  vcl::CentreOnOwner(this);
-}
 
 void TEmailForm::FormCreate() {
   P1Slot = FindModuleSlot(ModuleTypes::P1);

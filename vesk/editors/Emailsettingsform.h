@@ -165,7 +165,6 @@ class TEmailForm : public vcl::TForm {
   vcl::TButton* CancelBtn;
 
  protected:
-  void showEvent(QShowEvent* e) override;
 
  private:
   // One side's sign-in rows and the members they edit.

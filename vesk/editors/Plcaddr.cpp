@@ -208,10 +208,6 @@ TPlcAddrForm::TPlcAddrForm(QWidget* owner) : vcl::TForm(owner, "PlcAddrForm") {
     c->OnKeyPress = Bind(this, &TPlcAddrForm::FormKeyPress);
 }
 
-void TPlcAddrForm::showEvent(QShowEvent* e) {
-  vcl::TForm::showEvent(e);
-  vcl::CentreOnOwner(this);
-}
 
 // ---- loading and storing ------------------------------------------------------
 

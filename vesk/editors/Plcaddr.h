@@ -142,7 +142,6 @@ class TPlcAddrForm : public vcl::TForm {
   static int ProtocolOfText(const std::string& text);
 
  protected:
-  void showEvent(QShowEvent* e) override;
 
  private:
   void FillProtocolList();

@@ -145,6 +145,5 @@ TPlcErrorCodesForm::TPlcErrorCodesForm(QWidget* owner) : vcl::TForm(owner, "PlcE
 
 void TPlcErrorCodesForm::showEvent(QShowEvent* e) {
   vcl::TForm::showEvent(e);
-  vcl::CentreOnOwner(this);
   RichEdit1->verticalScrollBar()->setValue(0);
 }

@@ -66,7 +66,3 @@ void TAboutBox::paintEvent(QPaintEvent* e) {
   TForm::paintEvent(e);
 }
 
-void TAboutBox::showEvent(QShowEvent* e) {
-  TForm::showEvent(e);
-  CentreOnOwner(this);
-}

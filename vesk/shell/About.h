@@ -17,7 +17,6 @@ class TAboutBox : public vcl::TForm {
 
  protected:
   void paintEvent(QPaintEvent* e) override;
-  void showEvent(QShowEvent* e) override;
 
  private:
   QImage picture_;

@@ -28,6 +28,7 @@ int OutputInstance(int i) { return i < 16 ? 201 + i : i < 32 ? 301 + i - 16 : 40
 }  // namespace
 
 TCipMapForm::TCipMapForm(QWidget* owner) : vcl::TForm(owner, "CipMapForm") {
+  SetPosition(vcl::poScreenCenter);
   using namespace vcl;
   SetCaption(FormCaption);
   UseOwnerWindowFont(*this, owner);
@@ -158,10 +159,6 @@ TCipMapForm::TCipMapForm(QWidget* owner) : vcl::TForm(owner, "CipMapForm") {
   BuildAssemblyTree();
 }
 
-void TCipMapForm::showEvent(QShowEvent* e) {
-  vcl::TForm::showEvent(e);
-  CentreOnScreen(this);
-}
 
 void TCipMapForm::InitAssemblyList() {
   for (int i = 0; i < OutputAssemblyCount; ++i) AssemblyNodes[i] = {OutputInstance(i), nullptr};

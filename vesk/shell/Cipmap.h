@@ -54,7 +54,6 @@ class TCipMapForm : public vcl::TForm {
   vcl::TButton* CipAssemblyRefBtn;
 
  protected:
-  void showEvent(QShowEvent* e) override;
 
  private:
   vcl::TTreeNode* NodeOf(int instance) const;

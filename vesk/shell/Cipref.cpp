@@ -11,6 +11,7 @@ const char* const TCipRef::CipRefHeaderTexts[4][2] = {
     {"Assembly", "Number"}, {"Bit", "Alarms"}, {"Analog", "Alarms"}, {"Acknowledge", "Groups"}};
 
 TCipRef::TCipRef(QWidget* owner) : vcl::TForm(owner, "CipRef") {
+  SetPosition(vcl::poScreenCenter);
   SetCaption(FormCaption);
   UseOwnerWindowFont(*this, owner);
   auto* layout = new QVBoxLayout(this);
@@ -40,10 +41,6 @@ TCipRef::TCipRef(QWidget* owner) : vcl::TForm(owner, "CipRef") {
   AssemblyGrid->OnDrawCell = vcl::Bind(this, &TCipRef::AssemblyGridDrawCell);
 }
 
-void TCipRef::showEvent(QShowEvent* e) {
-  vcl::TForm::showEvent(e);
-  CentreOnScreen(this);
-}
 
 void TCipRef::FormShow(vcl::TObject*) { FillGrid(); }
 

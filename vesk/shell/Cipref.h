@@ -24,7 +24,6 @@ class TCipRef : public vcl::TForm {
                             vcl::TGridDrawState State);
 
  protected:
-  void showEvent(QShowEvent* e) override;
 };
 
 // The reference view while it is shown (null otherwise).

@@ -101,6 +101,9 @@ TMainForm::TMainForm(QWidget* parent) : TForm(parent, "MainForm") {
   SetHelpContext(100);
   SetCaption(CaptionText);
   resize(840, 672);
+  // What a page needs never widens the window; it can be made as small as
+  // the size it restores to from maximised.
+  vcl::KeepWindowSize(*this, QSize(800, 600));
 
   OnShow = vcl::Bind(this, &TMainForm::FormShow);
   OnActivate = vcl::Bind(this, &TMainForm::FormActivate);

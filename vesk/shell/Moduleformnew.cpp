@@ -97,10 +97,6 @@ TModuleFormNew::TModuleFormNew(QWidget* owner) : TForm(owner, "ModuleFormNew") {
   OnHelp = vcl::Bind(this, &TModuleFormNew::FormHelp);
 }
 
-void TModuleFormNew::showEvent(QShowEvent* e) {
-  TForm::showEvent(e);
-  CentreOnOwner(this);
-}
 
 void TModuleFormNew::FormActivate(vcl::TObject*) {
   // The dialog is active again whenever a box it opened closes (its own

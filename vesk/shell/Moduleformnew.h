@@ -37,7 +37,6 @@ class TModuleFormNew : public vcl::TForm {
   vcl::TButton* HelpBtn;
 
  protected:
-  void showEvent(QShowEvent* e) override;
 
  private:
   void BuildLists();

@@ -132,10 +132,6 @@ TP2NetworkForm::TP2NetworkForm(QWidget* owner) : TForm(owner, "P2NetworkForm") {
   UseTwoNetworksButton->OnClick = Bind(this, &TP2NetworkForm::UseTwoNetworksButtonClick);
 }
 
-void TP2NetworkForm::showEvent(QShowEvent* e) {
-  TForm::showEvent(e);
-  vcl::CentreOnOwner(this);
-}
 
 // ---- loading and storing ------------------------------------------------------
 

@@ -65,7 +65,6 @@ class TP2NetworkForm : public vcl::TForm {
   vcl::TButton *OkBtn, *CancelBtn;
 
  protected:
-  void showEvent(QShowEvent* e) override;
 
  private:
   // The address in an edit while it has the focus; a text that is no

@@ -53,10 +53,6 @@ TP2WebserverForm::TP2WebserverForm(QWidget* owner) : TForm(owner, "P2WebserverFo
   WebserverPortSelect->OnChange = Bind(this, &TP2WebserverForm::WebserverPortSelectChange);
 }
 
-void TP2WebserverForm::showEvent(QShowEvent* e) {
-  TForm::showEvent(e);
-  vcl::CentreOnOwner(this);
-}
 
 void TP2WebserverForm::LoadSettings() {
   const GeneralDbaseObject& g = table::General();

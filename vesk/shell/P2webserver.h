@@ -39,5 +39,4 @@ class TP2WebserverForm : public vcl::TForm {
   vcl::TButton *OkBtn, *CancelBtn;
 
  protected:
-  void showEvent(QShowEvent* e) override;
 };

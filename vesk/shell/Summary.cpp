@@ -11,12 +11,9 @@
 #include "vesk/database/SummaryReport.h"
 #include "vesk/shell/Placement.h"
 
-void TSummaryForm::showEvent(QShowEvent* e) {
-  vcl::TForm::showEvent(e);
-  CentreOnOwner(this);
-}
 
 TSummaryForm::TSummaryForm(QWidget* owner) : vcl::TForm(owner, "SummaryForm") {
+  SetPosition(vcl::poMainFormCenter);
   SetCaption(FormCaption);
   if (auto* ownerControl = dynamic_cast<vcl::TControl*>(owner)) Font().Assign(ownerControl->Font());
   resize(720, 540);

@@ -45,5 +45,4 @@ class TSummaryForm : public vcl::TForm {
 
  protected:
   // Centred on the main window when shown.
-  void showEvent(QShowEvent* e) override;
 };

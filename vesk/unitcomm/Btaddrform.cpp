@@ -87,7 +87,6 @@ TBtAddrForm::TBtAddrForm(QWidget* owner) : TForm(owner, "BtAddrForm") {
   OnKeyPress = Bind(this, &TBtAddrForm::FormKeyPress);
   OnShow = Bind(this, &TBtAddrForm::FormShow);
   OnHelp = Bind(this, &TBtAddrForm::FormHelp);
-  vcl::CentreOnOwnerWhenShown(this);
 }
 
 bool TBtAddrForm::IdPassesRule(int modelCode, const std::string& text) {

@@ -118,7 +118,6 @@ TFlashDialog::TFlashDialog(QWidget* owner, PgmEngine& engine)
 
   // The machine's 10 ms timer is this form's timer.
   binding::BindTimer(TimeSliceTimer, TimeSliceTimerControl);
-  vcl::CentreOnOwnerWhenShown(this);
   FlashDialog = this;
 }
 

@@ -101,7 +101,7 @@ TPgmForm::TPgmForm(QWidget* owner)
   StartButton->OnClick = [this](vcl::TObject*) { StartBtnClick(); };
   SaveButton->OnClick = [this](vcl::TObject*) { SaveBtnClick(); };
   CloseButton->OnClick = [this](vcl::TObject*) { CloseBtnClick(); };
-  vcl::CentreOnOwnerWhenShown(this);  // on the main window, which owns it
+  SetPosition(vcl::poMainFormCenter);
   OnActivate = [this](vcl::TObject*) { FormActivate(); };
   OnDeactivate = [this](vcl::TObject*) { FormDeactivate(); };
   OnClose = [this](vcl::TObject*, vcl::TCloseAction&) { FormClose(); };

@@ -69,6 +69,7 @@ void TDateTimePicker::SetRange(platform::TDateTime minDate, platform::TDateTime 
 // The dialog
 
 TSystemTimeForm::TSystemTimeForm(QWidget* owner) : TForm(owner, "SystemTimeForm") {
+  SetPosition(vcl::poMainFormCenter);
   SetCaption("System Time");
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   if (owner) setFont(owner->font());

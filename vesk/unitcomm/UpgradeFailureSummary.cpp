@@ -34,6 +34,7 @@ TUpgradeFailureSummary::TUpgradeFailureSummary(QWidget* owner, const FlashEngine
       HistoryRichEdit(new vcl::TRichEdit(this, "HistoryRichEdit")),
       OKBtn(new vcl::TButton(this, "OKBtn", "OK")),
       PrintLogButton(new vcl::TButton(this, "PrintLogButton", "Print")) {
+  SetPosition(vcl::poScreenCenter);
   SetCaption(FormCaption);
   // A fixed dialog frame with only the system menu.
   setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
@@ -69,10 +70,6 @@ TUpgradeFailureSummary::~TUpgradeFailureSummary() {
   if (UpgradeFailureSummary == this) UpgradeFailureSummary = nullptr;
 }
 
-void TUpgradeFailureSummary::showEvent(QShowEvent* e) {
-  vcl::TForm::showEvent(e);
-  vcl::CentreOnScreen(this);
-}
 
 void TUpgradeFailureSummary::FormShow(vcl::TObject*) {
   // The page is built once, when the form is first shown.

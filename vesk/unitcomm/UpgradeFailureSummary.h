@@ -51,7 +51,6 @@ class TUpgradeFailureSummary : public vcl::TForm, public UpgradeFailureReport {
   void PageSetColour(uint32_t rgb) override;
   void PageSetSize(int points) override;
   void PageSetTabStops(const std::vector<int>& stops) override;
-  void showEvent(QShowEvent* e) override;
 
  private:
   bool built_ = false;

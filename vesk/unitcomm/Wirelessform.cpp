@@ -93,7 +93,7 @@ TWirelessForm::TWirelessForm(QWidget* owner) : TForm(owner, "WirelessForm") {
   OnShow = Bind(this, &TWirelessForm::FormShow);
   OnClose = Bind(this, &TWirelessForm::FormClose);
   OnHelp = Bind(this, &TWirelessForm::FormHelp);
-  vcl::CentreOnOwnerWhenShown(this);
+  SetPosition(vcl::poMainFormCenter);
 
   if (PgmForm) PgmForm->SetWirelessDialog(this);
   WirelessForm = this;

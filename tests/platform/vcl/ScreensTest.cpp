@@ -1,9 +1,15 @@
-// What the user sees of a window: the font its text is drawn in.
+// What the user sees of a window: the font its text is drawn in, where a
+// dialog opens, the size a main window keeps, and the layout checks.
 #include <QFontInfo>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "platform/vcl/EditorFont.h"
+#include "platform/vcl/Placement.h"
+#include "platform/vcl/testing/LayoutCheck.h"
 #include "platform/vcl/testing/VclTesting.h"
 
 using namespace vcl;
@@ -31,6 +37,107 @@ TEST(EditorFontTest, ControlsDrawInTheInstalledEditorFont) {
   }
   EXPECT_NE(QFontInfo(fixed->font()).family().toStdString(), EditorFontFamily);
   EXPECT_TRUE(QFontInfo(fixed->font()).fixedPitch());
+}
+
+}  // namespace
+
+namespace {
+
+using vcl::testing::LayoutProblems;
+using vcl::testing::Placement;
+using vcl::testing::PlacementProblem;
+
+// A dialog opens centred on the window its owner lies on (the owner may be
+// a frame deep inside it), on the main window, or on the screen, and a
+// window near the screen's edge keeps the dialog fully on the screen.
+TEST(PlacementTest, DialogsOpenWhereTheirPositionPutsThemFullyOnTheScreen) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  struct Case {
+    const char* name;
+    QRect main;
+    TPosition position;
+    bool ownedByFrame;
+    Placement expected;
+  } cases[] = {
+      {"owned by a frame", QRect(100, 80, 840, 672), poOwnerFormCenter, true, Placement::OwnerWindow},
+      {"owned by the window", QRect(100, 80, 840, 672), poOwnerFormCenter, false, Placement::OwnerWindow},
+      {"on the main window", QRect(300, 200, 840, 672), poMainFormCenter, true, Placement::MainWindow},
+      {"on the screen", QRect(0, 0, 840, 672), poScreenCenter, true, Placement::Screen},
+      {"window at the screen's corner", QRect(screen.right() - 100, screen.bottom() - 80, 840, 672),
+       poOwnerFormCenter, true, Placement::OwnerWindow},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TForm main(nullptr, "Main");
+    main.setGeometry(c.main);
+    auto* outer = new QVBoxLayout(&main);
+    auto* frame = new TFrame(&main, "Frame");
+    outer->addWidget(frame);
+    auto* page = new TFrame(frame, "Page");
+    page->setGeometry(400, 300, 200, 100);
+    vcl::testing::ShowForm(main);
+    TForm dialog(c.ownedByFrame ? static_cast<QWidget*>(page) : &main, "Dialog");
+    dialog.resize(400, 300);
+    dialog.SetPosition(c.position);
+    dialog.Show();
+    vcl::testing::ProcessEvents();
+    EXPECT_EQ(PlacementProblem(dialog, c.expected), "");
+    EXPECT_TRUE(screen.contains(dialog.frameGeometry()));
+    dialog.Hide();
+  }
+}
+
+// What the page of a main window asks for does not widen the window.
+TEST(PlacementTest, AMainWindowKeepsItsSizeWhenAPageAsksForMore) {
+  TForm main(nullptr, "Main");
+  auto* outer = new QVBoxLayout(&main);
+  auto* page = new TFrame(&main, "Page");
+  outer->addWidget(page);
+  main.resize(840, 672);
+  KeepWindowSize(main, QSize(800, 600));
+  vcl::testing::ShowForm(main);
+  page->setMinimumSize(1200, 900);
+  vcl::testing::ProcessEvents();
+  EXPECT_EQ(main.size(), QSize(840, 672));
+}
+
+// The checks see a control that passes its parent, two siblings over each
+// other (unless stacked on purpose) and captions that do not fit.
+TEST(LayoutCheckTest, FindsControlsOutOfViewOverlapsAndCutCaptions) {
+  TForm window(nullptr, "Window");
+  window.resize(300, 200);
+  auto* box = new TGroupBox(&window, "Box", "A group box title far too long for its box");
+  box->setGeometry(10, 10, 120, 100);
+  auto* inside = new TEdit(box, "Inside");
+  inside->setGeometry(10, 20, 60, 20);
+  auto* passing = new TEdit(box, "Passing");
+  passing->setGeometry(80, 20, 60, 20);
+  auto* over = new TLabel(box, "Over", "x");
+  over->setGeometry(20, 25, 20, 13);
+  auto* cut = new TButton(&window, "Cut", "A caption longer than its button");
+  cut->setGeometry(150, 10, 60, 25);
+  auto* fits = new TCheckBox(&window, "Fits", "OK");
+  fits->setGeometry(150, 50, 100, 20);
+  vcl::testing::ShowForm(window);
+
+  const std::vector<std::string> problems = LayoutProblems(window);
+  auto found = [&](const std::string& a, const std::string& b) {
+    for (const std::string& p : problems)
+      if (p.find(a) != std::string::npos && p.find(b) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(found("Window/Box/Passing", "not wholly in view"));
+  EXPECT_TRUE(found("Window/Box/Inside", "overlap"));
+  EXPECT_TRUE(found("Window/Cut", "caption"));
+  EXPECT_TRUE(found("Window/Box", "title"));
+  EXPECT_FALSE(found("Window/Fits", ""));
+  EXPECT_EQ(problems.size(), 4u) << problems.size();
+
+  // Stacked on purpose: the overlap passes.
+  const auto stacked = [](const QWidget& a, const QWidget& b) {
+    return a.objectName() == "Inside" && b.objectName() == "Over";
+  };
+  EXPECT_EQ(LayoutProblems(window, stacked).size(), 3u);
 }
 
 }  // namespace

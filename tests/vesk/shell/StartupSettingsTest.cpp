@@ -228,12 +228,12 @@ TEST_F(StartupTest, TheWindowIsPlacedFromTheSettings) {
     std::string settings;
     QRect expected;
   } cases[] = {
-      {"stored placement", "[Form]\nTop=30\nLeft=40\nHeight=500\nWidth=700\n", QRect(40, 30, 700, 500)},
+      {"stored placement", "[Form]\nTop=30\nLeft=40\nHeight=650\nWidth=900\n", QRect(40, 30, 900, 650)},
       {"left beyond the screen", "[Form]\nTop=30\nLeft=" + std::to_string(screen.width() - 99) +
-                                     "\nHeight=500\nWidth=700\n",
-       QRect(20, 30, 700, 500)},
-      {"minimised opens normal", "[Form]\nTop=5\nLeft=6\nHeight=400\nWidth=500\nWindowState=1\n",
-       QRect(6, 5, 500, 400)},
+                                     "\nHeight=650\nWidth=900\n",
+       QRect(20, 30, 900, 650)},
+      {"minimised opens normal", "[Form]\nTop=5\nLeft=6\nHeight=620\nWidth=820\nWindowState=1\n",
+       QRect(6, 5, 820, 620)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -245,13 +245,24 @@ TEST_F(StartupTest, TheWindowIsPlacedFromTheSettings) {
   }
 }
 
+// A window saved taller than the screen (as one that grew by itself was)
+// opens fitted to the screen, its width kept.
+TEST_F(StartupTest, ASavedSizeLargerThanTheScreenIsFittedToIt) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  WriteSettings("[Form]\nTop=0\nLeft=0\nHeight=1325\nWidth=1239\n");
+  TMainForm& f = Start();
+  EXPECT_TRUE(screen.contains(f.frameGeometry())) << f.frameGeometry().height();
+  EXPECT_EQ(f.width(), 1239);
+  EXPECT_GE(f.height(), screen.height() - 40);
+}
+
 TEST_F(StartupTest, GeometryIsWrittenOnResizeAndAtExitButNotWhileMaximised) {
   TMainForm& f = Start();
-  f.SetBounds(40, 30, 700, 500);
+  f.SetBounds(40, 30, 900, 650);
   vcl::testing::ProcessEvents();
   // Every resize writes the placement at once.
   EXPECT_EQ(Setting("Form", "Left"), "40");
-  EXPECT_EQ(Setting("Form", "Width"), "700");
+  EXPECT_EQ(Setting("Form", "Width"), "900");
 
   f.SetWindowState(vcl::wsMaximized);
   vcl::testing::ProcessEvents();
@@ -262,19 +273,19 @@ TEST_F(StartupTest, GeometryIsWrittenOnResizeAndAtExitButNotWhileMaximised) {
   EXPECT_EQ(Setting("Form", "WindowState"), "2");
   EXPECT_EQ(Setting("Form", "Top"), "30");
   EXPECT_EQ(Setting("Form", "Left"), "40");
-  EXPECT_EQ(Setting("Form", "Height"), "500");
-  EXPECT_EQ(Setting("Form", "Width"), "700");
+  EXPECT_EQ(Setting("Form", "Height"), "650");
+  EXPECT_EQ(Setting("Form", "Width"), "900");
 
   // The next start opens maximised; restoring brings the stored placement back.
   TMainForm& g = Start();
   EXPECT_EQ(g.WindowState(), vcl::wsMaximized);
   g.SetWindowState(vcl::wsNormal);
   vcl::testing::ProcessEvents();
-  EXPECT_EQ(g.geometry(), QRect(40, 30, 700, 500));
+  EXPECT_EQ(g.geometry(), QRect(40, 30, 900, 650));
   EXPECT_EQ(Setting("Form", "WindowState"), "0");
   Quit();
   EXPECT_EQ(Setting("Form", "WindowState"), "0");
-  EXPECT_EQ(Setting("Form", "Width"), "700");
+  EXPECT_EQ(Setting("Form", "Width"), "900");
 }
 
 // ---------------------------------------------------------------------------

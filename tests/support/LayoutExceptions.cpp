@@ -1,0 +1,55 @@
+#include "tests/support/LayoutExceptions.h"
+
+#include <cstring>
+
+namespace {
+
+// Sibling controls that lie over each other on purpose: the window's (or
+// page's) object name, the two controls' object names (in either order),
+// and why.
+struct Stacked {
+  const char* first;
+  const char* second;
+  const char* why;
+};
+constexpr Stacked kStacked[] = {
+    {"", "", ""},  // none so far
+};
+
+// Problems known and not mended yet: the program, the screen's name (a
+// prefix), a text the problem line contains, and who mends it.
+struct Known {
+  const char* program;
+  const char* screen;
+  const char* contains;
+  const char* note;
+};
+constexpr Known kKnown[] = {
+    // VESK, still to mend on the branch that brought these checks.
+    {"vesk", "Hardware-T1-Radio Settings", "LevelEdit", "VESK: the level panels have no height"},
+    {"vesk", "Operation-General", "CalloutPortsGroupBox", "VESK: the backup port boxes pass the group"},
+    {"vesk", "Operation-General", "EmailSenderEdit", "VESK: the sender edit passes its group"},
+    {"vesk", "Operation-Reports", "", "VESK: the Reports page is narrower than its controls"},
+    // Rb7: for the Rb7 editor's engineer to mend and empty.
+    {"rb7", "View-Callout", "", "Rb7: the Callout view"},
+    {"rb7", "FlashDialog", "", "Rb7: the firmware dialog"},
+};
+
+bool Named(const QWidget& w, const char* name) { return *name && w.objectName() == QLatin1String(name); }
+
+}  // namespace
+
+bool IsStackedOnPurpose(const QWidget& first, const QWidget& second) {
+  for (const Stacked& s : kStacked)
+    if ((Named(first, s.first) && Named(second, s.second)) || (Named(first, s.second) && Named(second, s.first)))
+      return true;
+  return false;
+}
+
+bool IsKnownLayoutProblem(const std::string& program, const std::string& screen, const std::string& problem) {
+  for (const Known& k : kKnown)
+    if (*k.program && program == k.program && screen.rfind(k.screen, 0) == 0 &&
+        problem.find(k.contains) != std::string::npos)
+      return true;
+  return false;
+}

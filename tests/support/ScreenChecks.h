@@ -1,0 +1,58 @@
+// The checks every screen of a catalogue goes through (the layout tests of
+// both editors use them).
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/LayoutExceptions.h"
+#include "tests/support/ScreenCatalogue.h"
+
+// Shows the screen and runs check on its window; fails when the screen did
+// not show.
+template <class Check>
+void OnScreen(const Screen& screen, Check&& check) {
+  int shown = 0;
+  screen.show([&](QWidget& window) {
+    ++shown;
+    check(window);
+  });
+  EXPECT_EQ(shown, 1) << screen.name << " did not show once";
+}
+
+inline std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& l : lines) text += "  " + l + "\n";
+  return text;
+}
+
+// Every screen of the area: its controls whole and in view, no sibling over
+// another unless stacked on purpose, every caption fitting its control.
+inline void ExpectSoundLayouts(const ScreenCatalogue& catalogue, const std::string& program, const std::string& area) {
+  int checked = 0;
+  for (const Screen& screen : catalogue) {
+    if (screen.area != area) continue;
+    ++checked;
+    SCOPED_TRACE(screen.name);
+    OnScreen(screen, [&](QWidget& window) {
+      std::vector<std::string> problems;
+      for (const std::string& p : vcl::testing::LayoutProblems(window, IsStackedOnPurpose))
+        if (!IsKnownLayoutProblem(program, screen.name, p)) problems.push_back(p);
+      EXPECT_TRUE(problems.empty()) << screen.name << ":\n" << Lines(problems);
+    });
+  }
+  EXPECT_GT(checked, 0) << "no screen of the area " << area;
+}
+
+// Every dialog of the area opens where it belongs, fully on the screen.
+inline void ExpectPlacements(const ScreenCatalogue& catalogue, const std::string& area) {
+  for (const Screen& screen : catalogue) {
+    if (screen.area != area || screen.placement == vcl::testing::Placement::None) continue;
+    SCOPED_TRACE(screen.name);
+    OnScreen(screen, [&](QWidget& window) {
+      const std::string problem = vcl::testing::PlacementProblem(window, screen.placement);
+      EXPECT_TRUE(problem.empty()) << screen.name << " " << problem;
+    });
+  }
+}
