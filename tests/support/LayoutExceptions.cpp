@@ -31,8 +31,6 @@ constexpr Known kKnown[] = {
     {"vesk", "Operation-General", "EmailSenderEdit", "VESK: the sender edit passes its group"},
     {"vesk", "Operation-Reports", "", "VESK: the Reports page is narrower than its controls"},
     // Rb7: for the Rb7 editor's engineer to mend and empty.
-    {"rb7", "View-Callout", "", "Rb7: the Callout view"},
-    {"rb7", "FlashDialog", "", "Rb7: the firmware dialog"},
 };
 
 bool Named(const QWidget& w, const char* name) { return *name && w.objectName() == QLatin1String(name); }
