@@ -107,6 +107,9 @@ void TFrameAlarmList::BuildDigitalPanel(QWidget* area) {
   PolarityBox->setFlat(true);
   PolarityBox->setFixedHeight(93);
   auto* pl = new QVBoxLayout(PolarityBox);
+  // Its label and three choices share the box's 93 pixels.
+  pl->setContentsMargins(9, 4, 9, 4);
+  pl->setSpacing(2);
   PolarityLabel = new vcl::TLabel(PolarityBox, "PolarityLabel", "The input is connected through a contact to ground:");
   pl->addWidget(PolarityLabel);
   PolarityClose = Radio(PolarityBox, pl, "PolarityClose", "");
@@ -115,6 +118,7 @@ void TFrameAlarmList::BuildDigitalPanel(QWidget* area) {
   PolarityClose->OnClick = Bind(this, &TFrameAlarmList::PolarityCloseClick);
   PolarityOpen->OnClick = Bind(this, &TFrameAlarmList::PolarityOpenClick);
   PolarityBoth->OnClick = Bind(this, &TFrameAlarmList::PolarityBothClick);
+  pl->addStretch(1);
   dl->addWidget(PolarityBox);
 
   auto box = [&](const std::string& name) {
@@ -286,7 +290,7 @@ void TFrameAlarmList::BuildAnalogPanel(QWidget* area) {
     s->SetShape(vcl::stRoundRect);
     s->Brush().Color = vcl::clYellow;
     s->Pen().Color = vcl::clYellow;
-    s->setGeometry(116, top - 3, 190, 28);
+    s->setGeometry(191, top - 3, 108, 28);  // behind the setpoint edit
     s->Hide();
     return s;
   };
@@ -581,6 +585,9 @@ void TFrameAlarmList::ShowAnalogPanel() {
                              ? int((int64_t(p.RawAtMax) - p.HighRawLimit) * kBarSpan / rawSpan) : 0;
   LoAlarm->setGeometry(LoAlarm->Left(), kLowBarBottom - lowHeight, LoAlarm->Width(), lowHeight);
   HiAlarm->setGeometry(HiAlarm->Left(), kHighBarTop, HiAlarm->Width(), highHeight);
+  // A bar without height shows no alarm region.
+  LoAlarm->SetVisible(lowHeight > 0);
+  HiAlarm->SetVisible(highHeight > 0);
 
   const bool lowOn = p.LowRawLimit > 0, highOn = p.HighRawLimit < AlarmDbaseObject::RawMax();
   SetpointLo->SetEnabled(lowOn);

@@ -13,7 +13,10 @@ struct Stacked {
   const char* why;
 };
 constexpr Stacked kStacked[] = {
-    {"", "", ""},  // none so far
+    // Rb7 Inputs view, analog panel: the yellow marks of a refused setpoint
+    // lie behind the setpoint edits.
+    {"HiHighlight", "SetpointHi", "the mark of a refused high setpoint, behind its edit"},
+    {"LoHighlight", "SetpointLo", "the mark of a refused low setpoint, behind its edit"},
 };
 
 // Problems known and not mended yet: the program, the screen's name (a
