@@ -36,6 +36,7 @@ TDirectoryLine::TDirectoryLine(QWidget* owner, CalloutHost& host) : TForm(owner,
     b = new vcl::TSpeedButton(functions, name, caption);
     b->SetGroupIndex(1);
     b->OnClick = [this, c](vcl::TObject*) { SetFunction(c); };
+    b->setSizePolicy(QSizePolicy::Expanding, b->sizePolicy().verticalPolicy());  // one width for all six
     fl->addWidget(b);
   };
   speed(DialBtn, "DialBtn", "&DIAL", 'P');
@@ -151,6 +152,7 @@ TDirectoryLine::TDirectoryLine(QWidget* owner, CalloutHost& host) : TForm(owner,
   layout->addWidget(RadioWaitGroupBox);
   RadioWaitGroupBox->Hide();
 
+  layout->addStretch(1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   OkBtn = new vcl::TButton(this, "OkBtn", "OK");
@@ -162,6 +164,20 @@ TDirectoryLine::TDirectoryLine(QWidget* owner, CalloutHost& host) : TForm(owner,
   HelpBtn->Hide();
   for (vcl::TButton* b : {OkBtn, CancelBtn, HelpBtn}) buttons->addWidget(b);
   layout->addLayout(buttons);
+  // The dialog keeps one size whatever its line shows: the room of a phone
+  // line's announcement options or of a radio line's wait, the larger, so
+  // it stays where it was placed when the line is read or changed.
+  QSize room;
+  for (bool phone : {true, false}) {
+    CustomVoiceCheckBox->setVisible(phone);
+    CustomAnnouncementGroupBox->setVisible(phone);
+    RadioWaitGroupBox->setVisible(!phone);
+    room = room.expandedTo(layout->sizeHint());
+  }
+  CustomVoiceCheckBox->Hide();
+  CustomAnnouncementGroupBox->Hide();
+  RadioWaitGroupBox->Hide();
+  setFixedSize(room);
 
   OnActivate = vcl::Bind(this, &TDirectoryLine::FormActivate);
   OnHelp = vcl::Bind(this, &TDirectoryLine::FormHelp);
