@@ -271,7 +271,7 @@ void TFrameConnect::BuildCellphonePage() {
   page->addLayout(left, 1);
   WirelessConfigBtn = new vcl::TButton(CellphoneTabSheet, "WirelessConfigBtn", "Read");
   WirelessConfigBtn->SetHint("Fetch the status of the wireless connection");
-  left->addWidget(WirelessConfigBtn);
+  left->addWidget(WirelessConfigBtn, 0, Qt::AlignLeft);
   StatusPanel = new vcl::TPanel(CellphoneTabSheet, "StatusPanel");
   auto* status = new QVBoxLayout(StatusPanel);
   ModuleStatus = new vcl::TRichEdit(StatusPanel, "ModuleStatus");

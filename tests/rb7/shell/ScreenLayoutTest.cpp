@@ -117,18 +117,26 @@ TEST_F(ScreenLayoutTest, TheTimeHeadingsStandOverTheHourAndMinuteLists) {
   }
 }
 
-TEST_F(ScreenLayoutTest, TheDeviceSettingsGroupsKeepTheirHeightAtTheTopOfTheirPage) {
+TEST_F(ScreenLayoutTest, TheProgramViewsGroupsAndButtonsKeepTheSizeTheyNeedAtTheTopOfTheirPage) {
   TMainForm& f = Start();
   f.ConnectPageBtnClick(f.ConnectPageBtn);
-  f.ConnectViewFrame->ConnectPageControl->SetActivePage(f.ConnectViewFrame->ClockTabSheet);
-  vcl::testing::ProcessEvents();
-  const QWidget* page = f.ConnectViewFrame->ClockTabSheet;
-  for (const char* name : {"ClockGroup", "RefreshGroup"}) {
-    SCOPED_TRACE(name);
-    const auto* group = Find<vcl::TGroupBox>(&f, name);
-    ASSERT_TRUE(group->isVisible());
-    EXPECT_EQ(group->height(), group->sizeHint().height());
-    EXPECT_LT(group->mapTo(page, QPoint()).y(), page->height() / 4);
+  TFrameConnect& view = *f.ConnectViewFrame;
+  const struct {
+    vcl::TTabSheet* page;
+    const char* control;
+  } controls[] = {
+      {view.ClockTabSheet, "ClockGroup"},
+      {view.ClockTabSheet, "RefreshGroup"},
+      {view.CellphoneTabSheet, "WirelessConfigBtn"},
+  };
+  for (const auto& c : controls) {
+    SCOPED_TRACE(c.control);
+    view.ConnectPageControl->SetActivePage(c.page);
+    vcl::testing::ProcessEvents();
+    const auto* control = Find<QWidget>(&f, c.control);
+    ASSERT_TRUE(control->isVisible());
+    EXPECT_EQ(control->size(), control->sizeHint());
+    EXPECT_LT(control->mapTo(c.page, QPoint()).y(), c.page->height() / 4);
   }
 }
 
