@@ -32,17 +32,35 @@ run-rb7: build
 	@if [ -x $(BUILD)/rb7/shell/rb7 ]; then $(BUILD)/rb7/shell/rb7; \
 	else echo "The Rb7 editor has no window yet (see README)."; exit 1; fi
 
-# The backplane is one end of a pseudo-terminal pair (the other end is
-# $(BUILD)/gateway-root/mainmodule, for a main module or a test master), so
-# the program never opens this machine's serial ports. The mail sender built
-# here stands in the module's program folder; the job file goes to media/ram.
+# The backplane and the two field ports are pseudo-terminal pairs joined by
+# socat, so the program never opens this machine's serial ports: its ends are
+# $(GW)/backplane, field1 and field2, the other ends $(GW)/mainmodule (for a
+# main module or a test master), field1-plc and field2-plc (for PLCs). The
+# mail sender and the DF1 daemon built here stand in the module's program
+# folders; the settings file names the daemon and a stand-in for "killall"
+# that ends only the daemon of this root. The mail job goes to media/ram.
+GW = $(abspath $(BUILD))/gateway-root
 run-gateway: build
-	@mkdir -p $(BUILD)/gateway-root/media/ram $(BUILD)/gateway-root/home/Vesk/Email
-	@ln -sf $(abspath $(BUILD))/platform/bmail/bmail $(BUILD)/gateway-root/home/Vesk/Email/bmail.exe
-	@socat pty,raw,echo=0,link=$(BUILD)/gateway-root/backplane pty,raw,echo=0,link=$(BUILD)/gateway-root/mainmodule & \
-	  pid=$$!; trap 'kill $$pid 2>/dev/null' EXIT INT TERM; \
-	  for i in 1 2 3 4 5 6 7 8 9 10; do [ -e $(BUILD)/gateway-root/backplane ] && break; sleep 0.2; done; \
-	  $(BUILD)/p2gateway/src/p2gateway --root $(BUILD)/gateway-root --address 3 --backplane $(BUILD)/gateway-root/backplane
+	@mkdir -p $(GW)/media/ram $(GW)/home/Vesk/Email $(GW)/home/Vesk/Df1 $(GW)/bin
+	@ln -sf $(abspath $(BUILD))/platform/bmail/bmail $(GW)/home/Vesk/Email/bmail.exe
+	@ln -sf $(abspath $(BUILD))/platform/df1d/df1d $(GW)/home/Vesk/Df1/df1d
+	@printf '%s\n' '#!/bin/sh' '# "killall df1d": ends the daemon started from this root, nothing else.' \
+	  'pid=$$(cat $(GW)/home/Vesk/Df1/df1d.pid 2>/dev/null) || exit 1' \
+	  'grep -qaF $(GW)/home/Vesk/Df1/df1d /proc/"$$pid"/cmdline 2>/dev/null || exit 1' \
+	  'kill "$$pid"' > $(GW)/bin/killall
+	@chmod 755 $(GW)/bin/killall
+	@printf 'cmd.df1d=%s\ncmd.killall=%s\n' $(GW)/home/Vesk/Df1/df1d $(GW)/bin/killall > $(GW)/settings.conf
+	@cd $(GW) && rm -f backplane mainmodule field1 field1-plc field2 field2-plc; pids=; \
+	  trap 'kill $$pids 2>/dev/null; bin/killall df1d' EXIT INT TERM; \
+	  for pair in backplane:mainmodule field1:field1-plc field2:field2-plc; do \
+	    socat pty,raw,echo=0,link=$${pair%%:*} pty,raw,echo=0,link=$${pair##*:} & pids="$$pids $$!"; \
+	  done; \
+	  for i in $$(seq 50); do \
+	    [ -e backplane ] && [ -e mainmodule ] && [ -e field1 ] && [ -e field1-plc ] && [ -e field2 ] && \
+	      [ -e field2-plc ] && break; sleep 0.1; \
+	  done; \
+	  $(abspath $(BUILD))/p2gateway/src/p2gateway --root $(GW) --address 3 --settings $(GW)/settings.conf \
+	    --backplane $(GW)/backplane --field1 $(GW)/field1 --field2 $(GW)/field2
 
 # Each sanitizer build has its own folder; a report stops the test that
 # caused it. Suppressions (tests/sanitizers) cover outside libraries only.

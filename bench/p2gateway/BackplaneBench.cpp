@@ -1,7 +1,9 @@
 // Backplane round trip over a pseudo-terminal (last byte of a ReadStatus
 // written to the first byte of the reply read), side by side with minimal
-// responders on the same kind of pseudo-terminal, and the program's
-// processor use while it idles before its first configuration and in RUN.
+// responders on the same kind of pseudo-terminal; the program's processor
+// use while it idles before its first configuration and in RUN; and the
+// latency of the whole chain, from a PLC register change to the main
+// module's first register-block answer that shows it.
 // P2GATEWAY_BIN in the environment names another program to measure.
 #include <benchmark/benchmark.h>
 
@@ -21,6 +23,9 @@
 #include "common/unitframe/UnitFrame.h"
 #include "tests/bench/mainmodule/GatewayHarness.h"
 #include "tests/bench/mainmodule/MainModule.h"
+#include "tests/bench/mainmodule/PlantMaster.h"
+#include "tests/bench/mainmodule/VeskDatabase.h"
+#include "tests/bench/plc/ModbusPeers.h"
 
 namespace {
 
@@ -205,6 +210,90 @@ void BM_IdleCpuInRun(benchmark::State& state) {
   for (auto _ : state) state.counters["cpu_percent"] = CpuPercentOver(bench.process.pid(), 3);
 }
 BENCHMARK(BM_IdleCpuInRun)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The chain: a libmodbus RTU PLC on a pseudo-terminal link paced at 19200
+// baud, the program's RTU master polling one register every poll time, and
+// the main module polling the program back to back, reading the block when
+// the status word says its values changed. Each change puts the register in
+// alarm on the other side (high, then low), so that every one is announced;
+// the changes come at varied moments of the poll cycle. The figure is the
+// median latency against the sum of one poll period, the Modbus exchange on
+// the wire and one backplane round trip (a ReadRegisterBlock, measured in
+// the same run).
+void BM_ChainLatency(benchmark::State& state) {
+  constexpr int kBaud = 19200, kUnit = 7, kStart = 200, kPoint = 16, kPollTicks = 5, kChanges = 80;
+  plcbench::PtyLink link(kBaud / 10);
+  plcbench::RtuServer plc(link.PathB(), kBaud, kUnit);
+  if (!link.ok() || !plc.Start()) {
+    state.SkipWithError("no PLC link");
+    return;
+  }
+  plc.SetHolding(kStart, 300);
+  mainmodule::GatewayBench bench({{"net.fake", "1"}, {"net.eth0.ip", "10.0.0.5"}, {"net.eth0.running", "1"}});
+  bench.extraArgs = {"--field1", link.PathA()};
+  if (!bench.Start(Program())) {
+    state.SkipWithError("gateway did not start");
+    return;
+  }
+  mainmodule::VeskDatabase db;
+  db.SetModule(0, 16);
+  db.SetModule(kAddr, 129);
+  db.SetAlarmBlock(1, {.unitId = kUnit, .registerType = 4, .startRegister = kStart, .protocol = 8, .kind = 1,
+                       .owner = kAddr});
+  db.SetPoint(kPoint, {.name = "Level", .type = 160, .highLimit = 500, .lowLimit = 100, .highReset = 400,
+                       .lowReset = 200});
+  db.SetSerialPort(1, {.protocol = 8, .baudIndex = 5, .retries = 1, .pollTime = kPollTicks, .timeout = 20});
+  auto& mm = *bench.master;
+  if (!mm.Program(kAddr, db.Blocks()) || bench.process.WaitFor("# # # RTU MASTER STARTING UP", 10000) == std::string::npos) {
+    state.SkipWithError("gateway did not start its RTU master");
+    return;
+  }
+  mainmodule::PlantMaster master(mm, kAddr);
+  master.Start({1}, 0);
+  std::vector<double> latencies;
+  uint32_t seed = 12345;
+  for (auto _ : state) {
+    for (int i = 0; i < kChanges; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10 * kPollTicks * int(seed >> 16 & 0xFF) / 256));
+      const int value = i % 2 == 0 ? 900 : 50;
+      const int expected = i % 2 == 0 ? 0x11 : 0x10;
+      const auto changed = std::chrono::steady_clock::now();
+      plc.SetHolding(kStart, uint16_t(value));
+      auto shown = master.WaitForPoint(
+          kPoint, [&](const mainmodule::PointRecord& r) { return r.value == value && r.state == expected; }, 10000,
+          changed);
+      if (!shown) {
+        state.SkipWithError("a change did not reach the main module");
+        return;
+      }
+      latencies.push_back(std::chrono::duration<double, std::milli>(*shown - changed).count());
+    }
+  }
+  master.Stop();
+  std::vector<double> roundTrips;
+  for (int i = 0; i < 200; ++i) {
+    const auto sent = std::chrono::steady_clock::now();
+    if (!mm.Request(kAddr, 0x30, 1, 0)) break;
+    roundTrips.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count());
+  }
+  // Read Holding Registers for one register: 8 bytes asked, 7 answered, 10 bits each.
+  const double wireMs = (8 + 7) * 10 * 1000.0 / kBaud;
+  const double pollMs = 10.0 * kPollTicks;
+  const double backplaneMs = Of(roundTrips).p50;
+  const double budgetMs = pollMs + wireMs + backplaneMs;
+  Percentiles l = Of(latencies);
+  state.counters["p50_ms"] = l.p50;
+  state.counters["p99_ms"] = l.p99;
+  state.counters["max_ms"] = l.max;
+  state.counters["poll_ms"] = pollMs;
+  state.counters["wire_ms"] = wireMs;
+  state.counters["backplane_ms"] = backplaneMs;
+  state.counters["budget_ms"] = budgetMs;
+  state.counters["p50_vs_budget"] = l.p50 / budgetMs;
+  state.counters["bad_replies"] = mm.BadReplies();
+}
+BENCHMARK(BM_ChainLatency)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -44,11 +44,13 @@ void CopyText(char* dst, const uint8_t* src, size_t bound) {
   dst[n] = 0;
 }
 
-std::string BlockPath(int block) {
+std::string BoardBlockPath(int block) {
   char name[64];
   snprintf(name, sizeof name, "%s%s%02X%s", kDbaseFolder, "p2dbase", block, "._dat");
-  return HostPath(name);
+  return name;
 }
+
+std::string BlockPath(int block) { return HostPath(BoardBlockPath(block)); }
 
 bool ValidBlock(int block) { return (block >= 0 && block < kAlarmBlocks) || block == kExpanderBlock || block == kDirBlock; }
 
@@ -443,6 +445,8 @@ void LoadDatabase() {
 
 void DatabaseManagerInit() {
   printf("= = = DatabaseManagerInit.\n");
+  for (int block = 0; block <= kDirBlock; ++block)
+    if (ValidBlock(block)) RemoveStaleTemporaryFiles(BoardBlockPath(block));
   LoadDatabase();
   restartRequired = 0;
   SerialActivateCommandReceiver(DbaseMgrCommandHandler);

@@ -1,5 +1,6 @@
 #include "p2gateway/src/Df1Master.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -48,6 +49,7 @@ pccc_conn* df1conn = nullptr;
 
 namespace {
 constexpr const char* kDaemonFolder = "/home/Vesk/Df1/";
+constexpr const char* kDaemonConfigFile = "df1d_init.cfg";
 constexpr const char* kClientName = "P2_DF1";
 constexpr int kRequestLedDelay = 25;   // 250 ms without an answer shows 0x11
 constexpr int kDaemonRetryTicks = 500;  // 5 s between starts of the daemon
@@ -469,8 +471,15 @@ int WriteDf1dConfigFile(int speed, int checksumCrc, int port, int enqRetries, in
   c.timeoutMs = timeoutMs;
   c.device = device;
   std::string text = df1::FormatDaemonConfig(c);
-  std::string path = HostPath(std::string(kDaemonFolder) + "df1d_init.cfg");
-  return platform::WriteFileAtomically(path, text.data(), text.size(), 0644) ? 0 : -1;
+  // The daemon reads its configuration beside its own program: on a fresh
+  // root that folder is made first, as the block files' folder is.
+  std::string folder = HostPath(kDaemonFolder);
+  std::string path = folder + kDaemonConfigFile;
+  if (platform::MakeFolders(folder, 0755) &&
+      platform::WriteFileAtomically(path, text.data(), text.size(), 0644))
+    return 0;
+  printf("Cannot write file %s: %s\n", path.c_str(), strerror(errno));
+  return -1;
 }
 
 int StartProcess_df1d() {
@@ -530,6 +539,7 @@ void Df1MasterManagerInit() {
   printf("= = = Df1MasterManagerInit.\n");
   ResetDf1Master();
   df1TimerId = CreateSystemTimer(kTimer10Ms);
+  RemoveStaleTemporaryFiles(std::string(kDaemonFolder) + kDaemonConfigFile);
   StopProcess_df1d();  // a daemon left from an earlier run
   df1DaemonRunning = false;
   mgrRestartBitsPresent |= kRestartDf1Master;

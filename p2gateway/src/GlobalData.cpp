@@ -5,6 +5,7 @@
 
 #include "p2gateway/src/ManagerReset.h"
 #include "p2gateway/src/host/HostSettings.h"
+#include "platform/core/SafeFile.h"
 
 std::atomic<int> moduleMode{kModeReset};
 std::atomic<int> fatalError{0};
@@ -32,4 +33,9 @@ const ManagerStateReset reset(ResetGlobalData);
 const char* BoardInterfaceName(int n) {
   static const std::string names[2] = {HostSetting("net.eth0", "eth0"), HostSetting("net.eth1", "eth1")};
   return names[n ? 1 : 0].c_str();
+}
+
+void RemoveStaleTemporaryFiles(const std::string& boardPath) {
+  for (const std::string& name : platform::RemoveStaleTemporaries(HostPath(boardPath)))
+    printf("Removed stale temporary file %s\n", name.c_str());
 }

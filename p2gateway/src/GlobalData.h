@@ -2,6 +2,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 // moduleMode values.
 constexpr int kModeReset = 0;
@@ -37,3 +38,9 @@ const char* BoardInterfaceName(int n);
 // Network interface names in use (PLC network, web network).
 extern char plcNetwork[16];
 extern char wwwNetwork[16];
+
+// At start-up, before anything writes it: removes the temporary files that a
+// crash or a power cut left beside one of the module's own files (a board
+// path), and prints each one removed. On the board they would fill the flash
+// over many power cuts.
+void RemoveStaleTemporaryFiles(const std::string& boardPath);

@@ -22,10 +22,11 @@ int SnoopCommandHandler(int command) {
   if (command != ReplyCodeOf(UnitCommand::ReadRegisterBlock)) return kNotMine;
   if (backplaneRx[fbAddress] != 0 && backplaneRx[fbAddress] != 0x20) return kNotMine;
   int block = backplaneRx[fbArg1];
-  // The blocks this module serves carry its own states, never a copy; an
-  // answer without its data unit carries no records.
-  if (block >= kAlarmBlocks || backplaneRx[fbDataUnits] == 0 || almblockDbase[block].owner == myHwAddress.load())
-    return kTakenNoReply;
+  // Every answer is copied, whichever module sent it: the main module
+  // announces its own points this way, among them the points of block 0 that
+  // the masters write to their PLCs, which have no other source. An answer
+  // without its data unit carries no records.
+  if (block >= kAlarmBlocks || backplaneRx[fbDataUnits] == 0) return kTakenNoReply;
   const uint8_t* records = backplaneRx + fbData;
   for (int i = 0; i < kPointsPerBlock; ++i) {
     const uint8_t* r = records + 8 * i;

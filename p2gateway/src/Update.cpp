@@ -199,6 +199,7 @@ int WriteSerialNumberFile(int copy) {
 }
 
 void ReadHardwareInfo() {
+  for (const char* file : kSerialFiles) RemoveStaleTemporaryFiles(file);
   ReadSerialNumberFile();
   printf("Module type: M7340P2\nHardware version %d.%02d, \tSerial Number %d\n", moduleHwFwInfo.hwMajor,
          moduleHwFwInfo.hwMinor, int(moduleHwFwInfo.serialNumber));

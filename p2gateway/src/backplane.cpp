@@ -1,12 +1,18 @@
 #include "p2gateway/src/backplane.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <unistd.h>
 
+#include "common/unitframe/UnitCommand.h"
 #include "common/unitframe/UnitFrame.h"
+#include "p2gateway/src/GlobalData.h"
+#include "p2gateway/src/ManagerReset.h"
+#include "p2gateway/src/RemotePc.h"
+#include "p2gateway/src/WebServer.h"
 #include "p2gateway/src/host/Board.h"
 #include "p2gateway/src/host/HostSettings.h"
 
@@ -18,9 +24,18 @@ std::atomic<int> codeUpdateReceived{0};
 
 namespace {
 BackplaneFrameReader reader;
+BackplaneFrameQueue pending;  // frames of the last read not yet handed on
 uint8_t readBuffer[2 * kBackplaneBufferSize];
 size_t readStart = 0, readEnd = 0;  // bytes of the last read not yet taken
 uint8_t writeBuffer[2 * kBackplaneBufferSize];
+
+// A new module life starts with nothing read.
+void ResetBackplaneReader() {
+  reader = BackplaneFrameReader();
+  pending = BackplaneFrameQueue();
+  readStart = readEnd = 0;
+}
+const ManagerStateReset reset(ResetBackplaneReader);
 
 void SleepMs(long ms) {
   struct timespec ts = {ms / 1000, (ms % 1000) * 1000000L};
@@ -89,38 +104,70 @@ int BackplaneOpen() {
   return backplaneFD < 0 ? -1 : 1;
 }
 
+bool BackplaneFrameWantsAnswer(const uint8_t* frame, int length, uint8_t address) {
+  if (length < unitproto::FrameLengthFor(0) || !unitproto::CheckFrameCrc(frame, size_t(length))) return false;
+  const uint8_t to = frame[unitproto::fbAddress], command = frame[unitproto::fbCommand];
+  if (to != address && to != (kRemotePcAddressBase | address) && to != (kWebServerAddressBase | address)) return false;
+  if (command == unitproto::UnitCommand::SyncLedFlash) return false;
+  return command != unitproto::ReplyCodeOf(unitproto::UnitCommand::ReadRegisterBlock) || (to != 0 && to != 0x20);
+}
+
+void BackplaneFrameQueue::Add(const uint8_t* frame, int length) { frames_.emplace_back(frame, frame + length); }
+
+bool BackplaneFrameQueue::Next(uint8_t address, uint8_t* out, int* length) {
+  auto wants = [address](const std::vector<uint8_t>& f) {
+    return BackplaneFrameWantsAnswer(f.data(), int(f.size()), address);
+  };
+  while (!frames_.empty()) {
+    std::vector<uint8_t> frame = std::move(frames_.front());
+    frames_.pop_front();
+    if (wants(frame) && std::any_of(frames_.begin(), frames_.end(), wants)) continue;  // superseded
+    memcpy(out, frame.data(), frame.size());
+    *length = int(frame.size());
+    return true;
+  }
+  return false;
+}
+
 int BackplaneRead() {
-  reader.Restart();
   long backoffMs = 0;
   for (;;) {
-    if (readStart < readEnd) {
-      readStart += reader.Feed(readBuffer + readStart, readEnd - readStart);
-      if (reader.Complete()) {
-        memcpy(backplaneRx, reader.last, size_t(reader.lastLength));
-        return 1;
+    int length = 0;
+    if (pending.Next(myHwAddress.load(), backplaneRx, &length)) return 1;
+    // One read: every frame that completes in it, and a frame that starts in
+    // it completed by the reads that follow.
+    reader.Restart();
+    for (;;) {
+      while (readStart < readEnd) {
+        readStart += reader.Feed(readBuffer + readStart, readEnd - readStart);
+        if (reader.Complete()) {
+          pending.Add(reader.last, reader.lastLength);
+          reader.Restart();
+        }
       }
-    }
-    readStart = readEnd = 0;
-    ssize_t n = read(backplaneFD, readBuffer, sizeof readBuffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      // The port is unusable (closed, hung up, never opened): wait and try
-      // again rather than spin.
-      if (backoffMs == 0) {
-        fprintf(stderr, "Backplane port %s not readable (%s); retrying\n", hostOptions.backplane.c_str(),
-                n == 0 ? "no data" : strerror(errno));
-        backoffMs = 10;
-      } else if (backoffMs < 1000) {
-        backoffMs *= 2;
+      if (!pending.Empty() && !reader.Collecting()) break;
+      readStart = readEnd = 0;
+      ssize_t n = read(backplaneFD, readBuffer, sizeof readBuffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        // The port is unusable (closed, hung up, never opened): wait and try
+        // again rather than spin.
+        if (backoffMs == 0) {
+          fprintf(stderr, "Backplane port %s not readable (%s); retrying\n", hostOptions.backplane.c_str(),
+                  n == 0 ? "no data" : strerror(errno));
+          backoffMs = 10;
+        } else if (backoffMs < 1000) {
+          backoffMs *= 2;
+        }
+        SleepMs(backoffMs);
+        continue;
       }
-      SleepMs(backoffMs);
-      continue;
+      if (backoffMs) {
+        fprintf(stderr, "Backplane port %s readable again\n", hostOptions.backplane.c_str());
+        backoffMs = 0;
+      }
+      readEnd = size_t(n);
     }
-    if (backoffMs) {
-      fprintf(stderr, "Backplane port %s readable again\n", hostOptions.backplane.c_str());
-      backoffMs = 0;
-    }
-    readEnd = size_t(n);
   }
 }
 

@@ -17,6 +17,13 @@ bool WriteFileAtomically(const std::string& path, const void* data, size_t size,
 bool WriteFileAtomically(const std::string& path, const std::string& content, unsigned mode = 0644);
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& content, unsigned mode = 0644);
 
+// Removes the temporary files that WriteFileAtomically leaves beside path
+// when the process ends between creating and renaming one (a crash, a power
+// cut): regular files named as path with ".tmp" and six letters or digits
+// added. Only for a time when nothing writes the file. Returns the names
+// removed.
+std::vector<std::string> RemoveStaleTemporaries(const std::string& path);
+
 // Creates a folder and the folders above it that are missing, each with the
 // mode given; true when the folder exists afterwards (errno tells why not).
 bool MakeFolders(const std::string& path, unsigned mode = 0775);

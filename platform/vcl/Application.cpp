@@ -13,6 +13,7 @@
 #include "platform/vcl/EditorFont.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Help.h"
+#include "platform/vcl/HelpWindow.h"
 #include "platform/vcl/StdCtrls.h"
 
 namespace vcl {
@@ -171,6 +172,9 @@ class Dispatcher : public QObject, public platform::PromptObserver {
     if (w->type() == Qt::Popup || w->type() == Qt::ToolTip) return;
     for (QWidget* top : QApplication::topLevelWidgets())
       if (top->windowHandle() == w && top->isVisible()) {
+        // The help window is read beside the forms, like a viewer of the
+        // system: going there and back does not activate a form again.
+        if (IsHelpWindow(top)) return;
         Activated(top);
         return;
       }

@@ -24,6 +24,12 @@ std::vector<QWidget*> ChainOf(TControl* control) {
   std::reverse(chain.begin(), chain.end());
   return chain;
 }
+
+// Whether the control is the innermost one entered (its OnEnter ran and its
+// OnExit has not).
+bool IsEntered(const std::vector<QPointer<QWidget>>& entered, QWidget* control) {
+  return control && !entered.empty() && entered.back() == control;
+}
 }  // namespace
 
 void SetModalHook(ModalHook* hook) { g_modalHook = hook; }
@@ -74,6 +80,10 @@ void TForm::FocusFirst() {
       }
   }
   if (!target) return;
+  // A control chosen before the form showed holds the focus without having
+  // been entered: the focus arriving there is a move like any other, so the
+  // control is entered now and left when the focus goes on.
+  if (target == activeControl_ && !IsEntered(entered_, target)) activeControl_ = nullptr;
   target->setFocus(Qt::ActiveWindowFocusReason);
   if (TControl* c = ControlOf(target); c && c != this) FocusMovedTo(c);
 }
@@ -83,7 +93,7 @@ void TForm::Show() {
   raise();
   activateWindow();
   detail::WindowActivated(this);
-  if (!activeControl_) FocusFirst();
+  if (!activeControl_ || !IsEntered(entered_, activeControl_)) FocusFirst();
 }
 
 void TForm::Hide() {

@@ -1,13 +1,13 @@
 #include "platform/vcl/Help.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
 #include <atomic>
 
-#include "platform/core/Prompt.h"
-#include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/HelpWindow.h"
 #include "platform/vcl/Settings.h"
 
 namespace vcl {
@@ -16,10 +16,7 @@ namespace {
 class ProgramHelp : public HelpSystem {
  public:
   void ShowContext(int topic) override {
-    std::string file = HelpTopicFile(topic);
-    if (!file.empty() && QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file)))) return;
-    platform::MessageBox("Help", "Help topic " + std::to_string(topic), platform::MsgIcon::Information,
-                         platform::mbOK);
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) OpenHelpWindow().ShowTopic(topic);
   }
   bool OpenDocument(const std::string& path) override {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));

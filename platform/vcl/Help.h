@@ -1,8 +1,9 @@
-// Context help by topic number. The program's service opens
-// "<help folder><topic>.html" when a help folder is configured and the file
-// is there, and otherwise shows a box naming the topic ("Help topic 300").
-// It also opens documents (the manuals beside the program) with the
-// desktop's viewer for their kind. Tests install a RecordingHelp.
+// Context help by topic number. The program's service shows the topic's
+// page "<help folder><topic>.html" in the program's help window
+// (HelpWindow.h); a topic without a page shows the book's contents page
+// under a line saying so. It also opens documents (the manuals beside the
+// program) with the desktop's viewer for their kind. Tests install a
+// RecordingHelp.
 #pragma once
 #include <mutex>
 #include <string>
@@ -21,7 +22,7 @@ class HelpSystem {
 HelpSystem& HelpService();
 void SetHelpService(HelpSystem* service);  // nullptr restores the program's
 
-// The file the program's service opens for a topic (empty when none).
+// The page of a topic in the help folder (empty when there is none).
 std::string HelpTopicFile(int topic);
 
 class RecordingHelp : public HelpSystem {

@@ -9,7 +9,7 @@ namespace vcl {
 
 namespace {
 std::mutex g_mutex;
-std::string g_base, g_program, g_help;
+std::string g_base, g_program, g_help, g_book;
 
 std::string WithSlash(std::string s) {
   if (!s.empty() && s.back() != '/') s += '/';
@@ -39,12 +39,19 @@ std::string SettingsFolder(const std::string& maker, const std::string& model) {
   return SettingsBase() + WithSlash(maker) + WithSlash(model);
 }
 
-std::string ProgramFolder() {
-  std::lock_guard<std::mutex> lock(g_mutex);
+namespace {
+// The program folder; the caller holds the lock.
+std::string ProgramFolderLocked() {
   if (!g_program.empty()) return WithSlash(g_program);
   if (auto v = Env("VESK_PROGRAM_DIR"); !v.empty()) return WithSlash(v);
   if (QCoreApplication::instance()) return WithSlash(QCoreApplication::applicationDirPath().toStdString());
   return "./";
+}
+}  // namespace
+
+std::string ProgramFolder() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return ProgramFolderLocked();
 }
 
 void SetProgramFolder(const std::string& folder) {
@@ -55,7 +62,13 @@ void SetProgramFolder(const std::string& folder) {
 std::string HelpFolder() {
   std::lock_guard<std::mutex> lock(g_mutex);
   if (!g_help.empty()) return WithSlash(g_help);
-  return WithSlash(Env("VESK_HELP_DIR"));
+  if (auto v = Env("VESK_HELP_DIR"); !v.empty()) return WithSlash(v);
+  return g_book.empty() ? std::string() : ProgramFolderLocked() + WithSlash(g_book);
+}
+
+void SetHelpBook(const std::string& name) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_book = name;
 }
 
 void SetHelpFolder(const std::string& folder) {

@@ -5,6 +5,7 @@
 //  - The program folder (factory and seed files beside the program):
 //    SetProgramFolder, else $VESK_PROGRAM_DIR, else the executable's folder.
 //  - The help folder (HTML topics): SetHelpFolder, else $VESK_HELP_DIR,
+//    else the program's help book (SetHelpBook) in the program folder,
 //    else none.
 // Folder names end with "/".
 #pragma once
@@ -21,6 +22,9 @@ void SetProgramFolder(const std::string& folder);
 
 std::string HelpFolder();  // empty when no help folder is configured
 void SetHelpFolder(const std::string& folder);
+// The folder name of the program's help book beside the program (the
+// program entry names it; empty: none).
+void SetHelpBook(const std::string& name);
 
 // Creates a folder and its parents; true when it exists afterwards.
 bool ForceDirectories(const std::string& folder);

@@ -159,6 +159,8 @@ TMainForm::TMainForm(QWidget* parent) : TForm(parent, "MainForm") {
   OnActivate = Bind(this, &TMainForm::FormActivate);
   OnCloseQuery = Bind(this, &TMainForm::FormCloseQuery);
   OnHelp = Bind(this, &TMainForm::FormHelp);
+  // F1 where no control has a topic of its own shows the help's contents.
+  SetHelpContext(100);
   FormCreate();
 }
 

@@ -406,7 +406,9 @@ vcl::TStringGrid* TVoiceEditForm::GridOfTab(int tab) const {
 
 void TVoiceEditForm::VoicePhraseTabChange(vcl::TObject*) {
   ShownTab = VoicePhraseTab->TabIndex();
-  VoicePhraseTab->SetHelpContext(918 + ShownTab);
+  // The tab control takes the help topic of the tab shown.
+  static constexpr int TabHelpTopics[] = {918, 919, 920};
+  VoicePhraseTab->SetHelpContext(TabHelpTopics[std::clamp(ShownTab, 0, 2)]);
   for (int t = 0; t < 3; ++t) GridOfTab(t)->SetVisible(t == ShownTab);
   vcl::TStringGrid* grid = GridOfTab(ShownTab);
   grid->SetCol(1);

@@ -27,8 +27,8 @@ int main(int argc, char** argv) {
   vcl::Application().SetTitle("Rb7 Configuration Utility");
   // No display name: the window system would add it to the main window's
   // caption, which names the database file only.
-  // Context help opens through the help service (the help folder, when one
-  // is configured, holds the topics).
+  // Context help shows the pages of the help book beside the program.
+  vcl::SetHelpBook("M7352Help");
   platform::InstallQtAudio();
 
   rb7::PgmUnitStartup();

@@ -1,7 +1,8 @@
 // The backplane as the gateway reads it: (data, flag) byte pairs in reads of
 // any size, gathered into frames by the pair reader, and each frame handed
-// to the managers' command handlers as the main loop hands it. Half of the
-// inputs get their frames' CRCs made right, so that the handlers see them.
+// to the managers' command handlers as the main loop hands it (of the
+// requests of one read only the newest). Half of the inputs get their
+// frames' CRCs made right, so that the handlers see them.
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -35,9 +36,8 @@ void RegisterHandlers() {
   SerialActivateCommandReceiver(WebsvrCommandHandler);
 }
 
-void Dispatch(const uint8_t* frame, int length, bool fixCrc) {
+void Dispatch(const uint8_t* frame, int length) {
   std::memcpy(backplaneRx, frame, size_t(length));
-  if (fixCrc && length >= 7) unitproto::AppendCrc(backplaneRx, size_t(length - 2));
   serialThreadSuspended = true;
   SerialManager();
   // What the backplane thread would write next must fit a frame.
@@ -58,20 +58,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   UpdateResetArchive();
 
   static BackplaneFrameReader reader;
+  static uint8_t frame[kBackplaneBufferSize];
   reader = BackplaneFrameReader();
   reader.Restart();
+  BackplaneFrameQueue queue;
   while (!in.Empty()) {
-    // One read: its length, then its bytes.
+    // One read: its length, then its bytes. Its frames are handed on as the
+    // backplane thread hands them.
     const size_t n = in.Byte() * 8 + 1;
     const std::vector<uint8_t> read = in.Bytes(n);
     size_t at = 0;
     while (at < read.size()) {
       at += reader.Feed(read.data() + at, read.size() - at);
       if (reader.Complete()) {
-        Dispatch(reader.last, reader.lastLength, flags & 1);
+        std::memcpy(frame, reader.last, size_t(reader.lastLength));
+        if ((flags & 1) && reader.lastLength >= 7) unitproto::AppendCrc(frame, size_t(reader.lastLength - 2));
+        queue.Add(frame, reader.lastLength);
         reader.Restart();
       }
     }
+    int length = 0;
+    while (queue.Next(address, frame, &length)) Dispatch(frame, length);
   }
   UpdateResetArchive();
   gateway_fuzz::ClearRoot();

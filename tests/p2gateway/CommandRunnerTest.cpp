@@ -48,17 +48,25 @@ TEST_F(CommandRunnerTest, AHelperTheSettingsDoNotNameIsNotRunInHostMode) {
   EXPECT_EQ(StartHelper("ifconfig", {}), -1);
 }
 
-TEST_F(CommandRunnerTest, TheMailSenderIsTheModulesOwnProgramBelowTheRoot) {
-  // No setting names it: the board path, taken below the root.
-  std::string folder = gwtest::Root() + "/home/Vesk/Email";
-  std::filesystem::create_directories(folder);
-  mainmodule::WriteStub(folder + "/bmail.exe", dir.File("bmail.log"), 5);
-  EXPECT_EQ(RunHelper("bmail", {"--job", "x"}), 5);
-  EXPECT_EQ(mainmodule::ReadFileText(dir.File("bmail.log")), "--job x\n");
-  unlink((folder + "/bmail.exe").c_str());
-  int error = 0;
-  EXPECT_EQ(StartHelper("bmail", {}, &error), -1);
-  EXPECT_EQ(error, ENOENT);
+TEST_F(CommandRunnerTest, TheModulesOwnProgramsAreAtTheirBoardPlacesBelowTheRoot) {
+  // No setting names them: the board path, taken below the root.
+  struct Case {
+    const char* helper;
+    const char* boardPath;
+  } cases[] = {{"bmail", "/home/Vesk/Email/bmail.exe"}, {"df1d", "/home/Vesk/Df1/df1d"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.helper);
+    std::string program = gwtest::Root() + c.boardPath;
+    std::filesystem::create_directories(std::filesystem::path(program).parent_path());
+    std::string log = dir.File(std::string(c.helper) + ".log");
+    mainmodule::WriteStub(program, log, 5);
+    EXPECT_EQ(RunHelper(c.helper, {"--job", "x"}), 5);
+    EXPECT_EQ(mainmodule::ReadFileText(log), "--job x\n");
+    unlink(program.c_str());
+    int error = 0;
+    EXPECT_EQ(StartHelper(c.helper, {}, &error), -1);
+    EXPECT_EQ(error, ENOENT);
+  }
 }
 
 TEST_F(CommandRunnerTest, AnArgumentWithBlanksAndQuotesStaysOneArgument) {

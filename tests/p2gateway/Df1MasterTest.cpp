@@ -172,6 +172,30 @@ TEST_F(Df1MasterTest, TheDaemonsConfigurationFollowsThePort) {
   }
 }
 
+// The configuration goes beside the daemon's program on a root that has no
+// such folder yet; a write that still fails is reported, not passed over.
+TEST(Df1DaemonConfig, IsWrittenOnAFreshRootAndAFailedWriteIsReported) {
+  gwtest::ResetModule();
+  mainmodule::TempDir fresh;
+  const std::string savedRoot = hostOptions.root;
+  hostOptions.root = fresh.path();
+  EXPECT_EQ(WriteDf1dConfigFile(13, 1, 10505, 2, 2, 1, 200, "/dev/ttyS2"), 0);
+  EXPECT_EQ(mainmodule::ReadFileText(fresh.File("home/Vesk/Df1/df1d_init.cfg")),
+            "13\n1\n10505\n2\n2\n1\n200\n/dev/ttyS2\n");
+
+  mainmodule::TempDir blocked;
+  mainmodule::WriteFileText(blocked.File("home"), "a file where the folder belongs");
+  hostOptions.root = blocked.path();
+  testing::internal::CaptureStdout();
+  int result = WriteDf1dConfigFile(13, 1, 10505, 2, 2, 1, 200, "/dev/ttyS2");
+  fflush(stdout);
+  std::string printed = testing::internal::GetCapturedStdout();
+  hostOptions.root = savedRoot;
+  EXPECT_EQ(result, -1);
+  EXPECT_NE(printed.find("Cannot write file " + blocked.path() + "/home/Vesk/Df1/df1d_init.cfg"), std::string::npos)
+      << printed;
+}
+
 TEST_F(Df1MasterTest, Plc5FilesAreReadByTheirLetterAndAddressForm) {
   StartPlc(Df1Plc::kPlc5);
   // 'B' bits with bit offset 12 and poll length 6: a bit read of 2 words.

@@ -236,4 +236,44 @@ TEST(GatewayConfig, IdentityClockAndLedSynchronisation) {
   EXPECT_EQ(mm.Replies().size(), 3u);
 }
 
+// A crash or power cut while a file was being written leaves its temporary
+// beside it; the next start removes those of the module's own files, and
+// nothing that only looks like one.
+TEST(GatewayConfig, StaleTemporariesOfTheModulesFilesAreRemovedAtStartUp) {
+  GatewayBench bench;
+  const VeskDatabase db = FullConfiguration();
+  const mainmodule::Block& block10 = db.AlarmBlock(0x0A);
+  bench.PutRootFile("/home/Vesk/DbaseFiles/p2dbase0A._dat", std::string(block10.begin(), block10.end()));
+  struct File {
+    const char* boardPath;
+    bool stale;
+  } files[] = {
+      {"/home/Vesk/DbaseFiles/p2dbase0A._dat.tmpC8JomN", true},
+      {"/home/Vesk/DbaseFiles/p2dbase30._dat.tmp0a9ZzQ", true},
+      {"/home/Vesk/DbaseFiles/p2dbase20._dat.tmpQ1w2E3", true},
+      {"/home/Vesk/serialfile1.dat.tmpk2Lp0s", true},
+      {"/home/Vesk/serialfile2.dat.tmpk2Lp0t", true},
+      {"/home/Vesk/Df1/df1d_init.cfg.tmpRt5uVw", true},
+      {"/home/Vesk/DbaseFiles/p2dbase0A._dat.tmpC8Jom", false},    // five characters
+      {"/home/Vesk/DbaseFiles/p2dbase0A._dat.tmpC8JomNx", false},  // seven
+      {"/home/Vesk/DbaseFiles/p2dbase0A._dat.tmp-8JomN", false},   // not one mkostemp makes
+      {"/home/Vesk/DbaseFiles/p2dbase40._dat.tmpC8JomN", false},   // no block of the module
+      {"/home/Vesk/DbaseFiles/notes.txt.tmpC8JomN", false},
+      {"/home/Vesk/serialfile1.dat.bak", false},
+  };
+  for (const File& f : files) bench.PutRootFile(f.boardPath, "partly written");
+  ASSERT_TRUE(bench.Start(P2GATEWAY_BIN)) << bench.process.Output();
+  const std::string out = bench.process.Output();
+  for (const File& f : files) {
+    SCOPED_TRACE(f.boardPath);
+    struct stat st;
+    EXPECT_EQ(stat(bench.Root(f.boardPath).c_str(), &st) == 0, !f.stale);
+    EXPECT_EQ(out.find("Removed stale temporary file " + bench.Root(f.boardPath) + "\n") != npos, f.stale);
+  }
+  // The stored block itself is whole and loaded.
+  auto crc = bench.master->ReadBlockCrc(kAddr, 0x0A);
+  ASSERT_TRUE(crc);
+  EXPECT_EQ(*crc, unitproto::GetBufferCrc(block10.data(), block10.size()));
+}
+
 }  // namespace

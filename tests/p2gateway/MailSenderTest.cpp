@@ -154,7 +154,9 @@ TEST_F(MailSenderTest, EachFailureEndsWithItsCode) {
     std::vector<std::string> options = c.trust ? Trusting() : std::vector<std::string>{};
     for (std::string o : c.senderOptions) options.push_back(o == "@" ? std::to_string(job.port) : o);
     EXPECT_EQ(Send(JobText(job), options), c.code) << output_;
-    if (c.sink) EXPECT_EQ(sink.MailCount(), 0);
+    if (c.sink) {
+      EXPECT_EQ(sink.MailCount(), 0);
+    }
   }
 }
 

@@ -268,32 +268,52 @@ TEST_F(PointTableTest, ReadPlcRequestTakesTheOldestWord) {
   EXPECT_EQ(systemStatusFlags[kStatusPlcRequestQueued].load(), 0);
 }
 
-TEST_F(PointTableTest, OtherModulesAnswersAreCopiedButNotOverOwnBlocks) {
+// Every register-block answer on the bus is copied, the main module's own
+// included: for block 0 it is the only source of the points the masters
+// write to their PLCs, and a block this module serves is no exception.
+TEST_F(PointTableTest, EveryRegisterBlockAnswerIsCopiedWhicheverModuleSentIt) {
   std::vector<uint8_t> records(128, 0);
   records[0] = 0xFF, records[1] = 0xFE, records[2] = 0x71, records[3] = 0x04, records[4] = 2;
-  almblockDbase[5].owner = 7;
-  auto r = Arrive(0x00, 0xB0, 5, 0, records);
-  EXPECT_FALSE(r.sent) << "taken silently";
-  EXPECT_EQ(Entry(80).value, -2);
-  EXPECT_EQ(Entry(80).state, 0x71u);
-  EXPECT_EQ(Entry(80).flags, 4u);
-  EXPECT_EQ(Entry(80).errorCode, 2u);
-  EXPECT_EQ(alarmDbase[80].isSigned, 1);
-  EXPECT_EQ(Entry(81).state, 0u) << "the owner's state, no evaluation";
-
-  struct Ignored {
+  records[8 + 1] = 9;  // the second point's value
+  struct Case {
     const char* name;
-    uint8_t address, block;
-  } ignored[] = {{"block 40", 0x20, 40}, {"a block this module owns", 0x20, 6}, {"another address", 0x05, 7}};
-  almblockDbase[6].owner = kAddr;
-  for (auto& c : ignored) {
+    uint8_t address, block, units;
+    bool copied;
+  } cases[] = {
+      {"another module's block", 0x00, 5, 1, true},
+      {"a block this module serves", 0x20, 6, 1, true},
+      {"block 0, announced by the main module", 0x00, 0, 1, true},
+      {"an answer without its data unit", 0x00, 7, 0, false},
+      {"an address no answer carries", 0x05, 8, 1, false},
+      {"block 40", 0x20, 40, 1, false},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Arrive(c.address, 0xB0, c.block, 0, records);
-    if (c.block < 32) {
-      EXPECT_EQ(Entry(c.block * 16).state, 0x80u);
+    gwtest::ResetPointTable();
+    SnoopManagerInit();
+    almblockDbase[5].owner = 7;
+    almblockDbase[6].owner = kAddr;
+    almblockDbase[0].owner = kAddr;
+    auto r = Arrive(c.address, 0xB0, c.block, 0, c.units ? records : std::vector<uint8_t>());
+    EXPECT_FALSE(r.sent) << "never answered";
+    if (c.block >= 32) {
+      EXPECT_EQ(Entry(511).state, 0x80u) << "nothing beyond the table";
+      continue;
     }
+    int p = c.block * 16;
+    if (!c.copied) {
+      EXPECT_EQ(Entry(p).state, 0x80u);
+      EXPECT_EQ(Entry(p).errorCode, 255u);
+      continue;
+    }
+    EXPECT_EQ(Entry(p).value, -2);
+    EXPECT_EQ(Entry(p).state, 0x71u);
+    EXPECT_EQ(Entry(p).flags, 4u);
+    EXPECT_EQ(Entry(p).errorCode, 2u);
+    EXPECT_EQ(alarmDbase[p].isSigned, 1);
+    EXPECT_EQ(Entry(p + 1).value, 9);
+    EXPECT_EQ(Entry(p + 1).state, 0u) << "the sender's state, no evaluation";
   }
-  EXPECT_EQ(Entry(511).state, 0x80u);
 }
 
 TEST_F(PointTableTest, CommWatchTableByProtocolAndUnit) {

@@ -265,7 +265,9 @@ TEST_F(UpdateTest, AFailedBlockIsWrittenByTheRepeatWithTheSameId) {
     EXPECT_EQ(failed, 0) << c.what;
     EXPECT_EQ(codeUpdateReceived.load(), 0) << c.what;
     EXPECT_EQ(Block(c.id, Filled(0xB2)), 1) << c.what << ": the repeat is written";
-    if (c.id != 255) EXPECT_EQ(Block(255, Filled(0xBF)), 1) << c.what;
+    if (c.id != 255) {
+      EXPECT_EQ(Block(255, Filled(0xBF)), 1) << c.what;
+    }
     EXPECT_EQ(codeUpdateReceived.load(), 1) << c.what;
     std::string archive = mainmodule::ReadFileText(Vesk("Upgrades/upgrade.tar"));
     std::string expected = std::string(1024, char(0xB0)) + std::string(1024, char(0xB1)) + std::string(1024, char(0xB2));

@@ -174,13 +174,16 @@ void DecodeDatabase() {
   for (int b = 0; b < oi::BlockCount; ++b) Block(b).Decode();
   for (int g = 0; g < oi::GroupCount; ++g) Group(g).Decode();
   General().Decode();
-  // The general settings keep a copy of the P1/P2 module's Ethernet flag.
+  CopyPlcModuleEthernetFlag(&MainForm->Changed);
+}
+
+void CopyPlcModuleEthernetFlag(uint8_t* changed) {
   for (int s = 0; s < oi::ModuleCount; ++s) {
     const ExpandDbaseObject& module = Module(s);
     if (!IsPlcModule(module.Record[0])) continue;
     if (module.Record[14] != General().Record[1295]) {
       General().EthernetFlag = module.Record[14];
-      General().Encode(&MainForm->Changed);
+      General().Encode(changed);
     }
   }
 }

@@ -77,5 +77,11 @@ void ConvertVersion10Directory(int n);
 // Decodes every record into its object's fields, then copies the Ethernet
 // flag of each P1 or P2 module into the general settings where it differs.
 void DecodeDatabase();
+// The general settings keep a copy of the Ethernet flag of the P1 or P2
+// module (module record byte 14 in general record byte 1295): copies it from
+// each PLC module slot and, where the copy differed, encodes the general
+// record into changed. Loading does this, and so does placing a module, so
+// that a database saved after the placement loads again unchanged.
+void CopyPlcModuleEthernetFlag(uint8_t* changed);
 // Re-encodes the alarm blocks and copies every record into DatabaseImage.
 void BuildDatabaseImage();

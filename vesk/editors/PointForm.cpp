@@ -190,6 +190,8 @@ TPointForm::TPointForm(QWidget* owner, const std::string& name, const std::strin
   OnActivate = vcl::Bind(this, &TPointForm::FormActivate);
   OnKeyPress = vcl::Bind(this, &TPointForm::FormKeyPress);
   OnHelp = vcl::Bind(this, &TPointForm::FormHelp);
+  // F1 on a control without a topic of its own shows the dialog's page.
+  SetHelpContext(helpTopic);
 }
 
 AlarmDbaseObject& TPointForm::Point() { return *EditAlarm; }

@@ -343,7 +343,9 @@ void TVoiceEditForm::VoicePhraseTabChange(vcl::TObject*) {
 }
 
 void TVoiceEditForm::ShowPhraseGrid() {
-  VoicePhraseTab->SetHelpContext(918 + CurrentTab);
+  // The tab control takes the help topic of the tab shown.
+  static constexpr int TabHelpTopics[] = {918, 919, 920};
+  VoicePhraseTab->SetHelpContext(TabHelpTopics[std::clamp(CurrentTab, 0, 2)]);
   for (vcl::TStringGrid* g : {SitePhraseGrid, GroupPhraseGrid, AlarmPhraseGrid}) {
     g->SetOptions(g->Options() & ~vcl::goEditing);
     g->SetVisible(g == ShownGrid());

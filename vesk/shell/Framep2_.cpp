@@ -53,7 +53,7 @@ bool ValueOf(const std::string& text, int min, int max, bool showMessage, int& v
 
 }  // namespace
 
-TFrameP2::TFrameP2(QWidget* parent) : TPlcModuleFrame(parent, "FrameP2", 0) {
+TFrameP2::TFrameP2(QWidget* parent) : TPlcModuleFrame(parent, "FrameP2", 87) {
   using namespace vcl;
   ModuleTabs = PageControl;
 

@@ -545,8 +545,8 @@ QWidget* TMainForm::BuildConnectPage() {
 void TMainForm::FormCreate() {
   FirmwareUpgradeRunning = 0;
   CpDllNumber = 0;
-  // Context help comes from the help service: HTML topics in the help
-  // folder when one is configured, otherwise a box naming the topic.
+  // Context help shows the pages of the help folder (the book beside the
+  // program, unless another copy is configured) in the help window.
   const std::string folder = vcl::HelpFolder();
   HelpFilePath = folder.empty() ? std::string() : QFileInfo(QString::fromStdString(folder)).absoluteFilePath().toStdString();
   if (!HelpFilePath.empty() && !QFileInfo::exists(QString::fromStdString(HelpFilePath)))

@@ -5,6 +5,7 @@
 #include <QScopedValueRollback>
 
 #include "platform/vcl/Vcl.h"
+#include "vesk/database/Dbaseobjects.h"
 #include "vesk/database/PointTypes.h"
 #include "vesk/database/TableAccess.h"
 #include "vesk/shell/Framea1.h"
@@ -480,4 +481,7 @@ void TMainForm::ApplyModuleChoice(const int (&chosen)[16]) {
     general.TcpMasterAvailable = 1;
   }
   general.Encode(&Changed);
+  // As loading does: the general settings take the placed PLC module's
+  // Ethernet flag.
+  CopyPlcModuleEthernetFlag(&Changed);
 }

@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
   vcl::InstallHintPauses(kHintPauseMs, -1, kHintHidePauseMs);
   vcl::Application().SetTitle("M7340 Configuration Utility");
   QApplication::setApplicationDisplayName("M7340 Configuration Utility");
-  // The help topics open through the help service (the help folder, when
-  // configured, holds them).
+  // The help topics are the pages of the help book beside the program.
+  vcl::SetHelpBook("M7340Help");
   // The voice editor plays and records through Qt Multimedia.
   platform::InstallQtAudio();
 

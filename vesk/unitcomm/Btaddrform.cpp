@@ -154,8 +154,14 @@ void TBtAddrForm::OkBtnClick(vcl::TObject*) {
   } else if (BtAddrModelTakesImei(ModelCode)) {
     if (!DecodeDecImeiString(id))
       refusal = "The Device ID for this model is the IMEI.\nIt must be a 15 digit number.";
-  } else if (!DecodeDecEsnString(id)) {
+  } else if (!AllDigits(id, 11)) {
     refusal = "The Device ID for this model is the ESN.\nIt must be an 11 digit number.";
+  } else if (!DecodeDecEsnString(id)) {
+    // Eleven digits whose parts do not fit their bytes: the message names
+    // the part's ranges, since the number of digits is right.
+    refusal = "The Device ID for this model is the ESN.\n"
+              "Its first 3 digits (the manufacturer code) must be 0 to 255\n"
+              "and its last 8 digits (the serial number) 0 to 16777215.";
   }
   if (!refusal) return;
   platform::MessageBox("Device ID Edit", refusal, platform::MsgIcon::Error, platform::mbOK);

@@ -77,6 +77,8 @@ TSystemTimeForm::TSystemTimeForm(QWidget* owner) : TForm(owner, "SystemTimeForm"
   SysTime = new TDateTimePicker(this, "SysTime", TDateTimePicker::dtkTime);
   SysDate->SetRange(MinDate(), MaxDate());
   SysTime->SetRange(MinDate(), MaxDate());
+  // F1 on a control without a topic of its own shows the dialog's page.
+  SetHelpContext(600);
   SysDate->SetHelpContext(601);
   SysTime->SetHelpContext(602);
   Label1 = new vcl::TLabel(this, "Label1", "Time");

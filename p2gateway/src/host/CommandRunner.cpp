@@ -19,7 +19,6 @@ std::string BoardProgram(const std::string& name) {
   if (name == "date") return "/bin/date";
   if (name == "ping") return "/bin/ping";
   if (name == "killall") return "/usr/bin/killall";
-  if (name == "df1d") return "/home/Vesk/Df1/df1d";
   if (name == "configLighttpd") return "/www/scripts/configLighttpd.sh";
   if (name == "lighttpdInit") return "/etc/init.d/lighttpd";
   return "";
@@ -28,6 +27,7 @@ std::string BoardProgram(const std::string& name) {
 // Programs of the module's own folders: below the root in host mode too.
 std::string ModuleProgram(const std::string& name) {
   if (name == "bmail") return HostPath("/home/Vesk/Email/bmail.exe");
+  if (name == "df1d") return HostPath("/home/Vesk/Df1/df1d");
   return "";
 }
 

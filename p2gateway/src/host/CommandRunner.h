@@ -2,8 +2,8 @@
 // argument vectors, never through a shell. The program of a helper comes from
 // the setting "cmd.<name>"; on the board it defaults to the system's tool, in
 // host mode a helper that the settings do not name is not run. The module's
-// own programs (the mail sender) default to their board path below the root
-// in both modes.
+// own programs (the mail sender, the DF1 daemon) default to their board path
+// below the root in both modes.
 #pragma once
 #include <sys/types.h>
 

@@ -94,6 +94,33 @@ void PtyLink::Relay() {
   }
 }
 
+// -------------------------------------------------------------- SocatLink
+
+SocatLink::SocatLink(const std::string& folder) {
+  path_[0] = folder + "/pty-a";
+  path_[1] = folder + "/pty-b";
+  const std::string socat = mainmodule::FindInPath("socat");
+  if (socat.empty() ||
+      !socat_.Start(socat, {"pty,raw,echo=0,link=" + path_[0], "pty,raw,echo=0,link=" + path_[1]}))
+    return;
+  auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (access(path_[0].c_str(), F_OK) != 0 || access(path_[1].c_str(), F_OK) != 0) {
+    if (Clock::now() >= deadline || !socat_.Running()) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  for (int i = 0; i < 2; ++i) {
+    hold_[i] = open(path_[i].c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (hold_[i] < 0) return;
+  }
+  ok_ = true;
+}
+
+SocatLink::~SocatLink() {
+  socat_.Kill();
+  for (int fd : hold_)
+    if (fd >= 0) close(fd);
+}
+
 // ------------------------------------------------------- ModbusServerBase
 
 ModbusServerBase::ModbusServerBase() { mapping_ = modbus_mapping_new(1000, 1000, 1000, 1000); }

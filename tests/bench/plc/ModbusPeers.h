@@ -1,5 +1,6 @@
 // Test PLCs for the Modbus masters: a pair of linked pseudo-terminals (both
-// sides get a device path, optionally paced at a line rate), Modbus RTU and
+// sides get a device path, optionally paced at a line rate; or joined by
+// socat), Modbus RTU and
 // TCP servers built on libmodbus that record every request and can stay
 // silent, answer late or answer with an exception, and the npm package
 // modbus-serial's TCP server run under node.
@@ -47,6 +48,27 @@ class PtyLink {
   int stop_[2] = {-1, -1};
   bool ok_ = false;
   std::thread thread_;
+};
+
+// Two pseudo-terminals joined by socat (Debian's), each with a device path
+// in the folder given. Both sides are held open, so that a program closing
+// and opening its side again, as the masters do after a time-out, finds the
+// link standing.
+class SocatLink {
+ public:
+  explicit SocatLink(const std::string& folder);
+  ~SocatLink();
+  SocatLink(const SocatLink&) = delete;
+  SocatLink& operator=(const SocatLink&) = delete;
+  bool ok() const { return ok_; }
+  const std::string& PathA() const { return path_[0]; }
+  const std::string& PathB() const { return path_[1]; }
+
+ private:
+  mainmodule::GatewayProcess socat_;  // killed when this ends
+  std::string path_[2];
+  int hold_[2] = {-1, -1};
+  bool ok_ = false;
 };
 
 struct ModbusRequest {

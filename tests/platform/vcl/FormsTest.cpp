@@ -1,11 +1,13 @@
 // Modal runs, default and cancel buttons, activation, help, colours and
 // labels.
 #include <QCoreApplication>
+#include <QTextBrowser>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 
+#include "platform/vcl/HelpWindow.h"
 #include "platform/vcl/testing/VclTesting.h"
 
 using namespace vcl;
@@ -228,6 +230,79 @@ TEST_F(Forms, AResultTheFormRefusesLeavesItUnansweredAndEndsTheRun) {
   }
 }
 
+// ---- the control chosen to hold the focus when the form opens ----
+
+// A record dialog whose Name field stores its text when it is left, as the
+// point dialogs' name fields do; the field is not the first of the form.
+class NameDialog : public TForm {
+ public:
+  explicit NameDialog(Strings& log) : TForm(nullptr, "NameDialog") {
+    auto* l = new QVBoxLayout(this);
+    First = new TEdit(this, "First");
+    Name = new TEdit(this, "Name");
+    OkBtn = new TButton(this, "OkBtn", "OK");
+    l->addWidget(First);
+    l->addWidget(Name);
+    l->addWidget(OkBtn);
+    OkBtn->SetModalResult(mrOk);
+    for (TControl* c : std::initializer_list<TControl*>{First, Name, OkBtn}) {
+      c->OnEnter = [&log, c](TObject*) { log.push_back(c->Name() + ".Enter"); };
+      c->OnExit = [&log, c](TObject*) { log.push_back(c->Name() + ".Exit"); };
+    }
+    Name->OnExit = [this, &log](TObject*) {
+      log.push_back("Name.Exit");
+      Stored = Name->Text();
+    };
+    OkBtn->OnClick = [&log](TObject*) { log.push_back("OkBtn.Click"); };
+  }
+  TEdit *First, *Name;
+  TButton* OkBtn;
+  std::string Stored = "old";
+};
+
+// The user types into the field that holds the focus, without moving it,
+// and presses OK: the field was entered when the form opened, and is left
+// before the click.
+TEST_F(Forms, AControlChosenBeforeTheFormShowsIsEnteredAndLeftLikeAnyOther) {
+  struct Case {
+    const char* name;
+    bool modal;
+    bool inOnShow;  // chosen by the form's show handler, or by its opener
+  } cases[] = {
+      {"ModalByShowHandler", true, true},
+      {"ModalByOpener", true, false},
+      {"ModelessByShowHandler", false, true},
+      {"ModelessByOpener", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.clear();
+    NameDialog dlg(log);
+    if (c.inOnShow) dlg.OnShow = [&dlg](TObject*) { dlg.SetActiveControl(dlg.Name); };
+    else dlg.SetActiveControl(dlg.Name);
+    if (!c.inOnShow) {
+      EXPECT_EQ(dlg.ActiveControl(), dlg.Name) << "the control the form will focus";
+    }
+    auto user = [&] {
+      ProcessEvents();
+      EXPECT_EQ(dlg.ActiveControl(), dlg.Name);
+      TypeText("Battery");
+      Click(dlg.OkBtn);
+    };
+    if (c.modal) {
+      modal.Queue([&](TForm&) { user(); });
+      EXPECT_EQ(dlg.ShowModal(), mrOk);
+    } else {
+      ShowForm(dlg);
+      user();
+    }
+    EXPECT_EQ(dlg.Name->Text(), "Battery");
+    EXPECT_EQ(dlg.Stored, "Battery");
+    EXPECT_EQ(log, (Strings{"Name.Enter", "Name.Exit", "OkBtn.Enter", "OkBtn.Click"}));
+  }
+  EXPECT_EQ(modal.Unanswered(), 0);
+}
+
 // ---- activation ----
 
 class MainForm : public TForm {
@@ -304,11 +379,16 @@ TEST_F(Forms, F1OpensTheNearestHelpContext) {
   EXPECT_EQ(help.Topics().size(), 2u);
 }
 
-TEST_F(Forms, TheProgramHelpNamesTheTopicWithoutAHelpFolder) {
+TEST_F(Forms, TheProgramHelpSaysWhatIsMissingWithoutAHelpFolder) {
   SetHelpFolder("");
   HelpService().ShowContext(300);
-  ASSERT_EQ(prompts.MessageCount(), 1u);
-  EXPECT_EQ(prompts.Messages()[0].text, "Help topic 300");
+  // No box with a bare number: the help window says why there is no page.
+  EXPECT_EQ(prompts.MessageCount(), 0u);
+  ASSERT_NE(HelpWindow(), nullptr);
+  const std::string text = HelpWindow()->Browser()->toPlainText().toStdString();
+  EXPECT_NE(text.find("No help page exists for topic 300."), std::string::npos) << text;
+  EXPECT_NE(text.find("No help folder is set up for this program."), std::string::npos) << text;
+  delete HelpWindow();
 }
 
 // ---- look ----

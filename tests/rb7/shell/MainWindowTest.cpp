@@ -66,6 +66,14 @@ TEST_F(MainWindowTest, EachPageButtonShowsItsViewWithItsBorderAndOnlyProgramSets
   EXPECT_EQ(modal.Shown(), 0);  // the verification found no error
 }
 
+TEST_F(MainWindowTest, F1WhereNoControlHasATopicOpensTheContents) {
+  TMainForm& f = Start();
+  vcl::testing::Click(f.AlarmPageBtn);
+  vcl::testing::FocusControl(f.AlarmPageBtn);
+  vcl::testing::PressKey(Qt::Key_F1);
+  EXPECT_EQ(help->Topics(), std::vector<int>{100});
+}
+
 TEST_F(MainWindowTest, TheProgramViewGetsTheDatabaseEncodedAndTheServicePanelOnlyWithTheMarkerFile) {
   TMainForm& f = Start();
   // An edit not encoded yet, as the Callout view's line edits leave it.

@@ -277,6 +277,15 @@ TEST_F(PointFormDITest, OkChecksAndAsksByFunction) {
   }
 }
 
+TEST_F(PointFormDITest, F1OnAFieldWithoutATopicOpensTheDialogTopic) {
+  TPointFormDI& f = Open(DigitalInput);
+  for (vcl::TControl* c : std::initializer_list<vcl::TControl*>{f.tag, f.Debounce->debounce_edit, f.OkBtn}) {
+    vcl::testing::FocusControl(c);
+    vcl::testing::PressKey(Qt::Key_F1);
+  }
+  EXPECT_EQ(help.Topics(), (std::vector<int>{801, 801, 801}));
+}
+
 TEST_F(PointFormDITest, HelpFollowsTheFunctionShown) {
   TPointFormDI& f = Open(DigitalInput);
   const struct {

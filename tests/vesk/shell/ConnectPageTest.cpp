@@ -106,7 +106,9 @@ TEST_F(ConnectPageTest, EachOperationButtonArmsItsMachineAndShowsTheEngineForm) 
       } else {
         EXPECT_EQ(PgmForm->OnlineCommandCode, uint32_t(c.kind)) << c.caption;
       }
-      if (c.button == &TMainForm::ReadEventLogBtn) EXPECT_TRUE(PgmForm->EventLogMemo.Visible);
+      if (c.button == &TMainForm::ReadEventLogBtn) {
+        EXPECT_TRUE(PgmForm->EventLogMemo.Visible);
+      }
       if (c.button == &TMainForm::BadButton) {
         EXPECT_EQ(f.CountBad->Caption(), "2468");
         EXPECT_EQ(f.CountGarbage->Caption(), "65533");

@@ -262,7 +262,9 @@ TEST_F(FileMenuTest, TheMenusOpenTheSummaryAndTheAlarmDialogs) {
       errorsOnly = s->ErrorsOnly;
       modules = s->SummaryMemo->Lines().IndexOf("CONFIGURED HARDWARE MODULES") >= 0;
     }
-    if (auto* e = dynamic_cast<TExportForm*>(&w)) EXPECT_EQ(e->SettingsFileName, TMainForm::SettingsFile());
+    if (auto* e = dynamic_cast<TExportForm*>(&w)) {
+      EXPECT_EQ(e->SettingsFileName, TMainForm::SettingsFile());
+    }
     w.SetModalResult(platform::mrCancel);
   };
   for (int i = 0; i < 3; ++i) modal.Queue(record);

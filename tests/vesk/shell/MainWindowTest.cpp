@@ -17,6 +17,7 @@
 #include "vesk/shell/Framedirectory.h"
 #include "vesk/shell/Framegeneral.h"
 #include "vesk/shell/Framem1.h"
+#include "vesk/shell/Framep2_.h"
 #include "vesk/shell/Framepointgrid.h"
 #include "vesk/shell/Framereporting.h"
 #include "vesk/shell/Moduleformnew.h"
@@ -170,6 +171,40 @@ TEST_F(MainWindowTest, HelpOpensTheTopicOfWhatIsShown) {
   callHelp = true;
   EXPECT_TRUE(f.FormHelp(3, 999, callHelp));  // another request: handled, nothing shown
   EXPECT_EQ(help->Topics(), (std::vector<int>{80, 100, 80}));
+}
+
+TEST_F(MainWindowTest, TheHelpBookIsFoundBesideTheProgramOrItsAbsenceSaid) {
+  // As the program entry names it; the book is a folder in the program folder.
+  vcl::SetHelpBook("M7340Help");
+  const std::string book = Path("program") + "/M7340Help/";
+  for (bool present : {true, false}) {
+    SCOPED_TRACE(present ? "book present" : "book missing");
+    if (present) QDir().mkpath(QString::fromStdString(book));
+    if (!present) QDir(QString::fromStdString(book)).removeRecursively();
+    const size_t before = prompts.MessageCount();
+    TMainForm& f = Start();
+    EXPECT_EQ(vcl::HelpFolder(), book);
+    if (present) {
+      EXPECT_EQ(prompts.MessageCount(), before);
+    } else {
+      ASSERT_EQ(prompts.MessageCount(), before + 1);
+      EXPECT_EQ(prompts.Messages().back().text, "Help file not found\n" + f.HelpFilePath);
+      EXPECT_EQ(f.HelpFilePath, book);
+    }
+    Quit();
+  }
+  vcl::SetHelpBook("");
+}
+
+TEST_F(MainWindowTest, F1OnTheP2PageOpensThePageTopic) {
+  TMainForm& f = Start();
+  PlaceModule(3, "M7340-P2");
+  f.SelectModule(3);
+  f.ShowPage(0);
+  vcl::testing::FocusControl(f.FrameP2->TcpSlaveIdEdit);
+  vcl::testing::PressKey(Qt::Key_F1);
+  f.MenuHelpContextClick(&f);
+  EXPECT_EQ(help->Topics(), (std::vector<int>{87, 87}));
 }
 
 TEST_F(MainWindowTest, TheAboutBoxShowsItsPictureAndClosesWithOk) {

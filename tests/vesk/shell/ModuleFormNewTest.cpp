@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 
 #include "ShellFixture.h"
+#include "platform/vcl/HelpWindow.h"
 #include "vesk/shell/Moduleformnew.h"
 
 namespace {
@@ -156,20 +157,22 @@ TEST_F(ModuleFormNewTest, ADatabaseWithTwoPlcTypeModulesCannotBeConfirmedUntilOn
 // lists are built at the first activation only: built again, the pending
 // choices would become the boxes' first types, lose their colour, and OK
 // would close as Cancel and drop them.
-TEST_F(ModuleFormNewTest, PendingChoicesSurviveABoxTheDialogOpened) {
-  help.reset();  // the program's help service: a box naming the topic
+TEST_F(ModuleFormNewTest, PendingChoicesSurviveTheHelpTheDialogOpened) {
+  help.reset();  // the program's help service: the help window
   const int result = Run([this](TModuleFormNew& d) {
     vcl::testing::Choose(Box(d, 4), "M7340-A1");
     vcl::testing::Click(d.HelpBtn);
     vcl::testing::ProcessEvents();
-    ASSERT_EQ(prompts.MessageCount(), 1u);
-    EXPECT_EQ(prompts.Messages()[0].text, "Help topic 120");
+    ASSERT_NE(vcl::HelpWindow(), nullptr);
+    EXPECT_TRUE(vcl::HelpWindow()->isVisible());
+    EXPECT_EQ(prompts.MessageCount(), 0u);
     EXPECT_EQ(Box(d, 4)->Color(), vcl::clYellow);
     EXPECT_EQ(Box(d, 4)->Tag(), 0);
     Ok(d);
   });
   EXPECT_EQ(result, vcl::mrOk);
   EXPECT_EQ(dialog->ModuleTypes[4], 80);
+  delete vcl::HelpWindow();
 }
 
 TEST_F(ModuleFormNewTest, PendingChoicesSurviveTheRefusal) {

@@ -18,6 +18,10 @@ using vcl::testing::Retype;
 
 const char* const kImeiMessage = "The Device ID for this model is the IMEI.\nIt must be a 15 digit number.";
 const char* const kEsnMessage = "The Device ID for this model is the ESN.\nIt must be an 11 digit number.";
+const char* const kEsnRangeMessage =
+    "The Device ID for this model is the ESN.\n"
+    "Its first 3 digits (the manufacturer code) must be 0 to 255\n"
+    "and its last 8 digits (the serial number) 0 to 16777215.";
 
 class BtAddrFormTest : public ::testing::Test {
  protected:
@@ -118,10 +122,12 @@ TEST_F(BtAddrFormTest, AWrongIdIsRefusedAndNothingIsStored) {
       {"an ESN for an IMEI model", 9, "12312345678", kImeiMessage},
       {"a short ESN", 1, "1231234567", kEsnMessage},
       {"an IMEI for an ESN model", 2, "352099001761481", kEsnMessage},
+      {"an ESN with a letter", 1, "1231234567x", kEsnMessage},
       // The parts of an ESN fill one byte and three bytes: too large a part
-      // is refused, never cut.
-      {"a manufacturer code above 255", 3, "25612345678", kEsnMessage},
-      {"a serial number above 16777215", 4, "12316777216", kEsnMessage},
+      // is refused, never cut, with a message that names the ranges.
+      {"a manufacturer code above 255", 3, "25612345678", kEsnRangeMessage},
+      {"a serial number above 16777215", 4, "12316777216", kEsnRangeMessage},
+      {"both parts too large, typed with blanks", 7, "999 9999 9999", kEsnRangeMessage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

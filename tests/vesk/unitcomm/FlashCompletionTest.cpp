@@ -114,6 +114,13 @@ TEST_F(FlashCompletionTest, ScriptedFaultsAfterTheWriteLeadToTheirEventsEndAndDi
        {1, 10, 50, 55, 22, 27, 12, 14, 13, 15, 1, 10, 50, 56}, FailureReport,
        {"", kNotSuccessful, "\tA communication failure or hardware failure has occurred.",
         "\tToo many checksum failures on transferred data."}},
+      // A finding that ends the upgrade is final: no later test of the same
+      // error condition sends the write again or restarts the transfer.
+      {"a second checksum failure after a second refusal ends the upgrade", 1, {{F::RefuseWrite, kWrite, 2}}, 0,
+       {{1, {{0x08}}}, {2, {{0x08}}}}, {1, 10, 50, 55, 66, 1, 10, 50, 56}, FailureReport, {}},
+      {"a block not written twice ends the upgrade beside a checksum failure", 1, {{F::RefuseWrite, kWrite, 2}}, 0,
+       {{1, {{0x0C, 7}}}, {2, {{0x0C, 9}}}}, {1, 10, 50, 51, 55, 22, 27, 12, 14, 13, 15, 1, 10, 50, 52}, FailureReport,
+       {}},
       {"checksum and bit 0 after a bad reply: the write again, not the transfer", 1, {{F::BadCrc, kWrite, 1}}, 0,
        {{1, {{0x09}}}}, {1, 3, 50, 55, 62, 1, 11}, Resting, {}},
       {"three losses of synchronisation: no diagnosis of their own", 1, {{F::RefuseWrite, kWrite, 1}}, 0,

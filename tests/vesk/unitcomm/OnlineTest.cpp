@@ -194,11 +194,19 @@ class EventLogReadTest : public OnlineTest {
     }
     return out;
   }
-  // The automatic first pass: block 0 only, then the machine waits.
+  // The user opens the form, which starts the read with the box's range
+  // (at first "Recent Events"), and presses Stop while block 0 is asked
+  // for: the read ends with the block in hand, and the machine waits.
   void FirstPass() {
+    Open();
+    ASSERT_TRUE(TickUntil([&] { return engine_->State == 72; }));
+    EXPECT_EQ(engine_->StartBtn.Caption, "Stop");
+    engine_->StartBtnClick();
+    ASSERT_TRUE(TickUntil([&] { return engine_->State == 74; }));
+  }
+  void Open() {
     engine_->SetEventLogLayout();
     engine_->StartOperation(opReadEventLog);
-    ASSERT_TRUE(TickUntil([&] { return engine_->State == 74; }));
   }
   void ReadRange(int item) {
     engine_->EventSelectBox.ItemIndex = item;
@@ -312,30 +320,48 @@ TEST_F(EventLogReadTest, ARecordThatIsNotADateEndsTheRead) {
   CloseForm();
 }
 
+// The read that opening the form starts and the one Start starts are the
+// same read: the recent view goes on past block 0 and is rebuilt every
+// second until the user stops it.
 TEST_F(EventLogReadTest, RecentEventsViewIsRebuiltEverySecondUntilStopped) {
+  struct Case {
+    const char* name;
+    bool byStart;  // Start pressed after a stopped read, or the form just opened
+  } cases[] = {{"opening the form", false}, {"pressing Start", true}};
   std::vector<std::vector<EventLogRecord>> log(2);
   for (int i = 0; i < 32; ++i) log[size_t(i / 16)].push_back(Event(2024, 3, 1, "r" + std::to_string(i)));
-  unit_->SetEventLogBlocks(Blocks(log));
-  FirstPass();
-  engine_->EventSelectBox.ItemIndex = 0;
-  unit_->ClearFrames();
-  engine_->StartBtnClick();
-  ASSERT_TRUE(TickUntil([&] { return RequestedBlocks().size() == 2 && engine_->State == 73; }));
-  ASSERT_TRUE(TickUntil([&] { return Shown().size() == 32; }));
-  EXPECT_EQ(Shown()[0], Named(2024, 3, 1, "r15"));
-  EXPECT_EQ(Shown()[31], Named(2024, 3, 1, "r16"));
-  // A second later blocks 0 and 1 are read again.
-  for (int i = 0; i < 20; ++i) engine_->TimeSliceTimerTimer();
-  EXPECT_EQ(RequestedBlocks().size(), 2u);
-  clock_.Advance(1001);
-  ASSERT_TRUE(TickUntil([&] { return RequestedBlocks().size() == 4 && engine_->State == 73; }));
-  EXPECT_EQ(RequestedBlocks(), (std::vector<int>{0, 1, 0, 1}));
-  EXPECT_EQ(Shown().size(), 32u);
-  engine_->StartBtnClick();  // Stop
-  clock_.Advance(1001);
-  ASSERT_TRUE(TickUntil([&] { return engine_->State == 74; }));
-  EXPECT_EQ(engine_->StartBtn.Caption, "Start");
-  CloseForm();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    unit_->SetEventLogBlocks(Blocks(log));
+    unit_->ClearFrames();
+    if (c.byStart) {
+      FirstPass();
+      engine_->EventSelectBox.ItemIndex = 0;
+      unit_->ClearFrames();
+      engine_->StartBtnClick();
+    } else {
+      Open();
+    }
+    ASSERT_TRUE(TickUntil([&] { return RequestedBlocks().size() == 2 && engine_->State == 73; }));
+    ASSERT_TRUE(TickUntil([&] { return Shown().size() == 32; }));
+    EXPECT_EQ(Shown()[0], Named(2024, 3, 1, "r15"));
+    EXPECT_EQ(Shown()[31], Named(2024, 3, 1, "r16"));
+    EXPECT_EQ(engine_->StartBtn.Caption, "Stop");
+    EXPECT_FALSE(engine_->SaveBtn.Enabled || engine_->CloseBtn.Enabled || engine_->EventSelectBox.Enabled);
+    // A second later blocks 0 and 1 are read again.
+    for (int i = 0; i < 20; ++i) engine_->TimeSliceTimerTimer();
+    EXPECT_EQ(RequestedBlocks().size(), 2u);
+    clock_.Advance(1001);
+    ASSERT_TRUE(TickUntil([&] { return RequestedBlocks().size() == 4 && engine_->State == 73; }));
+    EXPECT_EQ(RequestedBlocks(), (std::vector<int>{0, 1, 0, 1}));
+    EXPECT_EQ(Shown().size(), 32u);
+    engine_->StartBtnClick();  // Stop
+    clock_.Advance(1001);
+    ASSERT_TRUE(TickUntil([&] { return engine_->State == 74; }));
+    EXPECT_EQ(engine_->StartBtn.Caption, "Start");
+    EXPECT_TRUE(Logged("Data transfer stopped."));
+    CloseForm();
+  }
 }
 
 TEST_F(EventLogReadTest, RecentEventsWithAPartlyFilledSecondBlockStopsAfterItsRebuild) {
@@ -354,18 +380,11 @@ TEST_F(EventLogReadTest, RecentEventsWithAPartlyFilledSecondBlockStopsAfterItsRe
 
 TEST_F(EventLogReadTest, UnansweredBlockRequestsEndInACommunicationsFailure) {
   unit_->InjectFault({FaultKind::NoReply, -1, 100});
-  // The first pass stops at its first missed reply.
-  engine_->SetEventLogLayout();
-  engine_->StartOperation(opReadEventLog);
-  ASSERT_TRUE(TickUntil([&] { return engine_->State == 72; }));
-  ASSERT_TRUE(WaitForSent(1));
-  clock_.Advance(3001);
-  ASSERT_TRUE(TickUntil([&] { return engine_->State == 74; }));
-  EXPECT_TRUE(Logged("Data transfer stopped."));
-  engine_->EventSelectBox.ItemIndex = 4;
-  engine_->StartBtnClick();
+  // The read the form starts asks for block 0 again after each missed reply;
+  // the fourth request is not waited for.
+  Open();
   for (int i = 0; i < 3; ++i) {
-    ASSERT_TRUE(TickUntil([&] { return engine_->State == 72 && unit_->FrameCount() == size_t(i + 2) && SerialPort->Sending == 0; }));
+    ASSERT_TRUE(TickUntil([&] { return engine_->State == 72 && unit_->FrameCount() == size_t(i + 1) && SerialPort->Sending == 0; }));
     clock_.Advance(3001);
   }
   ASSERT_TRUE(RunToEnd());

@@ -102,6 +102,14 @@ TEST_F(TimeformTest, ButtonsStartTheClockOperationsAndHelpShowsItsTopics) {
   PgmUnitShutdown();
 }
 
+TEST_F(TimeformTest, F1OnAButtonWithoutATopicOpensTheDialogTopic) {
+  TSystemTimeForm form(nullptr);
+  vcl::testing::ShowForm(form);
+  vcl::testing::FocusControl(form.ExitBtn);
+  vcl::testing::PressKey(Qt::Key_F1);
+  EXPECT_EQ(help_.Topics(), std::vector<int>{600});
+}
+
 TEST_F(TimeformTest, ExitEndsTheDialog) {
   TSystemTimeForm form(nullptr);
   vcl::testing::ModalResponder responder;

@@ -82,17 +82,20 @@ void FlashEngine::ErrorFinding(uint8_t& counter, int limit, uint16_t event, uint
 }
 
 // The tests run in this order; a later one that applies sets the next
-// state over the one an earlier one set.
+// state over the one an earlier one set. A finding that ends the upgrade is
+// final: once the failure report is the next state, no later test runs, so
+// none records a retry or sends the machine on after the end was logged.
 void FlashEngine::JudgeErrorCondition(uint8_t flags) {
   const int32_t elapsed = int32_t(WriteElapsed);
   const std::string packet = std::to_string(Reply()[unitproto::fbArg2]);
+  auto goesOn = [this] { return State != FailureReport; };
   if (flags & kBlockNotWritten) {
     ErrorFinding(FlashWriteFailures, 2, evFlashWriteFailed, evFlashWriteFailedEnds,
                  "Packet " + packet + " failed to write into flash the target module. Trying again.",
                  "Packet " + packet + "  failed to write into flash the target module, - process terminated. ",
                  StartFlashWrite);
   }
-  if (flags & kChecksumFailed) {
+  if (goesOn() && (flags & kChecksumFailed)) {
     Ticks = 200;
     // The whole operating-code transfer again (set up below, once no later
     // test has chosen another next state).
@@ -100,17 +103,17 @@ void FlashEngine::JudgeErrorCondition(uint8_t flags) {
                  "Checksum on the transferred blocks failed, trying again.",
                  "Checksum on the transferred blocks failed - process terminated.", PrepareTransfer, false);
   }
-  if (flags & kSyncLost) {
+  if (goesOn() && (flags & kSyncLost)) {
     ErrorFinding(SyncLosses, 3, evSyncLost, evSyncLostEnds,
                  "Loss of synchonization during the block transfer - trying again.",
                  "Loss of synchonization during the block transfer - process terminated.", RequestWriteErrors);
   }
-  if (flags == kErrorReplyBadCrc) {
+  if (goesOn() && flags == kErrorReplyBadCrc) {
     ErrorFinding(ErrorReplyCrcErrors, 2, evErrorReplyBadCrc, evErrorReplyBadCrcEnds,
                  "Bad CRC in response to error request - trying again.",
                  "Bad CRC in response to error request - process terminated.", RequestWriteErrors);
   }
-  if ((flags & kNotAPossibleProblem) == 0) {
+  if (goesOn() && (flags & kNotAPossibleProblem) == 0) {
     // No failure reported: what went wrong with the write reply decides.
     ++PossibleProblems;
     if (WriteCrcErrors != 0 && WriteCrcErrors != SeenWriteCrcErrors) {
@@ -138,7 +141,7 @@ void FlashEngine::JudgeErrorCondition(uint8_t flags) {
       ResendWrite(evPossibleProblemAfterRefusal, elapsed);
     }
   }
-  if (flags == kNotAnErrorReply) {
+  if (goesOn() && flags == kNotAnErrorReply) {
     ErrorFinding(UnknownErrorReplies, 2, evUnknownErrorReply, evUnknownErrorReplyEnds,
                  "Unknown response to error request - trying again.",
                  "Unknown response to error request - process terminated.", RequestWriteErrors);

@@ -854,13 +854,8 @@ void PgmEngine::CloseBtnClick() {
 }
 
 void PgmEngine::StartBtnClick() {
-  if (StartBtn.Caption == "Start") {
-    StopRequest = 0;
-    StartBtn.Caption = "Stop";
-    State = OnlineState::StartEventLog;
-  } else {
-    StopRequest = 1;
-  }
+  if (StartBtn.Caption == "Start") BeginEventLogRead();
+  else StopRequest = 1;
 }
 
 void PgmEngine::FormActivate() {

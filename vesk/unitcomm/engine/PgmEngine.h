@@ -469,6 +469,7 @@ class PgmEngine : private unitlink::LinkListener, private unitlink::AwaitHost {
   // Online-command machine helpers.
   void BuildClockText();
   void TakeClockText();
+  void BeginEventLogRead();
   void StartEventLogPass();
   void TakeEventLogBlock();
   void TakeModuleStatus(bool withMinMdn);

@@ -184,6 +184,14 @@ void PgmEngine::TakeClockText() {
   platform::SetShortDateFormat(SavedShortDateFormat);
 }
 
+// The event-log read begins, from the connection being opened or from the
+// Start button: it runs until Stop, Close or one of the stop conditions.
+void PgmEngine::BeginEventLogRead() {
+  StopRequest = 0;
+  StartBtn.Caption = "Stop";
+  State = OnlineState::StartEventLog;
+}
+
 // State 70: the read begins (again) with the range chosen in the box.
 void PgmEngine::StartEventLogPass() {
   SaveBtn.Visible = true;
@@ -490,8 +498,9 @@ void PgmEngine::OnlineCommandStep() {
 
     case AwaitOpen:
       AwaitConnection(FirstState(OnlineCommandCode), Closed);
-      // The event-log read begins with one automatic pass.
-      if (State == StartEventLog) StopRequest = 1;
+      // The read that opening the form starts is the read that Start starts:
+      // it goes on past block 0 and, in the recent view, until stopped.
+      if (State == StartEventLog) BeginEventLogRead();
       break;
 
     // ---- write the clock ----
