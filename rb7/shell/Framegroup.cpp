@@ -1,6 +1,8 @@
 #include "rb7/shell/Framegroup.h"
 
 #include <QEvent>
+#include <QFrame>
+#include <QTextDocument>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -132,7 +134,13 @@ TFrameGroup::TFrameGroup(QWidget* parent, CalloutHost* host) : TFrame(parent, "G
   CreateGroupsText->SetText(
       "The alarms can be organized into groups where each group\nwill use seperate directories allowing callouts to "
       "different people.");
-  gl->addWidget(AddGroupBtn);
+  // The borderless memo shows its two lines on the page's face, under the
+  // button, which keeps the size it needs.
+  CreateGroupsText->setFrameShape(QFrame::NoFrame);
+  CreateGroupsText->viewport()->setAutoFillBackground(false);
+  CreateGroupsText->setFixedHeight(
+      3 * CreateGroupsText->fontMetrics().lineSpacing() + 2 * int(CreateGroupsText->document()->documentMargin()));
+  gl->addWidget(AddGroupBtn, 0, Qt::AlignLeft);
   gl->addWidget(CreateGroupsText);
 
   ControlCodesPanel = new vcl::TPanel(g, "ControlCodesPanel");
@@ -184,6 +192,7 @@ TFrameGroup::TFrameGroup(QWidget* parent, CalloutHost* host) : TFrame(parent, "G
   timers->addWidget(AdvancedButton);
   timers->addStretch(1);
   gl->addWidget(CycleTimersPanel);
+  gl->addStretch(1);  // the group half's rows stand at its top
 
   UpperSpacer = new vcl::TPanel(this, "UpperSpacer");
   UpperSpacer->setFixedHeight(8);

@@ -209,5 +209,19 @@ TEST_F(ScreenLayoutTest, TheDirectoryLinesAndTheirWaitRowsShowWhole) {
   }
 }
 
+TEST_F(ScreenLayoutTest, TheCreateGroupsPageShowsItsButtonWithItsTwoLinesUnderIt) {
+  TMainForm& f = Start();
+  f.ActivitiesPageBtnClick(f.ActivitiesPageBtn);
+  f.GroupView->GroupTabControl->Bar()->setCurrentIndex(1);
+  vcl::testing::ProcessEvents();
+  const QWidget* button = f.GroupView->AddGroupBtn;
+  const auto* text = Find<vcl::TMemo>(&f, "CreateGroupsText");
+  ASSERT_TRUE(button->isVisible() && text->isVisible());
+  EXPECT_EQ(button->size(), button->sizeHint());
+  const QRect b = OnWindow(button), t = OnWindow(text);
+  EXPECT_LE(t.top() - b.bottom(), 12);
+  EXPECT_LE(t.height(), 4 * text->fontMetrics().lineSpacing());
+}
+
 }  // namespace
 }  // namespace rb7
