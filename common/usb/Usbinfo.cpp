@@ -1,9 +1,12 @@
 #include "common/usb/Usbinfo.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
+#include <algorithm>
 
 #include "common/usb/SystemDescription.h"
+#include "platform/core/CodePage.h"
 #include "common/usb/Usb.h"
 #include "platform/vcl/Printing.h"
 
@@ -11,7 +14,11 @@ vcl::LazyForm<TUSBDetails> USBDetails;
 
 namespace {
 
-constexpr int kScreenWidth = 865, kScreenHeight = 500;
+constexpr int kScreenHeight = 500;
+// The margin around the tab control and the buttons, and the text's inside
+// the tab control.
+constexpr int kMargin = 16, kTextMargin = 8;
+constexpr int kButtonWidth = 112;
 constexpr int kPrintWidth = 750, kPrintHeight = 1050;
 constexpr int kHiddenLabelTop = 64;
 // Tops of UsbInfoLabel2 to UsbInfoLabel11 on the printed page.
@@ -31,9 +38,8 @@ TUSBDetails::TUSBDetails(QWidget* owner, const UsbProduct& product, UsbHost& hos
   UsbInfoLabel1->move(16, 16);
   UsbInfoTabControl = new vcl::TTabControl(this, "UsbInfoTabControl");
   for (const char* tab : kTabs) UsbInfoTabControl->Tabs().Add(tab);
-  UsbInfoTabControl->setGeometry(16, 44, kScreenWidth - 32, 390);
   UsbTabLabel = new vcl::TLabel(UsbInfoTabControl->Client(), "UsbTabLabel");
-  UsbTabLabel->move(8, 8);
+  UsbTabLabel->move(kTextMargin, kTextMargin);
   for (int i = 0; i < 10; ++i) {
     auto* label = new vcl::TLabel(this, "UsbInfoLabel" + std::to_string(i + 2));
     if (i % 2 == 0) {
@@ -44,12 +50,18 @@ TUSBDetails::TUSBDetails(QWidget* owner, const UsbProduct& product, UsbHost& hos
   }
   UsbInfoPrintButton = new vcl::TButton(this, "UsbInfoPrintButton", "Print This");
   UsbInfoExitButton = new vcl::TButton(this, "UsbInfoExitButton", "Exit");
-  for (vcl::TButton* b : {UsbInfoPrintButton, UsbInfoExitButton}) b->resize(112, b->sizeHint().height());
-  UsbInfoPrintButton->move(16, 450);
-  UsbInfoExitButton->move(kScreenWidth - 16 - 112, 450);
+  for (vcl::TButton* b : {UsbInfoPrintButton, UsbInfoExitButton}) b->resize(kButtonWidth, b->sizeHint().height());
+  UsbInfoPrintButton->move(kMargin, 450);
   PrinterSetupDialog1.title = "Print Setup";
   PrinterSetupDialog1.printToFile = true;
   ScreenLayout();
+  // The width follows the texts: they are built before the dialog is
+  // placed, so it opens centred at the width it keeps.
+  OnShow = [this, shown = OnShow](vcl::TObject* sender) {
+    shown(sender);
+    BuildTexts();
+    ScreenLayout();
+  };
 
   UsbInfoTabControl->OnChange = [this](vcl::TObject*) { UsbInfoTabControlChange(); };
   UsbInfoPrintButton->OnClick = [this](vcl::TObject*) { UsbInfoPrintButtonClick(); };
@@ -61,12 +73,26 @@ TUSBDetails::~TUSBDetails() {
   if (USBDetails == this) USBDetails = nullptr;
 }
 
+int TUSBDetails::ScreenWidth() const {
+  // As wide as the widest of the five texts, so no tab changes the width,
+  // and as the tabs' captions.
+  const QFontMetrics metrics(UsbTabLabel->font());
+  int text = 0;
+  for (const std::string& t : TabTexts)
+    text = std::max(text, metrics.boundingRect(QRect(), 0, platform::FromCp1252(t)).width());
+  const int inside = std::max(text + 2 * kTextMargin, UsbInfoTabControl->Bar()->minimumSizeHint().width());
+  return std::max(inside, 2 * kButtonWidth + kMargin) + 2 * kMargin;
+}
+
 void TUSBDetails::ScreenLayout() {
   for (vcl::TLabel* label : SectionLabels) {
-    label->move(16, kHiddenLabelTop);
+    label->move(kMargin, kHiddenLabelTop);
     label->SetVisible(false);
   }
-  setFixedSize(kScreenWidth, kScreenHeight);
+  const int width = ScreenWidth();
+  UsbInfoTabControl->setGeometry(kMargin, 44, width - 2 * kMargin, 390);
+  UsbInfoExitButton->move(width - kMargin - kButtonWidth, 450);
+  setFixedSize(width, kScreenHeight);
   for (vcl::TControl* c :
        std::initializer_list<vcl::TControl*>{UsbInfoTabControl, UsbInfoPrintButton, UsbInfoExitButton, UsbTabLabel})
     c->SetVisible(true);
@@ -159,10 +185,10 @@ void TUSBDetails::BuildTexts() {
 }
 
 void TUSBDetails::FormActivate() {
-  ScreenLayout();
   SetLabelText(UsbInfoLabel1,
                "Important Information if you are using the " + std::string(product_.unit.name) + " USB port");
   BuildTexts();
+  ScreenLayout();
   for (int i = 0; i < 5; ++i) SetLabelText(SectionLabels[size_t(2 * i + 1)], TabTexts[size_t(i)]);
   UsbInfoTabControl->SetTabIndex(0);
   SetLabelText(UsbTabLabel, TabTexts[0]);

@@ -46,6 +46,8 @@ class TUSBDetails : public UsbInformationForm {
 
  private:
   void BuildTexts();
+  // The dialog's width on the screen.
+  int ScreenWidth() const;
   void ScreenLayout();
   void PrintLayout();
 

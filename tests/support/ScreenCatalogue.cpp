@@ -9,9 +9,9 @@ namespace {
 std::string Caption(const vcl::TTabSheet* sheet) {
   QString text = platform::FromCp1252(sheet->Caption());
   text.remove(QLatin1Char('&'));
-  // A caption is part of a picture's file name: "Database / Voices" names
-  // no folder.
+  // The name is a file name too ("EtherNet/IP" becomes "EtherNet-IP").
   text.replace(QLatin1Char('/'), QLatin1Char('-'));
+  text.replace(QStringLiteral(" - "), QStringLiteral("-"));
   return text.trimmed().toStdString();
 }
 

@@ -93,6 +93,38 @@ TEST_F(UsbDetailsTest, TabsShowTheirTextsAndEachShowingStartsOnBackground) {
   EXPECT_EQ(modal.Unanswered(), 0);
 }
 
+TEST_F(UsbDetailsTest, EveryTabTextFitsADialogNarrowerThanTheMainWindow) {
+  // The editors' main windows are at least 800 pixels wide.
+  constexpr int kNarrowestMainWindow = 800;
+  const struct {
+    const char* what;
+    platform::SystemVersion system;
+    UsbProduct product;
+  } cases[] = {{"VESK, 64-bit", LinuxSystem(true), VeskUsbProduct()},
+               {"VESK, 32-bit Windows XP", WindowsSystem(5, 1, false), VeskUsbProduct()},
+               {"VESK, Windows 2000", WindowsSystem(5, 0, false), VeskUsbProduct()},
+               {"Rb7, 32-bit Windows XP", WindowsSystem(5, 1, false), Rb7UsbProduct()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseSystem(c.system);
+    TUsbSearch& s = MakeSearch(c.product);
+    s.DetectWindowsVersion();
+    int tabs = 0;
+    OpenDetails(s, [&](TUSBDetails& d) {
+      EXPECT_LT(d.frameGeometry().width(), kNarrowestMainWindow);
+      const QRect client = d.UsbInfoTabControl->Client()->rect();
+      for (int i = 0; i < 5; ++i, ++tabs) {
+        d.UsbInfoTabControl->Bar()->setCurrentIndex(i);  // as the user's click
+        EXPECT_TRUE(client.contains(d.UsbTabLabel->geometry()))
+            << "tab " << i << ": " << d.UsbTabLabel->width() << "x" << d.UsbTabLabel->height() << " in "
+            << client.width() << "x" << client.height();
+      }
+    });
+    s.FindUnitComPort();
+    EXPECT_EQ(tabs, 5);
+  }
+}
+
 // Records the tops of the section labels while the dialog is painted in its
 // print layout (750 wide), which is what the page gets.
 struct PrintLayoutWatch : QObject {
@@ -115,6 +147,7 @@ TEST_F(UsbDetailsTest, PrintsTheWholeDialogOnOnePage) {
   PrintLayoutWatch watch;
   bool printed = false;
   OpenDetails(s, [&](TUSBDetails& d) {
+    const int screenWidth = d.width();
     watch.d = &d;
     d.installEventFilter(&watch);
     d.UsbInfoPrintButton->Click();
@@ -124,7 +157,7 @@ TEST_F(UsbDetailsTest, PrintsTheWholeDialogOnOnePage) {
     d.removeEventFilter(&watch);
     printed = true;
     // The screen layout is back.
-    EXPECT_EQ(d.width(), 865);
+    EXPECT_EQ(d.width(), screenWidth);
     EXPECT_EQ(d.height(), 500);
     EXPECT_TRUE(d.UsbInfoTabControl->Visible());
     EXPECT_TRUE(d.UsbInfoPrintButton->Visible());

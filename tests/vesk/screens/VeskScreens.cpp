@@ -59,9 +59,8 @@ TMainForm& VeskScreens::Start() {
                  {W1Slot, "M7340-W1"},
                  {W2Slot, "M7340-W2"},
                  {W3Slot, "M7340-W3"},
-                 {W4Slot, "M7340-W4"}});
-  ChooseModules({{PlcSlot, "M7340-P2"}});
-  PlaceB1(B1Slot);
+                 {W4Slot, "M7340-W4"},
+                 {PlcSlot, "M7340-P2"}});
   table::General().SiteName = "Pump Station 4";
   uint8_t local = 0;
   table::General().Encode(&local);
@@ -81,12 +80,19 @@ void VeskScreens::ChooseModules(const std::vector<std::pair<int, const char*>>& 
   ProcessEvents();
 }
 
-void VeskScreens::UsePlcModule(const char* type) {
-  const int wanted = std::string(type) == "M7340-P1" ? ModuleTypes::P1 : ModuleTypes::P2;
-  if (table::Module(PlcSlot).ModuleType == wanted) return;
-  // A P2 slot offers only P2: it is emptied first.
-  ChooseModules({{PlcSlot, "empty"}});
-  ChooseModules({{PlcSlot, type}});
+void VeskScreens::UsePlcModule(int type) {
+  if (table::Module(type == ModuleTypes::B1 ? B1Slot : PlcSlot).ModuleType == type) return;
+  // The system holds one module of the PLC kind (P1, P2 or B1), and Add /
+  // Remove offers P1 and P2 only while none is in place: the one there is
+  // removed first.
+  if (table::Module(PlcSlot).ModuleType != ModuleTypes::Empty) ChooseModules({{PlcSlot, "empty"}});
+  if (table::Module(B1Slot).ModuleType != ModuleTypes::Empty) ChooseModules({{B1Slot, "empty"}});
+  if (type == ModuleTypes::B1) {
+    PlaceB1(B1Slot);
+    form_->RefreshViews();
+  } else {
+    ChooseModules({{PlcSlot, type == ModuleTypes::P1 ? "M7340-P1" : "M7340-P2"}});
+  }
   form_->Changed = 0;
 }
 
@@ -123,21 +129,31 @@ ScreenCatalogue VeskScreens::Catalogue() {
   const struct {
     const char* name;
     int slot;
-    const char* plc;  // the PLC module the page needs, or nullptr
-  } modules[] = {{"M1", 0, nullptr},        {"A1", A1Slot, nullptr},     {"D1", D1Slot, nullptr},
-                 {"T1", T1Slot, nullptr},   {"W1", W1Slot, nullptr},     {"W2", W2Slot, nullptr},
-                 {"W3", W3Slot, nullptr},   {"W4", W4Slot, nullptr},     {"P1", PlcSlot, "M7340-P1"},
-                 {"P2", PlcSlot, "M7340-P2"}, {"B1", B1Slot, nullptr}};
+    int plc;  // the module of the PLC kind the page needs, or 0
+  } modules[] = {{"M1", 0, 0},
+                 {"A1", A1Slot, 0},
+                 {"D1", D1Slot, 0},
+                 {"T1", T1Slot, 0},
+                 {"W1", W1Slot, 0},
+                 {"W2", W2Slot, 0},
+                 {"W3", W3Slot, 0},
+                 {"W4", W4Slot, 0},
+                 {"P1", PlcSlot, ModuleTypes::P1},
+                 {"P2", PlcSlot, ModuleTypes::P2},
+                 {"B1", B1Slot, ModuleTypes::B1}};
   for (const auto& m : modules) {
     auto select = [this, m] {
-      if (m.plc) UsePlcModule(m.plc);
+      UsePlcModule(m.plc ? m.plc : ModuleTypes::P2);
       SelectModule(m.slot);
     };
     select();
     TModuleFrame* page = f.ModulePageOf(table::Module(m.slot).ModuleType);
-    if (page) AddPages(c, std::string("Hardware-") + m.name, "shell", page, &f, select);
+    if (page)
+      AddPages(c, std::string("Hardware-") + m.name, "shell", page, &f, select);
+    else  // a screen that never shows: the checks and the pictures report it
+      c.push_back({std::string("Hardware-") + m.name, "shell", Placement::None, [](const Look&) {}});
   }
-  UsePlcModule("M7340-P2");
+  UsePlcModule(ModuleTypes::P2);
 
   auto operation = [&f](vcl::TSpeedButton* button) {
     return [&f, button] {
@@ -219,29 +235,29 @@ ScreenCatalogue VeskScreens::Catalogue() {
          [&f] { f.ModemAdvancedBtnClick(f.ModemAdvancedBtn); }, connectDatabase("Modem"));
 
   // ---- dialogs of the pages ----
-  auto module = [this](int slot, const char* plc = nullptr) {
+  auto module = [this](int slot, int plc = ModuleTypes::P2) {
     return [this, slot, plc] {
-      if (plc) UsePlcModule(plc);
+      UsePlcModule(plc);
       SelectModule(slot);
     };
   };
   dialog("BtAddrForm", "shell", Placement::OwnerWindow, [&f] {
     f.FrameB1->B1_AddressGrid->SetRow(kRemoteBlock + 1);
     f.FrameB1->B1_AddressGridDblClick(f.FrameB1->B1_AddressGrid);
-  }, module(B1Slot));
+  }, module(B1Slot, ModuleTypes::B1));
   dialog("P2NetworkForm", "shell", Placement::OwnerWindow,
-         [&f] { f.FrameP2->IpAddrBtnClick(f.FrameP2->PlcNetIpEdit); }, module(PlcSlot, "M7340-P2"));
+         [&f] { f.FrameP2->IpAddrBtnClick(f.FrameP2->PlcNetIpEdit); }, module(PlcSlot));
   dialog("P2WebserverForm", "shell", Placement::OwnerWindow,
          [&f] { f.FrameP2->WebserverUsernameEditClick(f.FrameP2->WebserverUsernameEdit); },
-         module(PlcSlot, "M7340-P2"));
+         module(PlcSlot));
   dialog("PlcAddrForm-P2", "editors", Placement::OwnerWindow, [&f] {
     f.FrameP2->BlockAddrGrid->SetRow(PlcSlot + 1);
     f.FrameP2->BlockAddrGridDblClick(f.FrameP2->BlockAddrGrid);
-  }, module(PlcSlot, "M7340-P2"));
+  }, module(PlcSlot));
   dialog("PlcAddrForm-P1", "editors", Placement::OwnerWindow, [&f] {
     f.FrameP1->AddressGrid->SetRow(PlcSlot + 1);
     f.FrameP1->AddressGridDblClick(f.FrameP1->AddressGrid);
-  }, module(PlcSlot, "M7340-P1"));
+  }, module(PlcSlot, ModuleTypes::P1));
   auto generalPage = [&f] {
     f.GeneralBtn->SetDown(true);
     f.OperationPageBtn->SetDown(true);
@@ -252,7 +268,7 @@ ScreenCatalogue VeskScreens::Catalogue() {
   dialog("EmailForm-Cellular", "editors", Placement::OwnerWindow, [&f] { f.FrameW1->EmailEditorClick(nullptr); },
          module(W1Slot));
   dialog("EmailForm-P2", "editors", Placement::OwnerWindow, [&f] { f.FrameP2->EmailServerClick(nullptr); },
-         module(PlcSlot, "M7340-P2"));
+         module(PlcSlot));
   dialog("DirectoryLineForm", "editors", Placement::OwnerWindow,
          [&f] { f.FrameDirectory->dir_edit_btnClick(f.FrameDirectory->dir_edit_btn); }, generalPage);
 
@@ -283,7 +299,7 @@ ScreenCatalogue VeskScreens::Catalogue() {
       f.FramePointGrid->SelectPoint(p.point);
       f.FramePointGrid->CurrentPoint = p.point;
       f.FramePointGrid->EditPointClick(f.FramePointGrid->EditPoint);
-    }, module(0, "M7340-P2"));
+    }, module(0));
 
   dialog("VoiceEditForm", "editors", Placement::OwnerWindow, [&f] { f.MenuFileVoiceEditClick(&f); });
   c.push_back({"ConvertForm", "editors", Placement::OwnerWindow, [&f, &modal](const Look& look) {

@@ -34,8 +34,9 @@ class VeskScreens {
                        PlcSlot = 8, B1Slot = 9;
 
  private:
-  // The PLC module slot holds P1 or P2 ("M7340-P1", "M7340-P2").
-  void UsePlcModule(const char* type);
+  // The one module of the PLC kind is the type given (P1 or P2 in the PLC
+  // slot, or B1 in its own slot).
+  void UsePlcModule(int type);
   void SelectModule(int slot);
   std::unique_ptr<EditorSandbox> sandbox_;
   std::unique_ptr<TMainForm> form_;
