@@ -126,6 +126,10 @@ void TFrameGeneral::BuildEmailSheet() {
   server->addWidget(PasswordLabel, 5, 0);
   server->addWidget(PasswordEdit, 5, 1);
   server->addWidget(ShowPswdBtn, 5, 2);
+  // The edits take the width; a port needs only a few digits.
+  server->setColumnStretch(1, 1);
+  SmtpPortComboBox->setMaximumWidth(SmtpPortComboBox->fontMetrics().horizontalAdvance("999999") + 40);
+  server->setAlignment(SmtpPortComboBox, Qt::AlignLeft);
   page->addWidget(ServerBox);
 
   SenderBox = new vcl::TGroupBox(EmailSheet, "SenderBox", "Sender's Account");
@@ -147,9 +151,13 @@ void TFrameGeneral::BuildEmailSheet() {
       SenderBox, "AlertEmailSenderText", "Enter a valid \"Sender's Account\" address to be used when sending emails.");
   AlertEmailSenderText->SetWordWrap(true);
   sender->addWidget(SenderLabel, 0, 0);
-  sender->addWidget(EmailSenderEdit, 0, 1, 1, 2);
-  sender->addWidget(AlertEmailSender, 1, 0, Qt::AlignRight);
-  sender->addWidget(AlertEmailSenderText, 1, 1, 1, 2);
+  sender->addWidget(EmailSenderEdit, 0, 1);
+  // The warning stands under the edit, its mark before its text.
+  auto* alert = new QHBoxLayout;
+  alert->addWidget(AlertEmailSender, 0, Qt::AlignTop);
+  alert->addWidget(AlertEmailSenderText, 1);
+  sender->addLayout(alert, 1, 1);
+  sender->setColumnStretch(1, 1);
   page->addWidget(SenderBox);
   page->addStretch(1);
 }

@@ -16,6 +16,7 @@
 #include "platform/vcl/testing/VclTesting.h"
 #include "rb7/shell/Connectframe.h"
 #include "rb7/shell/Framealarmlist.h"
+#include "rb7/shell/Framegeneral.h"
 #include "rb7/shell/Framegroup.h"
 #include "rb7/shell/Framereports.h"
 #include "rb7/shell/Frameshifts.h"
@@ -37,6 +38,16 @@ QRect Shown(const QWidget* w) {
     if (p->isWindow()) break;
   }
   return area;
+}
+
+// What a widget shows, on its window: a label's text (drawn from its left
+// edge), any other widget's whole rectangle.
+QRect Inked(const QWidget* w) {
+  const auto* label = qobject_cast<const QLabel*>(w);
+  if (!label) return OnWindow(w);
+  const QRect r = OnWindow(w);
+  return QRect(r.left() + label->contentsRect().left(), r.top(),
+               label->fontMetrics().horizontalAdvance(label->text()), r.height());
 }
 
 // The horizontal centre, on the window, of `word` in a heading label.
@@ -221,6 +232,24 @@ TEST_F(ScreenLayoutTest, TheCreateGroupsPageShowsItsButtonWithItsTwoLinesUnderIt
   const QRect b = OnWindow(button), t = OnWindow(text);
   EXPECT_LE(t.top() - b.bottom(), 12);
   EXPECT_LE(t.height(), 4 * text->fontMetrics().lineSpacing());
+}
+
+TEST_F(ScreenLayoutTest, TheEmailPagesLabelsAndMarksStandJustBeforeWhatTheyName) {
+  TMainForm& f = Start();
+  f.SystemPageBtnClick(f.SystemPageBtn);
+  f.GeneralView->GeneralTabControl->SetActivePage(f.GeneralView->EmailSheet);
+  vcl::testing::ProcessEvents();
+  const struct {
+    const char *before, *after;
+  } pairs[] = {{"SenderLabel", "EmailSenderEdit"}, {"AlertEmailSender", "AlertEmailSenderText"}};
+  for (const auto& p : pairs) {
+    SCOPED_TRACE(p.after);
+    const QRect before = Inked(Find<QWidget>(&f, p.before)), after = OnWindow(Find<QWidget>(&f, p.after));
+    EXPECT_GE(after.left(), before.right());
+    EXPECT_LE(after.left() - before.right(), 16);
+  }
+  // A port is a few digits: its box is no wider than the host's edit needs to be.
+  EXPECT_LT(Find<QWidget>(&f, "SmtpPortComboBox")->width(), Find<QWidget>(&f, "SmtpServerEdit")->width() / 3);
 }
 
 }  // namespace
