@@ -36,6 +36,9 @@ void UserTabChange(TObject* sender, int& shown, int next, const TTabChangingEven
 // ---- TPageControl / TTabSheet ----
 
 TPageControl::TPageControl(QWidget* parent, const std::string& name) : QTabWidget(parent), TControl(this, name) {
+  // Every tab shows its whole caption: a layout gives the control room for
+  // all of them rather than scrolling them.
+  setUsesScrollButtons(false);
   QObject::connect(this, &QTabWidget::currentChanged, [this](int i) {
     if (byCode_) return;
     UserTabChange(this, shown_, i, OnChanging, OnChange, [this](int k) {

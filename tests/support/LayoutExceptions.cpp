@@ -29,10 +29,6 @@ struct Known {
 };
 constexpr Known kKnown[] = {
     // VESK, still to mend on the branch that brought these checks.
-    {"vesk", "Hardware-T1-Radio Settings", "LevelEdit", "VESK: the level panels have no height"},
-    {"vesk", "Operation-General", "CalloutPortsGroupBox", "VESK: the backup port boxes pass the group"},
-    {"vesk", "Operation-General", "EmailSenderEdit", "VESK: the sender edit passes its group"},
-    {"vesk", "Operation-Reports", "", "VESK: the Reports page is narrower than its controls"},
     // Rb7: for the Rb7 editor's engineer to mend and empty.
 };
 

@@ -28,7 +28,9 @@ inline std::string Lines(const std::vector<std::string>& lines) {
 }
 
 // Every screen of the area: its controls whole and in view, no sibling over
-// another unless stacked on purpose, every caption fitting its control.
+// another unless stacked on purpose, every caption fitting its control. A
+// view inside a main window is checked at the window's default size and
+// again at its minimum size.
 inline void ExpectSoundLayouts(const ScreenCatalogue& catalogue, const std::string& program, const std::string& area) {
   int checked = 0;
   for (const Screen& screen : catalogue) {
@@ -36,10 +38,20 @@ inline void ExpectSoundLayouts(const ScreenCatalogue& catalogue, const std::stri
     ++checked;
     SCOPED_TRACE(screen.name);
     OnScreen(screen, [&](QWidget& window) {
-      std::vector<std::string> problems;
-      for (const std::string& p : vcl::testing::LayoutProblems(window, IsStackedOnPurpose))
-        if (!IsKnownLayoutProblem(program, screen.name, p)) problems.push_back(p);
-      EXPECT_TRUE(problems.empty()) << screen.name << ":\n" << Lines(problems);
+      auto expectSound = [&](const std::string& at) {
+        std::vector<std::string> problems;
+        for (const std::string& p : vcl::testing::LayoutProblems(window, IsStackedOnPurpose))
+          if (!IsKnownLayoutProblem(program, screen.name, p)) problems.push_back(p);
+        EXPECT_TRUE(problems.empty()) << screen.name << at << ":\n" << Lines(problems);
+      };
+      expectSound("");
+      const QSize size = window.size(), minimum = window.minimumSize();
+      if (screen.placement != vcl::testing::Placement::None || minimum.isEmpty() || minimum == size) return;
+      window.resize(minimum);
+      vcl::testing::ProcessEvents();
+      expectSound(" at the minimum size");
+      window.resize(size);
+      vcl::testing::ProcessEvents();
     });
   }
   EXPECT_GT(checked, 0) << "no screen of the area " << area;

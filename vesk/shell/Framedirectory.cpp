@@ -49,7 +49,10 @@ TFrameDirectory::TFrameDirectory(QWidget* parent) : TFrame(parent, "FrameDirecto
   PercentFill->SetMaxValue(GaugeRange);
   PercentFill->SetShowText(false);
   PercentFill->SetHint("Amount of this directory consumed");
-  PercentFill->setFixedWidth(120);
+  // The gauge and the buttons give up width before the page beside the
+  // directory does.
+  PercentFill->setMinimumWidth(60);
+  PercentFill->setSizePolicy(QSizePolicy::Preferred, PercentFill->sizePolicy().verticalPolicy());
   top->addWidget(MemoryUsedLabel);
   top->addWidget(PercentFill);
 
@@ -58,7 +61,11 @@ TFrameDirectory::TFrameDirectory(QWidget* parent) : TFrame(parent, "FrameDirecto
   dir_insert_btn = new vcl::TButton(DirectoryPanel, "dir_insert_btn", "Insert");
   dir_edit_btn = new vcl::TButton(DirectoryPanel, "dir_edit_btn", "Edit");
   dir_delete_btn = new vcl::TButton(DirectoryPanel, "dir_delete_btn", "Delete");
-  for (vcl::TButton* b : {dir_insert_btn, dir_edit_btn, dir_delete_btn}) buttons->addWidget(b);
+  for (vcl::TButton* b : {dir_insert_btn, dir_edit_btn, dir_delete_btn}) {
+    b->setMinimumWidth(60);
+    b->setSizePolicy(QSizePolicy::Preferred, b->sizePolicy().verticalPolicy());
+    buttons->addWidget(b);
+  }
   buttons->addStretch(1);
 
   dir_list_box = new vcl::TListBox(DirectoryPanel, "dir_list_box");

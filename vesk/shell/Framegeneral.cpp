@@ -99,9 +99,11 @@ TFrameGeneral::TFrameGeneral(QWidget* parent) : TFrame(parent, "FrameGeneral") {
   BackupEmailPort = List(pb, "BackupEmailPort", {});
   PrimaryModemCode = CodeEdit(pb, "PrimaryModemCode");
   BackupModemCode = CodeEdit(pb, "BackupModemCode");
+  // Wide enough for the longest port name ("M7340-W4 (15)") and the arrow.
+  const int portWidth = PrimaryPhonePort->fontMetrics().horizontalAdvance(QStringLiteral("M7340-W4 (15)")) + 32;
   for (vcl::TComboBox* b : {PrimaryPhonePort, BackupPhonePort, PrimaryRadioPort, BackupRadioPort, PrimaryEmailPort,
                             BackupEmailPort})
-    b->setMinimumWidth(140);
+    b->setMinimumWidth(portWidth);
   row(1, "PhonePortLabel", "Phone", PrimaryPhonePort, BackupPhonePort);
   row(2, "RadioPortLabel", "Radio", PrimaryRadioPort, BackupRadioPort);
   row(3, "EmailPortLabel", "Email", PrimaryEmailPort, BackupEmailPort);
@@ -127,13 +129,15 @@ TFrameGeneral::TFrameGeneral(QWidget* parent) : TFrame(parent, "FrameGeneral") {
   RelayVoiceBox = List(mb, "RelayVoiceBox", {"Mute Voices", "Announce Activity"});
   EmailSenderEdit = new vcl::TEdit(mb, "EmailSenderEdit");
   EmailSenderEdit->SetHelpContext(kHelpContext);
-  EmailSenderEdit->setMinimumWidth(320);
+  EmailSenderEdit->setMinimumWidth(160);
   field("NewAlarmsOnlyLabel", "Alarm Announcement:", NewAlarmsOnlyBox);
   field("TempAckLabel", "Temporary Ack Time:", TempAckBox);
   field("SecurityLevelLabel", "Security Level:", SecurityLevelBox);
   field("AccessCodeLabel", "Access Code:", access_code);
   field("RelayVoiceLabel", "Relay Voices:", RelayVoiceBox);
   field("EmailSenderLabel", "Sender's Email Address:", EmailSenderEdit);
+  // The address takes the width the page has.
+  misc->addWidget(EmailSenderEdit, miscRow - 1, 1, 1, 2);
   misc->setColumnStretch(2, 1);
   inner->addWidget(MiscellaneousGroupBox);
 

@@ -98,7 +98,11 @@ TFrameP1::TFrameP1(QWidget* parent) : TPlcModuleFrame(parent, "FrameP1", kHelpCo
     sg->addWidget(box, r++, 1);
   }
   sg->setRowStretch(r, 1);
-  row->addWidget(PortSettingsGroupBox, 0, Qt::AlignTop);
+  // The port settings and the timers share a column, so a master's timers
+  // fit beside the protocols at the window's minimum width.
+  auto* settings = new QVBoxLayout;
+  row->addLayout(settings);
+  settings->addWidget(PortSettingsGroupBox);
 
   TimersGroupBox = new TGroupBox(SerialTabSheet, "TimersGroupBox", "Communications Timers");
   auto* tg = new QGridLayout(TimersGroupBox);
@@ -120,7 +124,8 @@ TFrameP1::TFrameP1(QWidget* parent) : TPlcModuleFrame(parent, "FrameP1", kHelpCo
   tg->addWidget(RetriesLabel, 2, 0);
   tg->addWidget(RetriesComboBox, 2, 1);
   tg->setRowStretch(3, 1);
-  row->addWidget(TimersGroupBox, 0, Qt::AlignTop);
+  settings->addWidget(TimersGroupBox);
+  settings->addStretch(1);
   row->addStretch(1);
   for (TControl* c : std::initializer_list<TControl*>{ProtocolGroupBox, PortSettingsGroupBox, TimersGroupBox})
     c->SetHelpContext(kHelpContext);

@@ -30,7 +30,7 @@ vcl::TEdit* Edit(QWidget* parent, const std::string& name, int maxLength) {
   auto* e = new vcl::TEdit(parent, name);
   e->SetMaxLength(maxLength);
   e->SetHelpContext(kHelpContext);
-  e->setMinimumWidth(maxLength > 40 ? 260 : 140);
+  e->setMinimumWidth(maxLength > 40 ? 160 : 100);
   return e;
 }
 
@@ -40,6 +40,17 @@ vcl::TLabel* Description(QWidget* parent, const std::string& name, const std::st
   l->setMinimumHeight(50);
   l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   return l;
+}
+
+// A tab's boxes one above the other, so the page fits beside the directory
+// at the window's minimum size: the SETUP box, its description 8 pixels
+// below it, then the RECIPIENTS box.
+void StackTab(QVBoxLayout* layout, QWidget* setup, QWidget* description, QWidget* recipients) {
+  layout->setSpacing(8);
+  layout->addWidget(setup);
+  layout->addWidget(description);
+  layout->addWidget(recipients);
+  layout->addStretch(1);
 }
 
 }  // namespace
@@ -77,7 +88,7 @@ TFrameReports::TFrameReports(QWidget* parent) : TFrame(parent, "FrameReports") {
 
   // ---- status reports ----
   StatusReportsSheet = tab("StatusReportsSheet", "Status Reports");
-  auto* statusLayout = new QGridLayout(StatusReportsSheet);
+  auto* statusLayout = new QVBoxLayout(StatusReportsSheet);
   StatusSetupGroupBox = group(StatusReportsSheet, "StatusSetupGroupBox", "SETUP");
   auto* setup = new QGridLayout(StatusSetupGroupBox);
   StatusText1 = new vcl::TLabel(StatusSetupGroupBox, "StatusText1", "Send at:");
@@ -98,14 +109,17 @@ TFrameReports::TFrameReports(QWidget* parent) : TFrame(parent, "FrameReports") {
       new vcl::TRadioButton(StatusSetupGroupBox, "StatusReportInterval8Btn", "repeating every 8 hours");
   StatusReportInterval6Btn =
       new vcl::TRadioButton(StatusSetupGroupBox, "StatusReportInterval6Btn", "repeating every 6 hours");
-  setup->addWidget(StatusReportDayBtn, 1, 0, Qt::AlignTop);
+  auto* daily = new QHBoxLayout;
+  daily->addWidget(StatusReportDayBtn, 0, Qt::AlignTop);
   auto* days = new QGridLayout;
   for (int k = 0; k < 7; ++k) {
     StatusReportDay[k] = Box(StatusSetupGroupBox, "StatusReportDay" + std::to_string(k + 1), kDays[k]);
     StatusReportDay[k]->SetHint("Reporting days");
     days->addWidget(StatusReportDay[k], k / 4, k % 4);
   }
-  setup->addLayout(days, 1, 1);
+  daily->addLayout(days);
+  daily->addStretch(1);
+  setup->addLayout(daily, 1, 0, 1, 2);
   setup->addWidget(StatusReportInterval12Btn, 2, 0, 1, 2);
   setup->addWidget(StatusReportInterval8Btn, 3, 0, 1, 2);
   setup->addWidget(StatusReportInterval6Btn, 4, 0, 1, 2);
@@ -125,14 +139,11 @@ TFrameReports::TFrameReports(QWidget* parent) : TFrame(parent, "FrameReports") {
   statusRecipients->addWidget(StatusReportSmsEdit, 1, 1);
   statusRecipients->addWidget(StatusReportPhoneCheckBox, 2, 0);
   statusRecipients->addWidget(StatusReportPhoneEdit, 2, 1);
-  statusLayout->addWidget(StatusSetupGroupBox, 0, 0);
-  statusLayout->addWidget(StatusRecipientsGroupBox, 0, 1);
-  statusLayout->addWidget(StatusDescriptionLabel, 1, 0);
-  statusLayout->setRowStretch(2, 1);
+  StackTab(statusLayout, StatusSetupGroupBox, StatusDescriptionLabel, StatusRecipientsGroupBox);
 
   // ---- alarm notifications ----
   AlarmNotificationsSheet = tab("AlarmNotificationsSheet", "Alarm Notifications");
-  auto* notifyLayout = new QGridLayout(AlarmNotificationsSheet);
+  auto* notifyLayout = new QVBoxLayout(AlarmNotificationsSheet);
   NotifySetupGroupBox = group(AlarmNotificationsSheet, "NotifySetupGroupBox", "SETUP");
   auto* notifySetup = new QVBoxLayout(NotifySetupGroupBox);
   notifySetup->addWidget(new vcl::TLabel(NotifySetupGroupBox, "NotifyWhenLabel", "Send report when:"));
@@ -156,14 +167,11 @@ TFrameReports::TFrameReports(QWidget* parent) : TFrame(parent, "FrameReports") {
       AlarmNotificationsSheet, "NotifyDescriptionLabel",
       "For Groups 1 to 4, send a report each time the group begins calling out, is acknowledged, or has all its all "
       "alarms are cleared.  Changes in Groups 5 to 8 do not initiate a report.");
-  notifyLayout->addWidget(NotifySetupGroupBox, 0, 0);
-  notifyLayout->addWidget(NotifyRecipientsGroupBox, 0, 1);
-  notifyLayout->addWidget(NotifyDescriptionLabel, 1, 0, 1, 2);
-  notifyLayout->setRowStretch(2, 1);
+  StackTab(notifyLayout, NotifySetupGroupBox, NotifyDescriptionLabel, NotifyRecipientsGroupBox);
 
   // ---- activity summary ----
   ActivitySummarySheet = tab("ActivitySummarySheet", "Activity Summary Report");
-  auto* activityLayout = new QGridLayout(ActivitySummarySheet);
+  auto* activityLayout = new QVBoxLayout(ActivitySummarySheet);
   ActivitySetupGroupBox = group(ActivitySummarySheet, "ActivitySetupGroupBox", "SETUP");
   auto* activitySetup = new QGridLayout(ActivitySetupGroupBox);
   activitySetup->addWidget(
@@ -181,10 +189,7 @@ TFrameReports::TFrameReports(QWidget* parent) : TFrame(parent, "FrameReports") {
   activityRecipients->addWidget(ActivitySummaryEmailEdit, 0, 1);
   ActivityDescriptionLabel = Description(ActivitySummarySheet, "ActivityDescriptionLabel",
                                          "Report, daily or weekly, a summary of all activities recorded.");
-  activityLayout->addWidget(ActivitySetupGroupBox, 0, 0);
-  activityLayout->addWidget(ActivityRecipientsGroupBox, 0, 1);
-  activityLayout->addWidget(ActivityDescriptionLabel, 1, 0, 1, 2);
-  activityLayout->setRowStretch(2, 1);
+  StackTab(activityLayout, ActivitySetupGroupBox, ActivityDescriptionLabel, ActivityRecipientsGroupBox);
 
   using G = GeneralDbaseObject;
   statusEmail_ = {StatusReportEmailCheckBox, StatusReportEmailEdit, &G::StatusEmailLine, 'Y'};

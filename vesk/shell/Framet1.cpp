@@ -95,6 +95,8 @@ TFrameT1::TFrameT1(QWidget* parent) : TModuleFrame(parent, "FrameT1", kHelpConte
     LevelEdit[i] = new vcl::TPanel(levels, "LevelEdit" + n, LevelText(0));
     LevelEdit[i]->SetBevelOuter(vcl::bvLowered);
     LevelEdit[i]->setMinimumWidth(64);
+    // As tall as an edit, so the value shows below its bar.
+    LevelEdit[i]->setMinimumHeight(LevelEdit[i]->fontMetrics().height() + 8);
     auto* caption = new vcl::TLabel(levels, "LevelLabel" + n, captions[i]);
     caption->SetFocusControl(bar);
     lg->addWidget(caption, 0, 2 * i, 1, 2, Qt::AlignHCenter);

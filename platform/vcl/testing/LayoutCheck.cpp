@@ -18,11 +18,14 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolButton>
 #include <algorithm>
 #include <map>
 
 #include "platform/core/CodePage.h"
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/StdCtrls.h"
@@ -157,12 +160,27 @@ void CheckGridHeader(std::vector<std::string>& problems, const TStringGrid& grid
   }
 }
 
+// Every tab of a page control or tab control shows its whole caption: the
+// bar holds them all without scrolling.
+void CheckTabs(std::vector<std::string>& problems, const QTabBar& bar) {
+  // The bar's size hint is the size of all its tabs at their hints.
+  const int needed = bar.sizeHint().width();
+  if (needed <= bar.width()) return;
+  QStringList captions;
+  for (int i = 0; i < bar.count(); ++i)
+    if (bar.isTabVisible(i)) captions << bar.tabText(i);
+  problems.push_back(WidgetPath(&bar) + ": tabs " + Quoted(captions.join(QLatin1String(" | "))) + " need " +
+                     std::to_string(needed) + " pixels but the bar is " + std::to_string(bar.width()));
+}
+
 void CheckCaption(std::vector<std::string>& problems, const QWidget& w) {
   if (const auto* label = qobject_cast<const QLabel*>(&w)) return CheckLabel(problems, *label);
   if (const auto* button = qobject_cast<const QAbstractButton*>(&w)) return CheckButton(problems, *button);
   if (const auto* box = qobject_cast<const QGroupBox*>(&w)) return CheckGroupTitle(problems, *box);
   if (const auto* panel = dynamic_cast<const TPanel*>(&w)) return CheckPanel(problems, *panel);
   if (const auto* grid = dynamic_cast<const TStringGrid*>(&w)) return CheckGridHeader(problems, *grid);
+  if (const auto* pages = qobject_cast<const QTabWidget*>(&w)) return CheckTabs(problems, *pages->tabBar());
+  if (const auto* tabs = dynamic_cast<const TTabControl*>(&w)) return CheckTabs(problems, *tabs->Bar());
 }
 
 }  // namespace

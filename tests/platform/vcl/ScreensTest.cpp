@@ -1,12 +1,14 @@
 // What the user sees of a window: the font its text is drawn in, where a
 // dialog opens, the size a main window keeps, and the layout checks.
 #include <QFontInfo>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/EditorFont.h"
 #include "platform/vcl/Placement.h"
 #include "platform/vcl/testing/LayoutCheck.h"
@@ -118,6 +120,9 @@ TEST(LayoutCheckTest, FindsControlsOutOfViewOverlapsAndCutCaptions) {
   cut->setGeometry(150, 10, 60, 25);
   auto* fits = new TCheckBox(&window, "Fits", "OK");
   fits->setGeometry(150, 50, 100, 20);
+  auto* pages = new TPageControl(&window, "Pages");
+  for (const char* caption : {"Status Reports", "Alarm Notifications"}) new TTabSheet(pages, "", caption);
+  pages->setGeometry(150, 80, 120, 100);
   vcl::testing::ShowForm(window);
 
   const std::vector<std::string> problems = LayoutProblems(window);
@@ -130,14 +135,32 @@ TEST(LayoutCheckTest, FindsControlsOutOfViewOverlapsAndCutCaptions) {
   EXPECT_TRUE(found("Window/Box/Inside", "overlap"));
   EXPECT_TRUE(found("Window/Cut", "caption"));
   EXPECT_TRUE(found("Window/Box", "title"));
+  EXPECT_TRUE(found("Window/Pages", "tabs \"Status Reports | Alarm Notifications\""));
   EXPECT_FALSE(found("Window/Fits", ""));
-  EXPECT_EQ(problems.size(), 4u) << problems.size();
+  EXPECT_EQ(problems.size(), 5u) << problems.size();
 
   // Stacked on purpose: the overlap passes.
   const auto stacked = [](const QWidget& a, const QWidget& b) {
     return a.objectName() == "Inside" && b.objectName() == "Over";
   };
-  EXPECT_EQ(LayoutProblems(window, stacked).size(), 3u);
+  EXPECT_EQ(LayoutProblems(window, stacked).size(), 4u);
+}
+
+// A layout gives a page control room for the whole caption of every tab:
+// the tabs do not scroll while the other controls have room to give.
+TEST(LayoutCheckTest, APageControlInALayoutShowsEveryTabWhole) {
+  TForm window(nullptr, "Window");
+  auto* row = new QHBoxLayout(&window);
+  auto* pages = new TPageControl(&window, "Pages");
+  for (const char* caption : {"Status Reports", "Alarm Notifications", "Activity Summary Report"})
+    new TTabSheet(pages, "", caption);
+  auto* beside = new TEdit(&window, "Beside");
+  beside->setMinimumWidth(40);
+  row->addWidget(pages, 1);
+  row->addWidget(beside, 4);
+  window.resize(420, 200);
+  vcl::testing::ShowForm(window);
+  EXPECT_EQ(LayoutProblems(window), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -64,6 +64,12 @@ TMainForm& VeskScreens::Start() {
   table::General().SiteName = "Pump Station 4";
   uint8_t local = 0;
   table::General().Encode(&local);
+  // A callout list with a call, a text message and an e-mail.
+  DirectoryDbaseObject& directory = table::Directory(0);
+  directory.Lines[0] = "P5551234\n";
+  directory.Lines[1] = "G5559876\n";
+  directory.Lines[2] = "Ymaintenance.supervisor@pumpstation4.example.com\n";
+  directory.Encode(&local);
   form_->RefreshViews();
   form_->Changed = 0;
   ProcessEvents();
