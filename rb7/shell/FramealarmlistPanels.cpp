@@ -135,8 +135,8 @@ void TFrameAlarmList::BuildDigitalPanel(QWidget* area) {
 
   WdtBox = box("WdtBox");
   auto* wl = new QHBoxLayout(WdtBox);
-  wl->addWidget(new vcl::TLabel(WdtBox, "IntervalLabel", "Interval:"));
   intervalTimerEdit = new vcl::TEdit(WdtBox, "intervalTimerEdit");
+  wl->addWidget(BuddyLabel(WdtBox, "IntervalLabel", "Interval:", intervalTimerEdit));
   intervalTimerEdit->SetMaxLength(5);
   intervalTimerEdit->OnChange = Bind(this, &TFrameAlarmList::intervalTimerEditChange);
   wl->addWidget(intervalTimerEdit);
@@ -180,8 +180,8 @@ void TFrameAlarmList::BuildDigitalPanel(QWidget* area) {
   EditUnits1 = unitsBox("EditUnits1", &AlarmDbaseObject::Unit);
   EditUnits2 = unitsBox("EditUnits2", &AlarmDbaseObject::UnitPerTime);
   FillUnitsBoxes(EditUnits0, EditUnits1, EditUnits2);
-  units->addWidget(new vcl::TLabel(TotalizerBox, "TotalizerCodeLabel", "Reset Code:"));
   TotalizerDtmfEdit = CodeEdit(TotalizerBox, "TotalizerDtmfEdit", 7);
+  units->addWidget(BuddyLabel(TotalizerBox, "TotalizerCodeLabel", "Reset Code:", TotalizerDtmfEdit));
   TotalizerDtmfEdit->OnEnter = Bind(this, &TFrameAlarmList::TotalizerDtmfEditEnter);
   TotalizerDtmfEdit->OnChange = Bind(this, &TFrameAlarmList::TotalizerDtmfEditChange);
   units->addWidget(TotalizerDtmfEdit);
@@ -198,22 +198,22 @@ void TFrameAlarmList::BuildDigitalPanel(QWidget* area) {
   scaleClick(2, AccumMinBtn);
   scaleClick(3, Accum10thBtn);
   scaleClick(4, AccumHrBtn);
-  al->addWidget(new vcl::TLabel(AccumulatorBox, "AccumCodeLabel", "Reset Code:"));
   AccumDtmfEdit = CodeEdit(AccumulatorBox, "AccumDtmfEdit", 7);
+  al->addWidget(BuddyLabel(AccumulatorBox, "AccumCodeLabel", "Reset Code:", AccumDtmfEdit));
   AccumDtmfEdit->OnEnter = Bind(this, &TFrameAlarmList::AccumDtmfEditEnter);
   AccumDtmfEdit->OnChange = Bind(this, &TFrameAlarmList::AccumDtmfEditChange);
   al->addWidget(AccumDtmfEdit);
 
   IntrusionBox = box("IntrusionBox");
   auto* il = new QHBoxLayout(IntrusionBox);
-  il->addWidget(new vcl::TLabel(IntrusionBox, "EntryDelayLabel", "Entry Delay:"));
   EntryDelayEdit = new vcl::TEdit(IntrusionBox, "EntryDelayEdit");
+  il->addWidget(BuddyLabel(IntrusionBox, "EntryDelayLabel", "Entry Delay:", EntryDelayEdit));
   EntryDelayEdit->SetMaxLength(5);
   EntryDelayEdit->OnChange = Bind(this, &TFrameAlarmList::EntryDelayEditChange);
   il->addWidget(EntryDelayEdit);
   il->addWidget(new vcl::TLabel(IntrusionBox, "EntryDelayUnit", "seconds"));
-  il->addWidget(new vcl::TLabel(IntrusionBox, "IntruderCodeLabel", "DTMF Code:"));
   IntruderDtmfEdit = CodeEdit(IntrusionBox, "IntruderDtmfEdit", 6);
+  il->addWidget(BuddyLabel(IntrusionBox, "IntruderCodeLabel", "DTMF Code:", IntruderDtmfEdit));
   IntruderDtmfEdit->OnEnter = Bind(this, &TFrameAlarmList::IntruderDtmfEditEnter);
   IntruderDtmfEdit->OnChange = Bind(this, &TFrameAlarmList::IntruderDtmfEditChange);
   il->addWidget(IntruderDtmfEdit);

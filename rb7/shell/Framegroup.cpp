@@ -64,8 +64,12 @@ std::string ToneText(const std::string& value) {
   return platform::FloatToStrF(v, platform::FloatFormat::Fixed, 15, 1);
 }
 
-vcl::TLabel* Label(QWidget* parent, const std::string& name, const std::string& caption) {
-  return new vcl::TLabel(parent, name, caption);
+// A label; with `names` it is that control's label (its buddy).
+vcl::TLabel* Label(QWidget* parent, const std::string& name, const std::string& caption,
+                   vcl::TControl* names = nullptr) {
+  auto* label = new vcl::TLabel(parent, name, caption);
+  if (names) label->SetFocusControl(names);
+  return label;
 }
 
 // The wait row of a line kind that waits for a response: "Then wait",
@@ -74,8 +78,8 @@ vcl::TLabel* Label(QWidget* parent, const std::string& name, const std::string& 
 // row's labels ("Sms", "Radio").
 vcl::TEdit* WaitRow(QWidget* parent, QVBoxLayout* layout, const std::string& prefix) {
   auto* row = new QHBoxLayout;
-  row->addWidget(Label(parent, prefix + "ThenWaitLabel", "Then wait"));
   vcl::TEdit* edit = WaitEdit(parent, "Dir" + prefix + "WaitEdit");
+  row->addWidget(Label(parent, prefix + "ThenWaitLabel", "Then wait", edit));
   row->addWidget(edit);
   row->addWidget(Label(parent, prefix + "SecondsLabel", "seconds (max 999)"));
   row->addStretch(1);
@@ -122,6 +126,7 @@ TFrameGroup::TFrameGroup(QWidget* parent, CalloutHost* host) : TFrame(parent, "G
   GroupNameEdit = new vcl::TEdit(g, "GroupNameEdit");
   GroupNameEdit->SetMaxLength(16);
   GroupNameEdit->Font().SetName("Courier New");
+  NameLabel->SetFocusControl(GroupNameEdit);
   GroupEnableCheckBox = new vcl::TCheckBox(g, "GroupEnableCheckBox", "Enabled");
   nameRow->addWidget(NameLabel);
   nameRow->addWidget(GroupNameEdit);
@@ -151,18 +156,19 @@ TFrameGroup::TFrameGroup(QWidget* parent, CalloutHost* host) : TFrame(parent, "G
     e->SetMaxLength(7);
     return e;
   };
-  codes->addWidget(Label(ControlCodesPanel, "AckCodeLabel", "Acknowledge Code:"));
   GroupAckCodeEdit = codeEdit("GroupAckCodeEdit");
+  codes->addWidget(Label(ControlCodesPanel, "AckCodeLabel", "Acknowledge Code:", GroupAckCodeEdit));
   codes->addWidget(GroupAckCodeEdit);
   GroupTempAckLabel = Label(ControlCodesPanel, "GroupTempAckLabel", "Temp Ack Code:");
   GroupTempAckEdit = codeEdit("GroupTempAckEdit");
   GroupTempAckEdit->SetEnabled(false);
+  GroupTempAckLabel->SetFocusControl(GroupTempAckEdit);
   GroupTempAckTime = Label(ControlCodesPanel, "GroupTempAckTime", "");
   codes->addWidget(GroupTempAckLabel);
   codes->addWidget(GroupTempAckEdit);
   codes->addWidget(GroupTempAckTime);
-  codes->addWidget(Label(ControlCodesPanel, "InterCodeLabel", "Interrogate Code:"));
   GroupInterCodeEdit = codeEdit("GroupInterCodeEdit");
+  codes->addWidget(Label(ControlCodesPanel, "InterCodeLabel", "Interrogate Code:", GroupInterCodeEdit));
   codes->addWidget(GroupInterCodeEdit);
   codes->addStretch(1);
   gl->addWidget(ControlCodesPanel);
@@ -175,8 +181,8 @@ TFrameGroup::TFrameGroup(QWidget* parent, CalloutHost* host) : TFrame(parent, "G
     e->setFixedWidth(40);
     return e;
   };
-  timers->addWidget(Label(CycleTimersPanel, "RepeatLabel", "Repeat directory list every"));
   GroupShortTimerEdit = timerEdit("GroupShortTimerEdit");
+  timers->addWidget(Label(CycleTimersPanel, "RepeatLabel", "Repeat directory list every", GroupShortTimerEdit));
   timers->addWidget(GroupShortTimerEdit);
   timers->addWidget(Label(CycleTimersPanel, "MinutesLabel", "minutes"));
   ForLabel = Label(CycleTimersPanel, "ForLabel", "for");
@@ -185,6 +191,8 @@ TFrameGroup::TFrameGroup(QWidget* parent, CalloutHost* host) : TFrame(parent, "G
   ThenRepeatLabel = Label(CycleTimersPanel, "ThenRepeatLabel", "then repeat every");
   GroupLongTimerEdit = timerEdit("GroupLongTimerEdit");
   LongMinutesLabel = Label(CycleTimersPanel, "LongMinutesLabel", "minutes");
+  ForLabel->SetFocusControl(GroupShortCyclesEdit);
+  ThenRepeatLabel->SetFocusControl(GroupLongTimerEdit);
   for (QWidget* w : std::initializer_list<QWidget*>{ForLabel, GroupShortCyclesEdit, RepetitionsLabel, ThenRepeatLabel,
                                                     GroupLongTimerEdit, LongMinutesLabel})
     timers->addWidget(w);
@@ -245,6 +253,7 @@ TFrameGroup::TFrameGroup(QWidget* parent, CalloutHost* host) : TFrame(parent, "G
   DirDialEditLabel = Label(DirDialPanel, "DirDialEditLabel", "Telephone number to call");
   DirDialEdit = new vcl::TEdit(DirDialPanel, "DirDialEdit");
   DirDialEdit->Font().SetName("Courier New");
+  DirDialEditLabel->SetFocusControl(DirDialEdit);
   dl->addWidget(DirDialEditLabel);
   dl->addWidget(DirDialEdit);
   DirSmsWaitRow = new vcl::TPanel(DirDialPanel, "DirSmsWaitRow");
@@ -270,6 +279,7 @@ TFrameGroup::TFrameGroup(QWidget* parent, CalloutHost* host) : TFrame(parent, "G
     edit = new vcl::TEdit(DirRadioPanel, "DirPagingEdit" + suffix);
     edit->SetCharCase(vcl::ecUpperCase);
     units = Label(DirRadioPanel, "DirPagingUnits" + suffix, "Hz");
+    text->SetFocusControl(edit);
     r->addWidget(text);
     r->addWidget(edit);
     r->addWidget(units);
@@ -290,7 +300,7 @@ TFrameGroup::TFrameGroup(QWidget* parent, CalloutHost* host) : TFrame(parent, "G
   auto* wl = new QHBoxLayout(DirWaitPanel);
   DirWaitEdit = WaitEdit(DirWaitPanel, "DirWaitEdit");
   wl->addWidget(DirWaitEdit);
-  wl->addWidget(Label(DirWaitPanel, "WaitSecondsLabel", "seconds (max 999)"));
+  wl->addWidget(Label(DirWaitPanel, "WaitSecondsLabel", "seconds (max 999)", DirWaitEdit));
   wl->addStretch(1);
   ep->addWidget(DirWaitPanel);
   ep->addStretch(1);

@@ -145,8 +145,8 @@ vcl::TPanel* MakePhoneSample(QWidget* parent, const std::string& name, const std
 // listButton, the distribution list button beside it.
 vcl::TEdit* AddEditRow(QWidget* page, QGridLayout* grid, int row, const std::string& name, const std::string& caption,
                        vcl::TButton** listButton = nullptr) {
-  AddLabel(page, grid, row, 0, name + "Label", caption);
   auto* edit = new vcl::TEdit(page, name + "Edit");
+  AddLabel(page, grid, row, 0, name + "Label", caption)->SetFocusControl(edit);
   grid->addWidget(edit, row, 1);
   if (listButton) {
     *listButton = new vcl::TButton(page, name + "ListBtn", "...");
@@ -196,8 +196,10 @@ int WeekdayMask(vcl::TCheckBox* const (&boxes)[7]) {
 TFrameReportsView::TFrameReportsView(QWidget* parent) : TFrame(parent, "ReportsView") {
   auto* layout = new QVBoxLayout(this);
   auto* siteRow = new QHBoxLayout;
-  siteRow->addWidget(new vcl::TLabel(this, "SiteIdLabel", "Site Name:"));
   SiteId = new vcl::TEdit(this, "SiteId");
+  auto* siteLabel = new vcl::TLabel(this, "SiteIdLabel", "Site Name:");
+  siteLabel->SetFocusControl(SiteId);
+  siteRow->addWidget(siteLabel);
   SiteId->SetMaxLength(16);
   siteRow->addWidget(SiteId);
   AlertSiteId = MakeAlert(this, "AlertSiteId", "A Site Name is required");

@@ -89,6 +89,9 @@ TFrameShifts::TFrameShifts(QWidget* parent) : TFrame(parent, "FrameShifts") {
   ShiftChangeInputBox->SetEnabled(false);
   ShiftChangeInputText = label(ManualShiftPanel, "ShiftChangeInputText", "");
   ShiftChangeInputText->SetWordWrap(true);
+  ShiftsUsedLabel->SetFocusControl(ShiftCountBox);
+  ChangeCodeLabel->SetFocusControl(ShiftChangeCodeEdit);
+  ShiftChangeInputLabel->SetFocusControl(ShiftChangeInputBox);
   manual->addWidget(ShiftsUsedLabel, 0, 0);
   manual->addWidget(ShiftCountBox, 0, 1);
   manual->addWidget(ChangeCodeLabel, 1, 0);
