@@ -306,18 +306,23 @@ int TTrackBar::PixelOf(int v) const {
   return start + QStyle::sliderPositionFromValue(minimum(), maximum(), v, span, opt.upsideDown);
 }
 
-void TTrackBar::paintEvent(QPaintEvent* e) {
-  if (sliderVisible_) QSlider::paintEvent(e);
+void TTrackBar::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  if (!sliderVisible_) {
-    // A bar without its thumb still shows its channel and its ticks; the
-    // channel is not filled up to where the thumb would stand.
-    QStyleOptionSlider opt;
-    initStyleOption(&opt);
-    opt.subControls = QStyle::SC_SliderGroove;
-    if (tickPosition() != QSlider::NoTicks) opt.subControls |= QStyle::SC_SliderTickmarks;
-    opt.sliderPosition = opt.sliderValue = opt.upsideDown ? opt.maximum : opt.minimum;
-    style()->drawComplexControl(QStyle::CC_Slider, &opt, &p, this);
+  // The class library's bar has a plain channel, also without its thumb.
+  // The style fills the groove from the minimum's end up to the handle, so
+  // the groove is drawn with the handle at the minimum (nothing filled),
+  // then the handle where it is, when the bar shows one.
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  QStyleOptionSlider groove = option;
+  groove.subControls = QStyle::SC_SliderGroove;
+  if (tickPosition() != QSlider::NoTicks) groove.subControls |= QStyle::SC_SliderTickmarks;
+  groove.activeSubControls = QStyle::SC_None;
+  groove.sliderPosition = groove.sliderValue = minimum();
+  style()->drawComplexControl(QStyle::CC_Slider, &groove, &p, this);
+  if (sliderVisible_) {
+    option.subControls = QStyle::SC_SliderHandle;
+    style()->drawComplexControl(QStyle::CC_Slider, &option, &p, this);
   }
   bool vertical = orientation() == Qt::Vertical;
   if (selEnd_ > selStart_) {

@@ -1,7 +1,9 @@
 #include "platform/vcl/Controls.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPalette>
+#include <vector>
 
 #include "platform/core/CodePage.h"
 #include "platform/vcl/Forms.h"
@@ -39,12 +41,13 @@ void TControl::SetColor(TColor color) {
 void TControl::ApplyLook() {
   QPalette pal = widget_->palette();
   const bool defaultBack = color_ == (widget_->backgroundRole() == QPalette::Base ? clWindow : clBtnFace);
-  if (!defaultBack) {
-    pal.setColor(widget_->backgroundRole(), ColorToQColor(color_));
-    widget_->setAutoFillBackground(true);
-  } else {
-    pal.setColor(widget_->backgroundRole(), QApplication::palette(widget_).color(widget_->backgroundRole()));
-  }
+  // A combo box draws its face (the text field or the list's button) in
+  // other roles than its background: the colour goes there too.
+  std::vector<QPalette::ColorRole> roles{widget_->backgroundRole()};
+  if (qobject_cast<QComboBox*>(widget_)) roles.insert(roles.end(), {QPalette::Base, QPalette::Button});
+  for (QPalette::ColorRole role : roles)
+    pal.setColor(role, defaultBack ? QApplication::palette(widget_).color(role) : ColorToQColor(color_));
+  if (!defaultBack) widget_->setAutoFillBackground(true);
   QColor text = ColorToQColor(font_.Color());
   pal.setColor(widget_->foregroundRole(), text);
   pal.setColor(QPalette::Text, text);

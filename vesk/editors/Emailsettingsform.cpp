@@ -38,6 +38,14 @@ vcl::TMemo* Note(QWidget* parent, const std::string& name, const std::vector<std
   return memo;
 }
 
+// The account rows (user name, then password, from the row given) keep an
+// edit's height while their edits are hidden, and the panel's spare height
+// goes below them.
+void KeepAccountRows(QGridLayout* grid, int userRow, const QWidget* edit) {
+  for (int row : {userRow, userRow + 1}) grid->setRowMinimumHeight(row, edit->sizeHint().height());
+  grid->setRowStretch(userRow + 2, 1);
+}
+
 }  // namespace
 
 EmailServerTabs ArrangeEmailServerTabs(const EmailPortSlots& s) {
@@ -146,6 +154,7 @@ TEmailForm::TEmailForm(QWidget* owner) : TForm(owner, "EmailForm") {
   eg->addWidget(EthernetPasswordLabel, 5, 0);
   eg->addWidget(EthernetPasswordEdit, 5, 1);
   eg->addWidget(ShowEthernetPswdBtn, 5, 2);
+  KeepAccountRows(eg, 4, EthernetUsernameEdit);
   EthernetNeededMemo = Note(EthernetTabSheet, "EthernetNeededMemo",
                             {"Note:  The Callout Ports defined on the ", "Operation->General page have not included",
                              "an ethernet module for Email callouts."});
@@ -194,6 +203,7 @@ TEmailForm::TEmailForm(QWidget* owner) : TForm(owner, "EmailForm") {
   wg->addWidget(WirelessPasswordLabel, 6, 0);
   wg->addWidget(WirelessPasswordEdit, 6, 1);
   wg->addWidget(ShowWirelessPswdBtn, 6, 2);
+  KeepAccountRows(wg, 5, WirelessUsernameEdit);
   WirelessNeededMemo = Note(WirelessTabSheet, "WirelessNeededMemo",
                             {"Note:  The Callout Ports defined on the ", "Operation->General page have not included ",
                              "any wireless module for Email callouts."});

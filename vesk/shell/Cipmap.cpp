@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Formatting.h"
+#include "platform/core/Text.h"
 #include "vesk/database/CipTables.h"
 #include "vesk/database/TableAccess.h"
 #include "vesk/database/TextTables.h"
@@ -264,7 +265,7 @@ void TCipMapForm::FillAssemblyGrid(int n) {
   };
   auto setPoint = [&setRow](int r, const std::string& offset, int point) {
     const AlarmDbaseObject& p = table::Point(point);
-    setRow(r, offset, p.Name, p.RangeText());
+    setRow(r, offset, platform::TrimTrailingBlanks(p.Name), p.RangeText());
   };
   int rows = CipAssemblyRowCount(n);
 
@@ -293,7 +294,7 @@ void TCipMapForm::FillAssemblyGrid(int n) {
     for (int r = 0; r < 16 && r < rows; ++r) {
       const CipWordRow& word = head[size_t(r)];
       if (block0)
-        setRow(r, word.Label, table::Point(r).Name, word.Range);
+        setRow(r, word.Label, platform::TrimTrailingBlanks(table::Point(r).Name), word.Range);
       else
         setRow(r, word.Label, "unused", "not defined");
     }

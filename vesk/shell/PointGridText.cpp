@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/Formatting.h"
+#include "platform/core/Text.h"
 #include "vesk/database/PointTypes.h"
 #include "vesk/database/TableAccess.h"
 #include "vesk/database/Utilities.h"
@@ -105,7 +106,9 @@ std::string IoText(int i) {
 
 std::string NameText(int i) {
   const AlarmDbaseObject& p = table::Point(i);
-  return TypeText(i) == " not available" ? std::string() : " " + p.Name;
+  // Without the blanks that pad a name read from its record, so a name
+  // shows the same just typed and read back.
+  return TypeText(i) == " not available" ? std::string() : " " + platform::TrimTrailingBlanks(p.Name);
 }
 
 std::string TypeText(int i) {

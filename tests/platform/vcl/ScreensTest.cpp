@@ -1,6 +1,7 @@
 // What the user sees of a window: the font its text is drawn in, where a
 // dialog opens, the size a main window keeps, and the layout checks.
 #include <QFontInfo>
+#include <QImage>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -39,6 +40,76 @@ TEST(EditorFontTest, ControlsDrawInTheInstalledEditorFont) {
   }
   EXPECT_NE(QFontInfo(fixed->font()).family().toStdString(), EditorFontFamily);
   EXPECT_TRUE(QFontInfo(fixed->font()).fixedPitch());
+}
+
+// The share of a control's picture, inside its frame, drawn in the colour
+// (or a shade of it the style's gradient makes).
+double ShareInColour(QWidget& w, const QColor& colour) {
+  const QImage image = w.grab().toImage();
+  int in = 0, all = 0;
+  for (int y = 3; y < image.height() - 3; ++y)
+    for (int x = 3; x < image.width() - 3; ++x, ++all) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.hsvHue() - colour.hsvHue()) < 10 && c.hsvSaturation() > 96 && c.value() > 128) ++in;
+    }
+  return all ? double(in) / all : 0.0;
+}
+
+// A control given a colour shows it over its face, where the text stands,
+// not only along its border: the colour a dialog marks a changed choice
+// with is seen.
+TEST(ControlColourTest, AControlShowsItsColourOverItsFace) {
+  TForm form(nullptr, "Host");
+  auto* layout = new QVBoxLayout(&form);
+  auto* list = new TComboBox(&form, "List", csDropDownList);
+  list->Items().Add("M7340-A1");
+  list->SetItemIndex(0);
+  auto* editable = new TComboBox(&form, "Editable", csDropDown);
+  editable->SetText("M7340-A1");
+  auto* edit = new TEdit(&form, "Edit");
+  edit->SetText("M7340-A1");
+  auto* panel = new TPanel(&form, "Panel", "0 dBm");
+  for (QWidget* w : std::initializer_list<QWidget*>{list, editable, edit, panel}) {
+    w->setMinimumSize(140, 24);
+    layout->addWidget(w);
+  }
+  vcl::testing::ShowForm(form);
+  for (TControl* c : std::initializer_list<TControl*>{list, editable, edit, panel}) {
+    SCOPED_TRACE(c->Name());
+    c->SetColor(clYellow);
+    vcl::testing::ProcessEvents();
+    EXPECT_GT(ShareInColour(*c->Widget(), ColorToQColor(clYellow)), 0.5);
+    c->SetColor(c == panel ? clBtnFace : clWindow);
+    vcl::testing::ProcessEvents();
+    EXPECT_LT(ShareInColour(*c->Widget(), ColorToQColor(clYellow)), 0.01);
+  }
+}
+
+// A track bar draws a plain channel, as the class library's does: no stretch
+// of it is filled from one end to the handle (which reads as a chosen
+// range); only the selection it is given is marked.
+TEST(ControlColourTest, ATrackBarFillsNoStretchOfItsChannel) {
+  TForm form(nullptr, "Host");
+  auto* layout = new QHBoxLayout(&form);
+  auto* vertical = new TTrackBar(&form, "Vertical", trVertical);
+  auto* horizontal = new TTrackBar(&form, "Horizontal", trHorizontal);
+  for (TTrackBar* bar : {vertical, horizontal}) {
+    bar->SetRange(0, 10);
+    bar->SetPosition(6);
+    layout->addWidget(bar);
+  }
+  vertical->setMinimumHeight(120);
+  horizontal->setMinimumWidth(120);
+  vcl::testing::ShowForm(form);
+  const QColor highlight = form.palette().color(QPalette::Highlight);
+  for (TTrackBar* bar : {vertical, horizontal}) {
+    SCOPED_TRACE(bar->Name());
+    EXPECT_EQ(ShareInColour(*bar, highlight), 0.0);
+    bar->SetSelStart(2);
+    bar->SetSelEnd(8);
+    vcl::testing::ProcessEvents();
+    EXPECT_GT(ShareInColour(*bar, highlight), 0.0);
+  }
 }
 
 }  // namespace

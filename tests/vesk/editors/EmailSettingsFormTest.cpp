@@ -392,6 +392,43 @@ TEST_F(EmailFormTest, ThePortDecidesWhetherTheAccountRowsShow) {
   EXPECT_EQ(General().CellPassword, "");
 }
 
+// With the account off its rows keep their place and height, empty of the
+// edits: the dialog's spare height goes below them, not between rows.
+TEST_F(EmailFormTest, TheAccountRowsKeepTheirPlaceWhenTheAccountIsOff) {
+  Place(4, ModuleTypes::W1);
+  Place(8, ModuleTypes::P2);
+  Ports(8, 4);
+  General().CellUser.clear();
+  General().EmailUser.clear();
+  Store();
+  Run(2, [&](TEmailForm& f) {
+    const struct {
+      const char* side;
+      vcl::TCheckBox* secure;
+      vcl::TLabel *user, *password;
+      vcl::TTabSheet* tab;
+    } sides[] = {{"Ethernet", f.EthernetSecureCheckbox, f.EthernetUsernameLabel, f.EthernetPasswordLabel,
+                  f.EthernetTabSheet},
+                 {"cellular", f.WirelessSecureCheckbox, f.WirelessUsernameLabel, f.WirelessPasswordLabel,
+                  f.WirelessTabSheet}};
+    for (const auto& s : sides) {
+      SCOPED_TRACE(s.side);
+      f.EmailSettingsPageControl->SetActivePage(s.tab);
+      vcl::testing::ProcessEvents();
+      ASSERT_FALSE(s.secure->Checked());
+      const int offUser = s.user->y(), offPassword = s.password->y();
+      Click(s.secure);
+      vcl::testing::ProcessEvents();
+      EXPECT_EQ(s.user->y(), offUser);
+      EXPECT_EQ(s.password->y(), offPassword);
+      // One row apart, as the rows above them are.
+      EXPECT_LT(s.password->y() - s.user->y(), 2 * (s.user->y() - s.secure->y()));
+      Click(s.secure);
+    }
+    Click(f.CancelBtn);
+  });
+}
+
 TEST_F(EmailFormTest, TheCarrierAndApnStayChosenWhenTheDialogIsCancelled) {
   Place(4, ModuleTypes::W1);
   Ports(4, 0);

@@ -203,6 +203,17 @@ ScreenCatalogue VeskScreens::Catalogue() {
   // ---- dialogs of the main window ----
   dialog("AboutBox", "shell", Placement::OwnerWindow, [&f] { f.MenuHelpAboutClick(&f); });
   dialog("ModuleFormNew", "shell", Placement::OwnerWindow, [&f] { f.ChangeModuleBtnClick(f.ChangeModuleBtn); });
+  // A slot's choice changed: its box turns yellow.
+  c.push_back({"ModuleFormNew-changed", "shell", Placement::OwnerWindow, [&f, &modal](const Look& look) {
+                 modal.Queue([look](vcl::TForm& dialog) {
+                   vcl::testing::Choose(vcl::testing::Find<vcl::TComboBox>(&dialog, "ComboBox10"), "M7340-A1");
+                   ProcessEvents();
+                   look(dialog);
+                   dialog.SetModalResult(vcl::mrCancel);
+                 });
+                 f.ChangeModuleBtnClick(f.ChangeModuleBtn);
+                 ProcessEvents();
+               }});
   dialog("SummaryForm", "shell", Placement::MainWindow, [&f] { f.MenuCreateSummaryClick(&f); });
   dialog("ExportForm", "shell", Placement::OwnerWindow, [&f] { f.ExportAlarmsClick(&f); });
   dialog("ImportForm", "shell", Placement::OwnerWindow, [&f] { f.ImportAlarmsClick(&f); });
@@ -273,8 +284,14 @@ ScreenCatalogue VeskScreens::Catalogue() {
          [&f] { f.FrameGeneral->EmailSenderEditClick(nullptr); }, generalPage);
   dialog("EmailForm-Cellular", "editors", Placement::OwnerWindow, [&f] { f.FrameW1->EmailEditorClick(nullptr); },
          module(W1Slot));
+  // The P2 module is the backup e-mail port; its server needs no account.
   dialog("EmailForm-P2", "editors", Placement::OwnerWindow, [&f] { f.FrameP2->EmailServerClick(nullptr); },
-         module(PlcSlot));
+         [select = module(PlcSlot)] {
+           select();
+           table::General().EmailPortSecondary = PlcSlot;
+           uint8_t local = 0;
+           table::General().Encode(&local);
+         });
   dialog("DirectoryLineForm", "editors", Placement::OwnerWindow,
          [&f] { f.FrameDirectory->dir_edit_btnClick(f.FrameDirectory->dir_edit_btn); }, generalPage);
 

@@ -26,7 +26,12 @@ class CipViewsTest : public ::testing::Test {
     CreateDatabase();
     DefaultDatabase();
     DecodeDatabase();
-    for (int p = 0; p < 512; ++p) table::Point(p).Name = "Point " + std::to_string(p);
+    // The names as a database file gives them: padded with blanks to their
+    // 16 places. The views show them without the padding.
+    for (int p = 0; p < 512; ++p) {
+      table::Point(p).Name = "Point " + std::to_string(p);
+      table::Point(p).Name.resize(16, ' ');
+    }
   }
   void TearDown() override {
     map.reset();
@@ -165,9 +170,9 @@ TEST_F(CipViewsTest, BoolAssemblyStopsAtTheLastPoint) {
   Select(m, "Assy 316");
   ASSERT_EQ(m.AssemblyGrid->RowCount(), 192);
   EXPECT_EQ(Row(m, 0)[0], "data [0] . 0");
-  EXPECT_EQ(Row(m, 0)[1], table::Point(320).Name);
+  EXPECT_EQ(Row(m, 0)[1], "Point 320");
   EXPECT_EQ(Row(m, 17)[0], "data [1] . 1");
-  EXPECT_EQ(Row(m, 17)[1], table::Point(337).Name);
+  EXPECT_EQ(Row(m, 17)[1], "Point 337");
   // Block 22 is not in 316: its points are unused.
   EXPECT_EQ(Row(m, 32)[1], "unused");
   EXPECT_EQ(Row(m, 191)[0], "data [11] . 15");
@@ -183,18 +188,18 @@ TEST_F(CipViewsTest, DynamicAssemblyWalksTheBlocks) {
   Select(m, "Assy 402");
   ASSERT_EQ(m.AssemblyGrid->RowCount(), 50);
   // The 16 words of block 0 head the assembly.
-  EXPECT_EQ(Row(m, 0), (std::vector<std::string>{"data [0]", table::Point(0).Name, "not defined"}));
+  EXPECT_EQ(Row(m, 0), (std::vector<std::string>{"data [0]", "Point 0", "not defined"}));
   EXPECT_EQ(Row(m, 7), (std::vector<std::string>{"data [7]", "Shift", "0 (no change), 1 to 8"}));
   EXPECT_EQ(Row(m, 15)[2], "0 (no change), 3 (acknowledge)");
   EXPECT_EQ(Row(m, 16), (std::vector<std::string>{"data [16]", "unused", "not defined"}));
   EXPECT_EQ(Row(m, 17)[0], "data [17]");
-  EXPECT_EQ(Row(m, 17)[1], table::Point(32).Name);
+  EXPECT_EQ(Row(m, 17)[1], "Point 32");
   EXPECT_EQ(Row(m, 32)[0], "data [32]");
-  EXPECT_EQ(Row(m, 32)[1], table::Point(47).Name);
+  EXPECT_EQ(Row(m, 32)[1], "Point 47");
   EXPECT_EQ(Row(m, 33), (std::vector<std::string>{"data [33]", "unused", "not defined"}));
   for (int k = 0; k < 16; ++k) {
     EXPECT_EQ(Row(m, 34 + k)[0], "data [34] . " + std::to_string(k));
-    EXPECT_EQ(Row(m, 34 + k)[1], table::Point(64 + k).Name);
+    EXPECT_EQ(Row(m, 34 + k)[1], "Point " + std::to_string(64 + k));
   }
   EXPECT_EQ(m.OutputSizeEdit->Text(), "35");
   EXPECT_EQ(m.Description[3]->Caption(), "allows acknowledging alarms (write to Group Status)");

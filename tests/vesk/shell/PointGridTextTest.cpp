@@ -136,6 +136,18 @@ TEST_F(PointGridTextTest, NameIsEmptyForPointsWithoutAType) {
   EXPECT_EQ(pointgrid::NameText(P), "");
 }
 
+// A name shows the same whether it was just typed or read back from the
+// record, which pads it with blanks to its 16 places.
+TEST_F(PointGridTextTest, ANameShowsTheSameTypedAndReadBack) {
+  AlarmDbaseObject& p = Make(P, DigitalInput, [](auto& p) { p.Name = "Tank Level"; });
+  EXPECT_EQ(pointgrid::NameText(P), " Tank Level");
+  uint8_t changed = 0;
+  p.Encode(&changed);
+  p.Name = std::string(16, 'x');
+  p.Decode();
+  EXPECT_EQ(pointgrid::NameText(P), " Tank Level");
+}
+
 TEST_F(PointGridTextTest, GroupTextShowsTheGroupOrADash) {
   const struct {
     int type, groupEnable, group;
