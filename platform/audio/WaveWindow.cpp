@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "platform/audio/Audio.h"
+#include "platform/core/Prompt.h"
 
 namespace platform {
 
@@ -93,6 +94,7 @@ void TWaveWindow::Play() {
   deviceMissing_ = !Audio().StartPlayback(rest, rate_);
   if (!deviceMissing_) mode_ = mpPlaying;
   Refresh();
+  if (deviceMissing_) SayNoDevice();
 }
 
 void TWaveWindow::Record() {
@@ -108,6 +110,12 @@ void TWaveWindow::Record() {
   deviceMissing_ = !Audio().StartRecording(rate_);
   if (!deviceMissing_) mode_ = mpRecording;
   Refresh();
+  if (deviceMissing_) SayNoDevice();
+}
+
+void TWaveWindow::SayNoDevice() {
+  // The player's own error box, as a multimedia window shows one.
+  platform::MessageBox("Player", "No sound device is available.", platform::MsgIcon::Error, platform::mbOK);
 }
 
 void TWaveWindow::Stop() {

@@ -56,6 +56,8 @@ class TWaveWindow : public QFrame, public vcl::TControl {
 
  private:
   void Refresh();
+  // Tells the user that nothing plays or records: there is no sound device.
+  void SayNoDevice();
   void PositionBarChange(vcl::TObject* Sender);
   void TakeRecorded();
   std::vector<int16_t> samples_;

@@ -107,6 +107,12 @@ class Dispatcher : public QObject, public platform::PromptObserver {
     if (auto* f = dynamic_cast<TForm*>(window)) f->ActivatedByDispatcher();
   }
   QWidget* Current() const { return current_; }
+  // The form that was active when the open prompt was asked for (the
+  // active one when no prompt is open), if it still shows.
+  QWidget* Asking() const {
+    QWidget* w = stack_.empty() ? current_.data() : stack_.back().data();
+    return w && w != promptWindow_ && w->isVisible() ? w : nullptr;
+  }
 
   void PromptOpening() override {
     stack_.push_back(current_);
@@ -332,6 +338,11 @@ void WindowActivated(QWidget* window) {
   if (g_dispatcher) g_dispatcher->Activated(window);
 }
 QWidget* CurrentActiveWindow() { return g_dispatcher ? g_dispatcher->Current() : nullptr; }
+QWidget* PromptOwner() {
+  if (QWidget* asking = g_dispatcher ? g_dispatcher->Asking() : nullptr) return asking;
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  return QApplication::activeWindow();
+}
 }  // namespace detail
 
 std::string TApplication::Title() const {

@@ -73,6 +73,10 @@ void EnsureDispatcher();
 void WindowActivated(QWidget* window);
 // The window that is active for those events.
 QWidget* CurrentActiveWindow();
+// The window a message box or file dialog opens over: the form that was
+// active when it was asked for, else the modal window, else the active one
+// (the window system may have none active, as after a file dialog closed).
+QWidget* PromptOwner();
 }  // namespace detail
 
 }  // namespace vcl

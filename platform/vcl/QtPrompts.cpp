@@ -4,10 +4,13 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPointer>
 #include <QPrinter>
 
 #include "platform/core/CodePage.h"
 #include "platform/core/Prompt.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Placement.h"
 
 namespace vcl {
 namespace {
@@ -31,11 +34,32 @@ QString ToQtFilter(const std::string& filter) {
   return out.join(";;");
 }
 
+// Centres a message box on the window it opens over once it shows (and so
+// has its size), kept on the screen.
+class CentreWhenShown : public QObject {
+ public:
+  CentreWhenShown(QWidget* box, QWidget* over) : box_(box), over_(over) { box->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == box_ && event->type() == QEvent::Show) {
+      if (over_) CentreOn(box_, over_->window()->frameGeometry());
+      else CentreOnScreen(box_);
+    }
+    return false;
+  }
+
+ private:
+  QWidget* box_;
+  QPointer<QWidget> over_;
+};
+
 class QtPrompts : public PromptService {
  public:
   int Message(const MessageRequest& r) override {
-    QMessageBox box(ToQtIcon(r.icon), FromCp1252(r.caption), FromCp1252(r.text), QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    QWidget* owner = detail::PromptOwner();
+    QMessageBox box(ToQtIcon(r.icon), FromCp1252(r.caption), FromCp1252(r.text), QMessageBox::NoButton, owner);
+    CentreWhenShown centre(&box, owner);
     struct Map { unsigned flag; QMessageBox::StandardButton qt; int result; };
     static const Map map[] = {
         {mbYes, QMessageBox::Yes, mrYes},       {mbNo, QMessageBox::No, mrNo},
@@ -55,7 +79,7 @@ class QtPrompts : public PromptService {
     QString dir = FromCp1252(r.initialDir);
     if (!r.fileName.empty()) dir = dir.isEmpty() ? FromCp1252(r.fileName) : dir + "/" + FromCp1252(r.fileName);
     QString result;
-    QWidget* parent = QApplication::activeWindow();
+    QWidget* parent = detail::PromptOwner();
     const QString filter = ToQtFilter(r.filter);
     const QStringList filters = filter.split(";;");
     // The dialog starts on the requested filter and reports the one chosen.
@@ -97,7 +121,7 @@ class QtPrompts : public PromptService {
   }
   std::optional<PrintSetup> PrintDialog(const PrintDialogRequest& r) override {
     QPrinter printer;
-    QPrintDialog dlg(&printer, QApplication::activeWindow());
+    QPrintDialog dlg(&printer, detail::PromptOwner());
     if (!r.title.empty()) dlg.setWindowTitle(FromCp1252(r.title));
     QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintShowPageSize;
     if (r.printToFile) options |= QAbstractPrintDialog::PrintToFile;

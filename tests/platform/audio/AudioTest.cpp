@@ -4,6 +4,7 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/audio/WaveWindow.h"
+#include "platform/core/Prompt.h"
 #include "platform/vcl/testing/VclTesting.h"
 
 namespace {
@@ -108,14 +109,21 @@ TEST_F(WaveWindowTest, PlayingAndRecordingStartAtThePosition) {
 }
 
 TEST_F(WaveWindowTest, WithoutADeviceItSaysSoAndStaysStopped) {
+  platform::ScopedScriptedPrompts prompts;
   audio.SetAvailable(false);
   window->Open(Tone(100), 8000, "x.wav");
-  window->Play();
+  vcl::testing::Click(window->PlayBtn);
   EXPECT_EQ(window->Mode(), TWaveWindow::mpStopped);
   EXPECT_TRUE(window->DeviceMissing());
   EXPECT_EQ(window->ModeLabel->Caption(), "No sound device");
-  window->Record();
+  vcl::testing::Click(window->RecordBtn);
   EXPECT_EQ(window->Mode(), TWaveWindow::mpStopped);
+  // Each press is answered with a box that says why nothing happens.
+  ASSERT_EQ(prompts.Messages().size(), 2u);
+  for (const platform::MessageRequest& m : prompts.Messages()) {
+    EXPECT_EQ(m.text, "No sound device is available.");
+    EXPECT_EQ(m.icon, platform::MsgIcon::Error);
+  }
   window->CloseDevice();
   EXPECT_EQ(window->Mode(), TWaveWindow::mpNotReady);
   EXPECT_TRUE(window->Samples().empty());

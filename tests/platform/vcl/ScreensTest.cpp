@@ -2,6 +2,8 @@
 // dialog opens, the size a main window keeps, and the layout checks.
 #include <QFontInfo>
 #include <QImage>
+#include <QMessageBox>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/EditorFont.h"
 #include "platform/vcl/Placement.h"
+#include "platform/vcl/QtPrompts.h"
 #include "platform/vcl/testing/LayoutCheck.h"
 #include "platform/vcl/testing/VclTesting.h"
 
@@ -158,6 +161,51 @@ TEST(PlacementTest, DialogsOpenWhereTheirPositionPutsThemFullyOnTheScreen) {
     EXPECT_TRUE(screen.contains(dialog.frameGeometry()));
     dialog.Hide();
   }
+}
+
+// A message box opens centred on the form that asks, fully on the screen,
+// also when the window system has no active window at that moment (as just
+// after a file dialog of that form closed).
+TEST(PlacementTest, AMessageBoxOpensCentredOnTheFormThatAsks) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  TForm main(nullptr, "Main");
+  main.setGeometry(0, 0, 840, 672);
+  vcl::testing::ShowForm(main);
+  TForm editor(&main, "Editor");
+  editor.SetPosition(poDesigned);
+  editor.setGeometry(420, 600, 600, 300);
+  vcl::testing::ModalResponder modal;
+  QRect box;
+  QWidget* over = nullptr;
+  modal.Queue([&](TForm&) {
+    {
+      QWidget chooser(&editor, Qt::Dialog);
+      chooser.show();
+      chooser.activateWindow();
+      vcl::testing::ProcessEvents();
+    }
+    vcl::testing::ProcessEvents();
+    QTimer::singleShot(0, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) {
+          box = b->frameGeometry();
+          over = b->parentWidget() ? b->parentWidget()->window() : nullptr;
+          b->done(QMessageBox::Ok);
+        }
+    });
+    platform::MessageRequest request;
+    request.caption = "Error";
+    request.text = "Error opening bad.wav";
+    request.icon = platform::MsgIcon::Error;
+    vcl::QtPromptService().Message(request);
+    editor.SetModalResult(mrCancel);
+  });
+  editor.ShowModal();
+  ASSERT_FALSE(box.isEmpty());
+  EXPECT_EQ(over, &editor);
+  const QPoint off = box.center() - editor.frameGeometry().center();
+  EXPECT_LE(off.manhattanLength(), 2) << off.x() << "," << off.y();
+  EXPECT_TRUE(screen.contains(box));
 }
 
 // What the page of a main window asks for does not widen the window.

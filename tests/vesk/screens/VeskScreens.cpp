@@ -99,6 +99,25 @@ void VeskScreens::UsePlcModule(int type) {
   } else {
     ChooseModules({{PlcSlot, type == ModuleTypes::P1 ? "M7340-P1" : "M7340-P2"}});
   }
+  if (type == ModuleTypes::P2) {
+    // Two blocks the P2 polls from a PLC on its network.
+    for (int b : {10, 11}) {
+      AlmBlockDbaseObject& block = table::Block(b);
+      block.Protocol = BlockProtocols::TcpMaster;
+      block.Kind = BlockKinds::Analog;
+      block.RegisterType = 4;
+      block.StartRegister = 100 + 16 * (b - 10);
+      const int ip[4] = {192, 168, 0, 20};
+      std::copy(ip, ip + 4, block.PlcIp);
+      uint8_t local = 0;
+      block.Encode(&local);
+      for (int k = 0; k < 16; ++k) {
+        table::Point(16 * b + k).SetType(PointTypes::PlcRegister, 16 * b + k, 0);
+        table::Point(16 * b + k).Encode(&local);
+      }
+    }
+    form_->FramePointGrid->ShowPoints(0, 511);
+  }
   form_->Changed = 0;
 }
 
