@@ -843,3 +843,65 @@ TEST_F(ProgramViewTest, SavingTheEventLogWritesPlainTextAndAsksBeforeReplacing) 
 }
 
 }  // namespace
+
+namespace {
+
+// The main window keeps its size through what a technician does with it:
+// every view button, New, Save As, Open and reading the database from the
+// simulated unit.
+TEST_F(ProgramViewTest, TheMainWindowKeepsItsSizeThroughViewsFilesAndATransfer) {
+  TMainForm& f = StartEditor();
+  StartUnit();
+  const QSize size = f.size();
+  EXPECT_EQ(size, QSize(948, 730));
+  const struct {
+    vcl::TSpeedButton* TMainForm::*button;
+    void (TMainForm::*click)(vcl::TObject*);
+  } views[] = {{&TMainForm::AlarmPageBtn, &TMainForm::AlarmPageBtnClick},
+               {&TMainForm::RelayPageBtn, &TMainForm::RelayPageBtnClick},
+               {&TMainForm::ActivitiesPageBtn, &TMainForm::ActivitiesPageBtnClick},
+               {&TMainForm::SystemPageBtn, &TMainForm::SystemPageBtnClick},
+               {&TMainForm::ReportPageBtn, &TMainForm::ReportPageBtnClick},
+               {&TMainForm::ConnectPageBtn, &TMainForm::ConnectPageBtnClick}};
+  auto everyView = [&] {
+    for (const auto& view : views) {
+      vcl::TSpeedButton* button = f.*(view.button);
+      button->SetDown(true);
+      (f.*(view.click))(button);
+      ASSERT_TRUE(RunToEnd());  // the Program view reads the device
+      vcl::testing::ProcessEvents();
+      EXPECT_EQ(f.size(), size) << "after " << button->Name();
+    }
+  };
+  everyView();
+
+  f.Changed = 0;
+  f.MenuFileNewClick(f.MenuFileNew);
+  vcl::testing::ProcessEvents();
+  EXPECT_EQ(f.size(), size) << "after New";
+  const std::string file = Path("plant.DAT");
+  prompts.QueueFile(file);
+  f.MenuFileSaveAsClick(f.MenuFileSaveAs);
+  vcl::testing::ProcessEvents();
+  ASSERT_TRUE(IsFile(file));
+  EXPECT_EQ(f.size(), size) << "after Save As";
+  prompts.QueueFile(file);
+  f.MenuFileOpenClick(f.MenuFileOpen);
+  vcl::testing::ProcessEvents();
+  EXPECT_EQ(f.DatabaseFile, file);
+  EXPECT_EQ(f.size(), size) << "after Open";
+  everyView();
+
+  ShowProgramView();
+  unit->ClearFrames();
+  f.Changed = 0;
+  View().ReadConfigBtn->OnClick(View().ReadConfigBtn);
+  ASSERT_TRUE(RunToEnd());
+  vcl::testing::ProcessEvents();
+  EXPECT_GT(unit->FrameCount(), 0u);
+  EXPECT_EQ(View().CommLabel->Caption(), "connected");
+  EXPECT_EQ(f.size(), size) << "after reading the database from the unit";
+  everyView();
+}
+
+}  // namespace
