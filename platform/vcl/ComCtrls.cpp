@@ -380,7 +380,10 @@ TToolButton::TToolButton(TToolBar* bar, const std::string& name, const std::stri
 }
 
 std::string TToolButton::Caption() const { return ToCp1252(text()); }
-void TToolButton::SetCaption(const std::string& caption) { setText(FromCp1252(caption)); }
+void TToolButton::SetCaption(const std::string& caption) {
+  setText(FromCp1252(caption));
+  SetAccessibleCaption(caption);
+}
 
 // ---- TSpeedButton ----
 
@@ -392,7 +395,10 @@ TSpeedButton::TSpeedButton(QWidget* parent, const std::string& name, const std::
 }
 
 std::string TSpeedButton::Caption() const { return ToCp1252(text()); }
-void TSpeedButton::SetCaption(const std::string& caption) { setText(FromCp1252(caption)); }
+void TSpeedButton::SetCaption(const std::string& caption) {
+  setText(FromCp1252(caption));
+  SetAccessibleCaption(caption);
+}
 
 void TSpeedButton::SetGroupIndex(int g) {
   groupIndex_ = g;

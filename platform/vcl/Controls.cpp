@@ -16,6 +16,20 @@ void TComponent::SetName(const std::string& name) {
   if (self_) self_->setObjectName(QString::fromStdString(name));
 }
 
+QString WithoutAccelerators(const QString& s) {
+  QString out;
+  for (int i = 0; i < s.size(); ++i) {
+    if (s[i] == '&' && i + 1 < s.size()) ++i;
+    else if (s[i] == '&') continue;
+    out.append(s[i]);
+  }
+  return out;
+}
+
+void TControl::SetAccessibleCaption(const std::string& caption) {
+  widget_->setAccessibleName(WithoutAccelerators(platform::FromCp1252(caption)).simplified());
+}
+
 TControl::TControl(QWidget* self, const std::string& name) : TComponent(self), widget_(self) {
   detail::EnsureDispatcher();
   SetName(name);

@@ -14,12 +14,21 @@ namespace vcl {
 class TForm;
 class TPopupMenu;
 
+// A caption as it reads: "&" marks the access key ("&&" shows one
+// ampersand, "&x" shows x).
+QString WithoutAccelerators(const QString& caption);
+
 class TControl : public TComponent {
  public:
   TControl(QWidget* self, const std::string& name);
   ~TControl() override;
 
   QWidget* Widget() const { return widget_; }
+
+  // The name a screen reader, or a tool that drives the program by name,
+  // finds the control by: a caption (Windows-1252) as it reads, without
+  // its access key mark and the blanks that pad it.
+  void SetAccessibleCaption(const std::string& caption);
 
   bool Enabled() const;
   void SetEnabled(bool on);

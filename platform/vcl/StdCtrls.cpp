@@ -36,17 +36,6 @@ QString Cased(TEditCharCase c, const QString& s) {
   return s;
 }
 
-// "&" marks the access key: "&&" shows one ampersand, "&x" shows x.
-QString WithoutAccelerators(const QString& s) {
-  QString out;
-  for (int i = 0; i < s.size(); ++i) {
-    if (s[i] == '&' && i + 1 < s.size()) ++i;
-    else if (s[i] == '&') continue;
-    out.append(s[i]);
-  }
-  return out;
-}
-
 Qt::Alignment ToQt(TAlignment a) {
   switch (a) {
     case taRightJustify: return Qt::AlignRight | Qt::AlignVCenter;
@@ -79,14 +68,19 @@ void TLabel::SetCaption(const std::string& caption) {
 }
 
 void TLabel::SetFocusControl(TControl* control) {
+  // The control this label named before is named by it no more.
+  if (named_ && named_ != (control ? control->Widget() : nullptr)) named_->setAccessibleName(QString());
   focusControl_ = control;
-  setBuddy(control ? control->Widget() : nullptr);
+  named_ = control ? control->Widget() : nullptr;
+  setBuddy(named_);
   Refresh();
 }
 
 void TLabel::Refresh() {
   QString text = FromCp1252(caption_);
   setText(focusControl_ ? text : WithoutAccelerators(text));
+  // The linked control is called by the label's caption.
+  if (focusControl_ && named_) focusControl_->SetAccessibleCaption(caption_);
 }
 
 void TLabel::SetAlignment(TAlignment a) { setAlignment(ToQt(a)); }
@@ -147,7 +141,10 @@ TButton::TButton(QWidget* parent, const std::string& name, const std::string& ca
 }
 
 std::string TButton::Caption() const { return ToCp1252(text()); }
-void TButton::SetCaption(const std::string& caption) { setText(FromCp1252(caption)); }
+void TButton::SetCaption(const std::string& caption) {
+  setText(FromCp1252(caption));
+  SetAccessibleCaption(caption);
+}
 
 void TButton::SetDefault(bool on) {
   default_ = on;
@@ -217,7 +214,10 @@ TCheckBox::TCheckBox(QWidget* parent, const std::string& name, const std::string
 }
 
 std::string TCheckBox::Caption() const { return ToCp1252(text()); }
-void TCheckBox::SetCaption(const std::string& caption) { setText(FromCp1252(caption)); }
+void TCheckBox::SetCaption(const std::string& caption) {
+  setText(FromCp1252(caption));
+  SetAccessibleCaption(caption);
+}
 
 void TCheckBox::SetChecked(bool on) {
   if (on == isChecked()) return;
@@ -238,7 +238,10 @@ TRadioButton::TRadioButton(QWidget* parent, const std::string& name, const std::
 }
 
 std::string TRadioButton::Caption() const { return ToCp1252(text()); }
-void TRadioButton::SetCaption(const std::string& caption) { setText(FromCp1252(caption)); }
+void TRadioButton::SetCaption(const std::string& caption) {
+  setText(FromCp1252(caption));
+  SetAccessibleCaption(caption);
+}
 
 void TRadioButton::SetChecked(bool on) {
   if (on == isChecked()) return;

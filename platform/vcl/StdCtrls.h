@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -52,6 +53,7 @@ class TLabel : public QLabel, public TControl {
   void Refresh();
   std::string caption_;
   TControl* focusControl_ = nullptr;
+  QPointer<QWidget> named_;  // the linked control's widget while it lives
 };
 
 class TEdit : public QLineEdit, public TControl {

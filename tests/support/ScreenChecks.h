@@ -57,6 +57,19 @@ inline void ExpectSoundLayouts(const ScreenCatalogue& catalogue, const std::stri
   EXPECT_GT(checked, 0) << "no screen of the area " << area;
 }
 
+// Every edit, combo box, spin box and button of every screen of the area
+// has an accessible name.
+inline void ExpectNamedControls(const ScreenCatalogue& catalogue, const std::string& area) {
+  for (const Screen& screen : catalogue) {
+    if (screen.area != area) continue;
+    SCOPED_TRACE(screen.name);
+    OnScreen(screen, [&](QWidget& window) {
+      const std::vector<std::string> unnamed = vcl::testing::UnnamedControls(window);
+      EXPECT_TRUE(unnamed.empty()) << screen.name << ":\n" << Lines(unnamed);
+    });
+  }
+}
+
 // Every dialog of the area opens where it belongs, fully on the screen.
 inline void ExpectPlacements(const ScreenCatalogue& catalogue, const std::string& area) {
   for (const Screen& screen : catalogue) {

@@ -1,6 +1,10 @@
 #include "platform/vcl/testing/LayoutCheck.h"
 
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -221,6 +225,30 @@ std::vector<std::string> LayoutProblems(const QWidget& window, const StackedOnPu
                            Text(b.geometry()) + ") overlap");
       }
   return problems;
+}
+
+std::vector<std::string> UnnamedControls(const QWidget& window) {
+  std::vector<std::string> unnamed;
+  for (const QWidget* w : window.findChildren<QWidget*>()) {
+    if (!IsCheckedControl(*w, window)) continue;
+    const bool field = qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+                       qobject_cast<const QAbstractSpinBox*>(w);
+    if (field) {
+      // Named on purpose: by its label, not by what the accessibility layer
+      // guesses from the group it lies in.
+      if (w->accessibleName().trimmed().isEmpty())
+        unnamed.push_back(WidgetPath(w) + ": has no accessible name (no label names it)");
+      continue;
+    }
+    if (!qobject_cast<const QAbstractButton*>(w)) continue;
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(w));
+    const QString name = a ? a->text(QAccessible::Name) : QString();
+    if (name.trimmed().isEmpty())
+      unnamed.push_back(WidgetPath(w) + ": has no accessible name");
+    else if (name != name.trimmed())
+      unnamed.push_back(WidgetPath(w) + ": accessible name " + Quoted(name) + " is padded with blanks");
+  }
+  return unnamed;
 }
 
 const char* PlacementName(Placement p) {

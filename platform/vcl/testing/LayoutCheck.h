@@ -27,6 +27,12 @@ using StackedOnPurpose = std::function<bool(const QWidget& first, const QWidget&
 // One line per fault found in the window as it shows now, empty when none.
 std::vector<std::string> LayoutProblems(const QWidget& window, const StackedOnPurpose& stacked = {});
 
+// One line per visible edit, combo box, spin box or button of the window
+// that has no accessible name: what a screen reader, or a tool driving the
+// program by name, calls it. An edit, combo or spin box is named by the
+// label linked to it; a button by its caption or hint.
+std::vector<std::string> UnnamedControls(const QWidget& window);
+
 enum class Placement {
   None,        // a view inside a window: not a window of its own
   OwnerWindow, // centred on the window of the widget that owns it

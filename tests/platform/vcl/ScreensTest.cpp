@@ -282,4 +282,33 @@ TEST(LayoutCheckTest, APageControlInALayoutShowsEveryTabWhole) {
   EXPECT_EQ(LayoutProblems(window), std::vector<std::string>{});
 }
 
+// A label linked to a control names it after its caption, as it reads;
+// a caption change follows and a label linked elsewhere names it no more.
+// A button is named after its caption without the blanks that pad it. The
+// check finds a field no label names.
+TEST(AccessibleNameTest, LinkedLabelsAndCaptionsNameTheControls) {
+  TForm window(nullptr, "Window");
+  auto* layout = new QVBoxLayout(&window);
+  auto* label = new TLabel(&window, "SiteLabel", "&Site Name:");
+  auto* site = new TEdit(&window, "SiteEdit");
+  auto* other = new TComboBox(&window, "OtherBox");
+  auto* page = new TSpeedButton(&window, "HardwarePageBtn", "HARDWARE     ");
+  auto* erase = new TButton(&window, "EraseBtn", " &Erase");
+  for (QWidget* w : std::initializer_list<QWidget*>{label, site, other, page, erase}) layout->addWidget(w);
+  label->SetFocusControl(site);
+  vcl::testing::ShowForm(window);
+
+  EXPECT_EQ(site->accessibleName(), QStringLiteral("Site Name:"));
+  EXPECT_EQ(page->accessibleName(), QStringLiteral("HARDWARE"));
+  EXPECT_EQ(erase->accessibleName(), QStringLiteral("Erase"));
+  EXPECT_EQ(vcl::testing::UnnamedControls(window),
+            std::vector<std::string>{"Window/OtherBox: has no accessible name (no label names it)"});
+
+  label->SetCaption("Unit Name:");
+  EXPECT_EQ(site->accessibleName(), QStringLiteral("Unit Name:"));
+  label->SetFocusControl(other);
+  EXPECT_EQ(site->accessibleName(), QString());
+  EXPECT_EQ(other->accessibleName(), QStringLiteral("Unit Name:"));
+}
+
 }  // namespace
