@@ -198,6 +198,7 @@ void TFrameConnect::BuildTopPanel() {
   PortSelectBox = new vcl::TComboBox(top, "PortSelectBox");
   PortSelectBox->SetDropDownCount(25);
   PortSelectBox->SetHint("Select the serial port connected to the Rb7");
+  PortSelectBox->SetAccessibleCaption("Serial port");
   for (int n = 1; n <= 20; ++n) PortSelectBox->Items().Add(PortItemText(n));
   row->addWidget(PortSelectBox);
   CommLabel = new vcl::TLabel(top, "CommLabel", " ");
@@ -362,6 +363,8 @@ void TFrameConnect::BuildClockPage() {
   auto* grid = new QGridLayout(clock);
   SysDate = new vcl::TDateTimePicker(clock, "SysDate", vcl::dtkDate);
   SysTime = new vcl::TDateTimePicker(clock, "SysTime", vcl::dtkTime);
+  SysDate->SetAccessibleCaption("Date");
+  SysTime->SetAccessibleCaption("Time");
   LimitToCentury(SysDate);
   LimitToCentury(SysTime);
   grid->addWidget(SysDate, 0, 0, 1, 3);
@@ -454,6 +457,7 @@ void TFrameConnect::BuildEventLogPage() {
   for (const char* item : {"Today's Events", "Events within 7 Days", "Events this Month", "All Events"})
     EventSelectBox->Items().Add(item);
   EventSelectBox->SetHint("Select the time frame of event logs being retrieved");
+  EventSelectBox->SetAccessibleCaption("Events to read");
   row->addWidget(EventSelectBox);
   auto button = [&](const char* name, const char* caption, const char* hint) {
     auto* b = new vcl::TButton(EventLogTabSheet, name, caption);

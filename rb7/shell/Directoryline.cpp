@@ -56,6 +56,9 @@ TDirectoryLine::TDirectoryLine(QWidget* owner, CalloutHost& host) : TForm(owner,
     CommandEdits[r]->SetHelpContext(kHelpCommand);
     CommandEdits[r]->setFixedWidth(110);
     ValueEdits[r] = new vcl::TEdit(this, "number" + std::to_string(r));
+    // Row n of the line's table: its command and the command's value.
+    CommandEdits[r]->SetAccessibleCaption("Command " + std::to_string(r + 1));
+    ValueEdits[r]->SetAccessibleCaption("Value " + std::to_string(r + 1));
     ValueEdits[r]->SetHelpContext(kHelpValue);
     ValueEdits[r]->setMinimumWidth(220);
     grid->addWidget(CommandEdits[r], r, 0);
@@ -147,7 +150,10 @@ TDirectoryLine::TDirectoryLine(QWidget* owner, CalloutHost& host) : TForm(owner,
   RadioWaitEdit->setFixedWidth(60);
   wl->addWidget(waitField);
   wl->addWidget(RadioWaitEdit);
-  wl->addWidget(new vcl::TLabel(RadioWaitGroupBox, "RadioWaitLabel", "seconds for a response"));
+  auto* waitLabel = new vcl::TLabel(RadioWaitGroupBox, "RadioWaitLabel", "seconds for a response");
+  waitLabel->SetFocusControl(RadioWaitEdit);
+  waitField->SetAccessibleCaption("WAIT");
+  wl->addWidget(waitLabel);
   wl->addStretch(1);
   layout->addWidget(RadioWaitGroupBox);
   RadioWaitGroupBox->Hide();

@@ -304,6 +304,7 @@ void TFrameAlarmList::BuildAnalogPanel(QWidget* area) {
     edit->SetMaxLength(6);
     edit->Font().SetName("Courier New");
     edit->setGeometry(195, top, 100, 22);
+    edit->SetAccessibleCaption(caption + " setpoint");
   };
   setpoint(HiEnable, SetpointHi, "HiEnable", "High", "SetpointHi", 30);
   setpoint(LoEnable, SetpointLo, "LoEnable", "Low", "SetpointLo", 190);

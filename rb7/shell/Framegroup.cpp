@@ -240,6 +240,7 @@ TFrameGroup::TFrameGroup(QWidget* parent, CalloutHost* host) : TFrame(parent, "G
   DirEditorPanel->setFixedWidth(kEditorWidth);
   auto* el = new QVBoxLayout(DirEditorPanel);
   DirCommandBox = new vcl::TComboBox(DirEditorPanel, "DirCommandBox", vcl::csDropDownList);
+  DirCommandBox->SetAccessibleCaption("Line kind");
   for (const char* k : {"PHONE", "RADIO", "TEXT MSG", "EMAIL", "WAIT", "AUTO ACK"}) DirCommandBox->Items().Add(k);
   el->addWidget(DirCommandBox);
   DirEditPanel = new vcl::TPanel(DirEditorPanel, "DirEditPanel");
@@ -269,6 +270,7 @@ TFrameGroup::TFrameGroup(QWidget* parent, CalloutHost* host) : TFrame(parent, "G
   DirRadioPanel->SetBevelOuter(vcl::bvNone);
   auto* rl = new QVBoxLayout(DirRadioPanel);
   DirPagingComboBox = new vcl::TComboBox(DirRadioPanel, "DirPagingComboBox", vcl::csDropDownList);
+  DirPagingComboBox->SetAccessibleCaption("Paging");
   for (const char* p :
        {"don't use paging tones", "transmit DTMF digits", "use Two-Tone paging", "use Five-Tone paging"})
     DirPagingComboBox->Items().Add(p);

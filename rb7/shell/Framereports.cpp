@@ -227,6 +227,8 @@ TFrameReportsView::TFrameReportsView(QWidget* parent) : TFrame(parent, "ReportsV
     for (int h = 0; h < 24; ++h) AutoReportHour->Items().Add((h < 10 ? "0" : "") + std::to_string(h));
     AutoReportMin = new vcl::TComboBox(StatusPage, "AutoReportMin");
     for (const char* m : {"00", "15", "30", "45"}) AutoReportMin->Items().Add(m);
+    AutoReportHour->SetAccessibleCaption("Status report hour");
+    AutoReportMin->SetAccessibleCaption("Status report minute");
     when->addWidget(AutoReportHour, 0, 0);
     when->addWidget(AutoReportMin, 0, 1);
     AutoReportDayBtn = new vcl::TRadioButton(StatusPage, "AutoReportDayBtn", "on");
@@ -240,6 +242,7 @@ TFrameReportsView::TFrameReportsView(QWidget* parent) : TFrame(parent, "ReportsV
     for (int d = 0; d < 7; ++d) {
       AutoReportDay[d] = new vcl::TCheckBox(StatusPage, "AutoReportDay" + std::to_string(d + 1));
       AutoReportDay[d]->SetHint(kDayNames[d]);
+      AutoReportDay[d]->SetAccessibleCaption(kDayNames[d]);
       AutoReportDay[d]->OnClick = vcl::Bind(this, &TFrameReportsView::AutoReportDayClick);
     }
     QWidget* const boxes[7] = {AutoReportDay[0], AutoReportDay[1], AutoReportDay[2], AutoReportDay[3],

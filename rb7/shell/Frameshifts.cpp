@@ -51,6 +51,7 @@ TFrameShifts::TFrameShifts(QWidget* parent) : TFrame(parent, "FrameShifts") {
     for (int d = 0; d < 7; ++d) {
       ShiftDay[s][d] = new vcl::TCheckBox(AutoShiftPanel, "Shift" + n + "Day" + std::to_string(d + 1), "");
       ShiftDay[s][d]->SetHint(kDayNames[d]);
+      ShiftDay[s][d]->SetAccessibleCaption("Shift " + n + " " + kDayNames[d]);
       ShiftDay[s][d]->OnClick = vcl::Bind(this, &TFrameShifts::AutoShiftClick);
     }
     QWidget* const boxes[7] = {ShiftDay[s][0], ShiftDay[s][1], ShiftDay[s][2], ShiftDay[s][3],
@@ -61,6 +62,9 @@ TFrameShifts::TFrameShifts(QWidget* parent) : TFrame(parent, "FrameShifts") {
     for (int h = 0; h < 24; ++h) ShiftHr[s]->Items().Add((h < 10 ? "0" : "") + std::to_string(h));
     ShiftMin[s] = new vcl::TComboBox(AutoShiftPanel, "Shift" + n + "Min", vcl::csDropDownList);
     for (const char* m : {": 00", ": 15", ": 30", ": 45"}) ShiftMin[s]->Items().Add(m);
+    // Named by the row's and the column's headings.
+    ShiftHr[s]->SetAccessibleCaption("Shift " + n + " Hr");
+    ShiftMin[s]->SetAccessibleCaption("Shift " + n + " Min");
     ShiftHr[s]->OnChange = vcl::Bind(this, &TFrameShifts::AutoShiftClick);
     ShiftMin[s]->OnChange = vcl::Bind(this, &TFrameShifts::AutoShiftClick);
     auto* time = new THeadingRow(AutoShiftPanel, timeLabels_[1]);

@@ -257,6 +257,7 @@ void TMainForm::BuildTopBar() {
   auto tool = [this, bar](const char* name, const char* hint, QStyle::StandardPixmap icon) {
     auto* b = new vcl::TSpeedButton(SpeedBarPanel, name);
     b->SetHint(hint);
+    b->SetAccessibleCaption(hint);  // a picture only: named by its hint
     b->setIcon(QIcon(style()->standardPixmap(icon, nullptr, b)));
     b->setIconSize(QSize(24, 24));
     b->SetFlat(true);
@@ -384,8 +385,9 @@ QWidget* TMainForm::BuildPageButtons() {
     column->addWidget(border, 0, Qt::AlignHCenter);
     auto* label = new vcl::TLabel(Panel1, page.label, page.caption);
     label->SetAlignment(vcl::taCenter);
-    // A click on the label is a click on its button.
+    // A click on the label is a click on its button, which it names.
     label->OnClick = Bind(this, page.handler);
+    label->SetFocusControl(button);
     column->addWidget(label);
     column->addSpacing(6);
     *page.buttonMember = button;

@@ -138,6 +138,7 @@ void TSensorForm::BuildNewSensorPage() {
   for (int k = 0; k < kSensorLabelCount; ++k) {
     EditTerminal[size_t(k)] = new vcl::TEdit(WiringTab, "EditTerminal" + std::to_string(k + 1));
     EditTerminal[size_t(k)]->SetMaxLength(10);
+    EditTerminal[size_t(k)]->SetAccessibleCaption("Identifier " + std::to_string(k + 1));
     terminals->Add(EditTerminal[size_t(k)]);
   }
   wiring->addWidget(terminals, 1, 2, Qt::AlignTop);

@@ -170,6 +170,11 @@ void FillUnitsBoxes(vcl::TComboBox* prefix, vcl::TComboBox* unit, vcl::TComboBox
   FillItems(prefix, kUnitPrefixItems);
   FillItems(unit, kUnitItems);
   FillItems(rate, kUnitRateItems);
+  // No label of their own names the three parts of a unit (a "Units:"
+  // label before them renames the first).
+  prefix->SetAccessibleCaption("Units prefix");
+  unit->SetAccessibleCaption("Units");
+  rate->SetAccessibleCaption("Units per time");
 }
 
 void ShowUnits(const SensorObject& sensor, vcl::TComboBox* prefix, vcl::TComboBox* unit, vcl::TComboBox* rate) {
@@ -378,7 +383,11 @@ void TSensorForm::BuildAnalogFields(vcl::TPanel* panel, const std::string& prefi
   grid->addWidget(BuddyLabel(panel, prefix + "MeasurementLabel", "Measurement:", minimum), 1, 0);
   grid->addWidget(minimum, 1, 1);
   grid->addWidget(maximum, 1, 2);
-  grid->addWidget(new vcl::TLabel(panel, prefix + "InputRangeLabel", "Input Range:"), 2, 0);
+  grid->addWidget(BuddyLabel(panel, prefix + "InputRangeLabel", "Input Range:", inputMin), 2, 0);
+  // The row's label names its minimum; its maximum is named by the row and
+  // the "Max:" heading above it.
+  maximum->SetAccessibleCaption("Measurement Max");
+  inputMax->SetAccessibleCaption("Input Range Max");
   grid->addWidget(inputMin, 2, 1);
   grid->addWidget(inputMax, 2, 2);
   grid->addWidget(BuddyLabel(panel, prefix + "HysteresisLabel", "Hysteresis:", hysteresis), 3, 0);
