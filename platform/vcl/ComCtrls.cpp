@@ -308,19 +308,19 @@ int TTrackBar::PixelOf(int v) const {
 
 void TTrackBar::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  // The class library's bar has a plain channel, also without its thumb.
+  // The style fills the groove from the minimum's end up to the handle, so
+  // the groove is drawn with the handle at the minimum (nothing filled),
+  // then the handle where it is, when the bar shows one.
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  QStyleOptionSlider groove = option;
+  groove.subControls = QStyle::SC_SliderGroove;
+  if (tickPosition() != QSlider::NoTicks) groove.subControls |= QStyle::SC_SliderTickmarks;
+  groove.activeSubControls = QStyle::SC_None;
+  groove.sliderPosition = groove.sliderValue = minimum();
+  style()->drawComplexControl(QStyle::CC_Slider, &groove, &p, this);
   if (sliderVisible_) {
-    // The class library's bar has a plain channel. The style fills the
-    // groove from the minimum's end up to the handle, so the groove is drawn
-    // with the handle at the minimum (nothing filled), then the handle where
-    // it is.
-    QStyleOptionSlider option;
-    initStyleOption(&option);
-    QStyleOptionSlider groove = option;
-    groove.subControls = QStyle::SC_SliderGroove;
-    if (tickPosition() != QSlider::NoTicks) groove.subControls |= QStyle::SC_SliderTickmarks;
-    groove.activeSubControls = QStyle::SC_None;
-    groove.sliderPosition = groove.sliderValue = minimum();
-    style()->drawComplexControl(QStyle::CC_Slider, &groove, &p, this);
     option.subControls = QStyle::SC_SliderHandle;
     style()->drawComplexControl(QStyle::CC_Slider, &option, &p, this);
   }

@@ -198,6 +198,7 @@ void TFrameConnect::BuildTopPanel() {
   PortSelectBox = new vcl::TComboBox(top, "PortSelectBox");
   PortSelectBox->SetDropDownCount(25);
   PortSelectBox->SetHint("Select the serial port connected to the Rb7");
+  PortSelectBox->SetAccessibleCaption("Serial port");
   for (int n = 1; n <= 20; ++n) PortSelectBox->Items().Add(PortItemText(n));
   row->addWidget(PortSelectBox);
   CommLabel = new vcl::TLabel(top, "CommLabel", " ");
@@ -271,7 +272,7 @@ void TFrameConnect::BuildCellphonePage() {
   page->addLayout(left, 1);
   WirelessConfigBtn = new vcl::TButton(CellphoneTabSheet, "WirelessConfigBtn", "Read");
   WirelessConfigBtn->SetHint("Fetch the status of the wireless connection");
-  left->addWidget(WirelessConfigBtn);
+  left->addWidget(WirelessConfigBtn, 0, Qt::AlignLeft);
   StatusPanel = new vcl::TPanel(CellphoneTabSheet, "StatusPanel");
   auto* status = new QVBoxLayout(StatusPanel);
   ModuleStatus = new vcl::TRichEdit(StatusPanel, "ModuleStatus");
@@ -362,6 +363,8 @@ void TFrameConnect::BuildClockPage() {
   auto* grid = new QGridLayout(clock);
   SysDate = new vcl::TDateTimePicker(clock, "SysDate", vcl::dtkDate);
   SysTime = new vcl::TDateTimePicker(clock, "SysTime", vcl::dtkTime);
+  SysDate->SetAccessibleCaption("Date");
+  SysTime->SetAccessibleCaption("Time");
   LimitToCentury(SysDate);
   LimitToCentury(SysTime);
   grid->addWidget(SysDate, 0, 0, 1, 3);
@@ -372,13 +375,15 @@ void TFrameConnect::BuildClockPage() {
   grid->addWidget(ClockReadBtn, 2, 0);
   grid->addWidget(ClockWriteBtn, 2, 1);
   grid->addWidget(ClockInitBtn, 2, 2);
-  page->addWidget(clock);
+  // The two groups keep the height their controls need, at the top of the
+  // page.
+  page->addWidget(clock, 0, Qt::AlignTop);
   auto* refresh = new vcl::TGroupBox(ClockTabSheet, "RefreshGroup", "Refresh");
   auto* r = new QHBoxLayout(refresh);
   r->addWidget(new vcl::TLabel(refresh, "RefreshLabel", "Update Device Information"));
   DeviceInfoButton = new vcl::TButton(refresh, "DeviceInfoButton", "Read");
   r->addWidget(DeviceInfoButton);
-  page->addWidget(refresh);
+  page->addWidget(refresh, 0, Qt::AlignTop);
   page->addStretch(1);
   TimeOfDayTimer = new vcl::TTimer(this, "TimeOfDayTimer");
   TimeOfDayTimer->SetInterval(1000);
@@ -452,6 +457,7 @@ void TFrameConnect::BuildEventLogPage() {
   for (const char* item : {"Today's Events", "Events within 7 Days", "Events this Month", "All Events"})
     EventSelectBox->Items().Add(item);
   EventSelectBox->SetHint("Select the time frame of event logs being retrieved");
+  EventSelectBox->SetAccessibleCaption("Events to read");
   row->addWidget(EventSelectBox);
   auto button = [&](const char* name, const char* caption, const char* hint) {
     auto* b = new vcl::TButton(EventLogTabSheet, name, caption);

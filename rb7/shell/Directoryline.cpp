@@ -36,6 +36,7 @@ TDirectoryLine::TDirectoryLine(QWidget* owner, CalloutHost& host) : TForm(owner,
     b = new vcl::TSpeedButton(functions, name, caption);
     b->SetGroupIndex(1);
     b->OnClick = [this, c](vcl::TObject*) { SetFunction(c); };
+    b->setSizePolicy(QSizePolicy::Expanding, b->sizePolicy().verticalPolicy());  // one width for all six
     fl->addWidget(b);
   };
   speed(DialBtn, "DialBtn", "&DIAL", 'P');
@@ -55,6 +56,9 @@ TDirectoryLine::TDirectoryLine(QWidget* owner, CalloutHost& host) : TForm(owner,
     CommandEdits[r]->SetHelpContext(kHelpCommand);
     CommandEdits[r]->setFixedWidth(110);
     ValueEdits[r] = new vcl::TEdit(this, "number" + std::to_string(r));
+    // Row n of the line's table: its command and the command's value.
+    CommandEdits[r]->SetAccessibleCaption("Command " + std::to_string(r + 1));
+    ValueEdits[r]->SetAccessibleCaption("Value " + std::to_string(r + 1));
     ValueEdits[r]->SetHelpContext(kHelpValue);
     ValueEdits[r]->setMinimumWidth(220);
     grid->addWidget(CommandEdits[r], r, 0);
@@ -146,11 +150,15 @@ TDirectoryLine::TDirectoryLine(QWidget* owner, CalloutHost& host) : TForm(owner,
   RadioWaitEdit->setFixedWidth(60);
   wl->addWidget(waitField);
   wl->addWidget(RadioWaitEdit);
-  wl->addWidget(new vcl::TLabel(RadioWaitGroupBox, "RadioWaitLabel", "seconds for a response"));
+  auto* waitLabel = new vcl::TLabel(RadioWaitGroupBox, "RadioWaitLabel", "seconds for a response");
+  waitLabel->SetFocusControl(RadioWaitEdit);
+  waitField->SetAccessibleCaption("WAIT");
+  wl->addWidget(waitLabel);
   wl->addStretch(1);
   layout->addWidget(RadioWaitGroupBox);
   RadioWaitGroupBox->Hide();
 
+  layout->addStretch(1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   OkBtn = new vcl::TButton(this, "OkBtn", "OK");
@@ -162,6 +170,20 @@ TDirectoryLine::TDirectoryLine(QWidget* owner, CalloutHost& host) : TForm(owner,
   HelpBtn->Hide();
   for (vcl::TButton* b : {OkBtn, CancelBtn, HelpBtn}) buttons->addWidget(b);
   layout->addLayout(buttons);
+  // The dialog keeps one size whatever its line shows: the room of a phone
+  // line's announcement options or of a radio line's wait, the larger, so
+  // it stays where it was placed when the line is read or changed.
+  QSize room;
+  for (bool phone : {true, false}) {
+    CustomVoiceCheckBox->setVisible(phone);
+    CustomAnnouncementGroupBox->setVisible(phone);
+    RadioWaitGroupBox->setVisible(!phone);
+    room = room.expandedTo(layout->sizeHint());
+  }
+  CustomVoiceCheckBox->Hide();
+  CustomAnnouncementGroupBox->Hide();
+  RadioWaitGroupBox->Hide();
+  setFixedSize(room);
 
   OnActivate = vcl::Bind(this, &TDirectoryLine::FormActivate);
   OnHelp = vcl::Bind(this, &TDirectoryLine::FormHelp);

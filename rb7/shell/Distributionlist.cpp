@@ -61,6 +61,13 @@ TDistributionForm::TDistributionForm(QWidget* owner) : TForm(owner, "Distributio
     c.LineTo(3, 12);
   });
   ErrorText = new vcl::TLabel(this, "ErrorText");
+  // The error line keeps its room while it is empty: the dialog does not
+  // grow when a check fills it.
+  for (QWidget* w : std::initializer_list<QWidget*>{ErrorIcon, ErrorText}) {
+    QSizePolicy policy = w->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(policy);
+  }
   errorRow->addWidget(ErrorIcon);
   errorRow->addWidget(ErrorText, 1);
   layout->addLayout(errorRow);

@@ -150,6 +150,10 @@ TFrameAlarmList::TFrameAlarmList(QWidget* parent) : TFrame(parent, "AlarmListVie
   AlarmGrid->SetOptions(vcl::goFixedVertLine | vcl::goFixedHorzLine | vcl::goVertLine | vcl::goHorzLine |
                         vcl::goRowSelect);
   AlarmGrid->SetScrollBars(vcl::sbNone);
+  // Rows as high as a line of the 8-point font needs: the twelve rows then
+  // leave the area below them room for the tallest settings panel, the
+  // analog scale, at the window's smallest size.
+  AlarmGrid->SetDefaultRowHeight(18);
   AlarmGrid->SetDefaultDrawing(false);
   AlarmGrid->OnClick = Bind(this, &TFrameAlarmList::AlarmGridClick);
   AlarmGrid->OnDblClick = Bind(this, &TFrameAlarmList::AlarmGridDblClick);
@@ -189,8 +193,8 @@ void TFrameAlarmList::BuildIdentity(QWidget* area) {
   l->addWidget(InputNumber);
 
   auto* nameRow = new QHBoxLayout;
-  nameRow->addWidget(new vcl::TLabel(box, "NameLabel", "Name:"));
   tag = new vcl::TEdit(box, "tag");
+  nameRow->addWidget(BuddyLabel(box, "NameLabel", "Name:", tag));
   tag->SetMaxLength(16);
   tag->Font().SetName("Courier New");
   tag->SetHint("Name the input");
@@ -211,8 +215,8 @@ void TFrameAlarmList::BuildIdentity(QWidget* area) {
   l->addLayout(nameRow);
 
   auto* deviceRow = new QHBoxLayout;
-  deviceRow->addWidget(new vcl::TLabel(box, "SensorTypeLabel", "Input Device:"));
   SensorType = new vcl::TEdit(box, "SensorType");
+  deviceRow->addWidget(BuddyLabel(box, "SensorTypeLabel", "Input Device:", SensorType));
   SensorType->SetReadOnly(true);
   SensorType->OnDblClick = Bind(this, &TFrameAlarmList::ChangeSensorBtnClick);
   deviceRow->addWidget(SensorType);
@@ -228,6 +232,7 @@ void TFrameAlarmList::BuildIdentity(QWidget* area) {
   group->SetDropDownCount(6);
   group->SetHint("Assign this input to a group");
   group->OnChange = Bind(this, &TFrameAlarmList::groupChange);
+  GroupLabel->SetFocusControl(group);
   EnableCheckBox = new vcl::TCheckBox(box, "EnableCheckBox", "Enabled");
   EnableCheckBox->SetHint("Enable the input");
   EnableCheckBox->OnClick = Bind(this, &TFrameAlarmList::EnableCheckBoxClick);

@@ -107,6 +107,9 @@ void TFrameAlarmList::BuildDigitalPanel(QWidget* area) {
   PolarityBox->setFlat(true);
   PolarityBox->setFixedHeight(93);
   auto* pl = new QVBoxLayout(PolarityBox);
+  // Its label and three choices share the box's 93 pixels.
+  pl->setContentsMargins(9, 4, 9, 4);
+  pl->setSpacing(2);
   PolarityLabel = new vcl::TLabel(PolarityBox, "PolarityLabel", "The input is connected through a contact to ground:");
   pl->addWidget(PolarityLabel);
   PolarityClose = Radio(PolarityBox, pl, "PolarityClose", "");
@@ -115,6 +118,7 @@ void TFrameAlarmList::BuildDigitalPanel(QWidget* area) {
   PolarityClose->OnClick = Bind(this, &TFrameAlarmList::PolarityCloseClick);
   PolarityOpen->OnClick = Bind(this, &TFrameAlarmList::PolarityOpenClick);
   PolarityBoth->OnClick = Bind(this, &TFrameAlarmList::PolarityBothClick);
+  pl->addStretch(1);
   dl->addWidget(PolarityBox);
 
   auto box = [&](const std::string& name) {
@@ -131,8 +135,8 @@ void TFrameAlarmList::BuildDigitalPanel(QWidget* area) {
 
   WdtBox = box("WdtBox");
   auto* wl = new QHBoxLayout(WdtBox);
-  wl->addWidget(new vcl::TLabel(WdtBox, "IntervalLabel", "Interval:"));
   intervalTimerEdit = new vcl::TEdit(WdtBox, "intervalTimerEdit");
+  wl->addWidget(BuddyLabel(WdtBox, "IntervalLabel", "Interval:", intervalTimerEdit));
   intervalTimerEdit->SetMaxLength(5);
   intervalTimerEdit->OnChange = Bind(this, &TFrameAlarmList::intervalTimerEditChange);
   wl->addWidget(intervalTimerEdit);
@@ -176,8 +180,8 @@ void TFrameAlarmList::BuildDigitalPanel(QWidget* area) {
   EditUnits1 = unitsBox("EditUnits1", &AlarmDbaseObject::Unit);
   EditUnits2 = unitsBox("EditUnits2", &AlarmDbaseObject::UnitPerTime);
   FillUnitsBoxes(EditUnits0, EditUnits1, EditUnits2);
-  units->addWidget(new vcl::TLabel(TotalizerBox, "TotalizerCodeLabel", "Reset Code:"));
   TotalizerDtmfEdit = CodeEdit(TotalizerBox, "TotalizerDtmfEdit", 7);
+  units->addWidget(BuddyLabel(TotalizerBox, "TotalizerCodeLabel", "Reset Code:", TotalizerDtmfEdit));
   TotalizerDtmfEdit->OnEnter = Bind(this, &TFrameAlarmList::TotalizerDtmfEditEnter);
   TotalizerDtmfEdit->OnChange = Bind(this, &TFrameAlarmList::TotalizerDtmfEditChange);
   units->addWidget(TotalizerDtmfEdit);
@@ -194,22 +198,22 @@ void TFrameAlarmList::BuildDigitalPanel(QWidget* area) {
   scaleClick(2, AccumMinBtn);
   scaleClick(3, Accum10thBtn);
   scaleClick(4, AccumHrBtn);
-  al->addWidget(new vcl::TLabel(AccumulatorBox, "AccumCodeLabel", "Reset Code:"));
   AccumDtmfEdit = CodeEdit(AccumulatorBox, "AccumDtmfEdit", 7);
+  al->addWidget(BuddyLabel(AccumulatorBox, "AccumCodeLabel", "Reset Code:", AccumDtmfEdit));
   AccumDtmfEdit->OnEnter = Bind(this, &TFrameAlarmList::AccumDtmfEditEnter);
   AccumDtmfEdit->OnChange = Bind(this, &TFrameAlarmList::AccumDtmfEditChange);
   al->addWidget(AccumDtmfEdit);
 
   IntrusionBox = box("IntrusionBox");
   auto* il = new QHBoxLayout(IntrusionBox);
-  il->addWidget(new vcl::TLabel(IntrusionBox, "EntryDelayLabel", "Entry Delay:"));
   EntryDelayEdit = new vcl::TEdit(IntrusionBox, "EntryDelayEdit");
+  il->addWidget(BuddyLabel(IntrusionBox, "EntryDelayLabel", "Entry Delay:", EntryDelayEdit));
   EntryDelayEdit->SetMaxLength(5);
   EntryDelayEdit->OnChange = Bind(this, &TFrameAlarmList::EntryDelayEditChange);
   il->addWidget(EntryDelayEdit);
   il->addWidget(new vcl::TLabel(IntrusionBox, "EntryDelayUnit", "seconds"));
-  il->addWidget(new vcl::TLabel(IntrusionBox, "IntruderCodeLabel", "DTMF Code:"));
   IntruderDtmfEdit = CodeEdit(IntrusionBox, "IntruderDtmfEdit", 6);
+  il->addWidget(BuddyLabel(IntrusionBox, "IntruderCodeLabel", "DTMF Code:", IntruderDtmfEdit));
   IntruderDtmfEdit->OnEnter = Bind(this, &TFrameAlarmList::IntruderDtmfEditEnter);
   IntruderDtmfEdit->OnChange = Bind(this, &TFrameAlarmList::IntruderDtmfEditChange);
   il->addWidget(IntruderDtmfEdit);
@@ -255,6 +259,8 @@ void TFrameAlarmList::BuildAnalogPanel(QWidget* area) {
   using vcl::Bind;
   AnalogAlarmPanel = new vcl::TPanel(area, "AnalogAlarmPanel");
   auto* al = new QVBoxLayout(AnalogAlarmPanel);
+  // The scale box keeps its own margins: the panel adds only its border.
+  al->setContentsMargins(2, 2, 2, 2);
   AnalogSliderBox = new vcl::TPanel(AnalogAlarmPanel, "AnalogSliderBox");
   AnalogSliderBox->SetBevelOuter(vcl::bvNone);
   AnalogSliderBox->setMinimumSize(320, 250);
@@ -284,7 +290,7 @@ void TFrameAlarmList::BuildAnalogPanel(QWidget* area) {
     s->SetShape(vcl::stRoundRect);
     s->Brush().Color = vcl::clYellow;
     s->Pen().Color = vcl::clYellow;
-    s->setGeometry(116, top - 3, 190, 28);
+    s->setGeometry(191, top - 3, 108, 28);  // behind the setpoint edit
     s->Hide();
     return s;
   };
@@ -298,6 +304,7 @@ void TFrameAlarmList::BuildAnalogPanel(QWidget* area) {
     edit->SetMaxLength(6);
     edit->Font().SetName("Courier New");
     edit->setGeometry(195, top, 100, 22);
+    edit->SetAccessibleCaption(caption + " setpoint");
   };
   setpoint(HiEnable, SetpointHi, "HiEnable", "High", "SetpointHi", 30);
   setpoint(LoEnable, SetpointLo, "LoEnable", "Low", "SetpointLo", 190);
@@ -579,6 +586,9 @@ void TFrameAlarmList::ShowAnalogPanel() {
                              ? int((int64_t(p.RawAtMax) - p.HighRawLimit) * kBarSpan / rawSpan) : 0;
   LoAlarm->setGeometry(LoAlarm->Left(), kLowBarBottom - lowHeight, LoAlarm->Width(), lowHeight);
   HiAlarm->setGeometry(HiAlarm->Left(), kHighBarTop, HiAlarm->Width(), highHeight);
+  // A bar without height shows no alarm region.
+  LoAlarm->SetVisible(lowHeight > 0);
+  HiAlarm->SetVisible(highHeight > 0);
 
   const bool lowOn = p.LowRawLimit > 0, highOn = p.HighRawLimit < AlarmDbaseObject::RawMax();
   SetpointLo->SetEnabled(lowOn);

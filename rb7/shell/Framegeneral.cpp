@@ -146,6 +146,7 @@ void TFrameGeneral::BuildRadioSheet() {
   PttLabel1 = new vcl::TLabel(PttBox, "PttLabel1", "After asserting PTT, delay audio");
   PttEdit = new vcl::TEdit(PttBox, "PttEdit");
   PttEdit->Font().SetName("Courier New");
+  PttLabel1->SetFocusControl(PttEdit);
   PttLabel2 = new vcl::TLabel(PttBox, "PttLabel2", "msec while the transmitter warms up.");
   for (vcl::TControl* c : std::initializer_list<vcl::TControl*>{PttLabel1, PttEdit, PttLabel2}) {
     c->SetHelpContext(255);

@@ -103,6 +103,7 @@ class TFrameGeneral : public vcl::TFrame {
   void SmtpServerEditEnter(vcl::TObject* Sender);
   void SmtpServerEditChange(vcl::TObject* Sender);
   void SmtpPortComboBoxChange(vcl::TObject* Sender);
+  void SmtpPortComboBoxExit(vcl::TObject* Sender);
   void ServerSignInCheckBoxClick(vcl::TObject* Sender);
   void UsernameEditEnter(vcl::TObject* Sender);
   void UsernameEditChange(vcl::TObject* Sender);
@@ -200,6 +201,8 @@ class TFrameGeneral : public vcl::TFrame {
   // The Base64 text of the password the account copies stand for: the
   // stored one while the copy is the mask, else the typed one's.
   std::string passwordBase64_;
+  // A port has been typed into the port box since it took the focus.
+  bool portTyped_ = false;
 };
 
 }  // namespace rb7

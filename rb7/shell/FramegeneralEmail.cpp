@@ -93,6 +93,7 @@ void TFrameGeneral::BuildEmailSheet() {
   SmtpPortComboBox->Items().Clear();
   for (const char* port : SmtpPortItems) SmtpPortComboBox->Items().Add(port);
   SmtpPortComboBox->OnChange = vcl::Bind(this, &TFrameGeneral::SmtpPortComboBoxChange);
+  SmtpPortComboBox->OnExit = vcl::Bind(this, &TFrameGeneral::SmtpPortComboBoxExit);
   ServerSignInCheckBox =
       new vcl::TCheckBox(ServerBox, "ServerSignInCheckBox", "This server requires a user account for verification");
   ServerSignInCheckBox->OnClick = vcl::Bind(this, &TFrameGeneral::ServerSignInCheckBoxClick);
@@ -125,6 +126,10 @@ void TFrameGeneral::BuildEmailSheet() {
   server->addWidget(PasswordLabel, 5, 0);
   server->addWidget(PasswordEdit, 5, 1);
   server->addWidget(ShowPswdBtn, 5, 2);
+  // The edits take the width; a port needs only a few digits.
+  server->setColumnStretch(1, 1);
+  SmtpPortComboBox->setMaximumWidth(SmtpPortComboBox->fontMetrics().horizontalAdvance("999999") + 40);
+  server->setAlignment(SmtpPortComboBox, Qt::AlignLeft);
   page->addWidget(ServerBox);
 
   SenderBox = new vcl::TGroupBox(EmailSheet, "SenderBox", "Sender's Account");
@@ -146,9 +151,13 @@ void TFrameGeneral::BuildEmailSheet() {
       SenderBox, "AlertEmailSenderText", "Enter a valid \"Sender's Account\" address to be used when sending emails.");
   AlertEmailSenderText->SetWordWrap(true);
   sender->addWidget(SenderLabel, 0, 0);
-  sender->addWidget(EmailSenderEdit, 0, 1, 1, 2);
-  sender->addWidget(AlertEmailSender, 1, 0, Qt::AlignRight);
-  sender->addWidget(AlertEmailSenderText, 1, 1, 1, 2);
+  sender->addWidget(EmailSenderEdit, 0, 1);
+  // The warning stands under the edit, its mark before its text.
+  auto* alert = new QHBoxLayout;
+  alert->addWidget(AlertEmailSender, 0, Qt::AlignTop);
+  alert->addWidget(AlertEmailSenderText, 1);
+  sender->addLayout(alert, 1, 1);
+  sender->setColumnStretch(1, 1);
   page->addWidget(SenderBox);
   page->addStretch(1);
 }
@@ -343,7 +352,19 @@ void TFrameGeneral::SmtpPortComboBoxChange(vcl::TObject*) {
     // The refill shows the item of the stored port; a port being typed
     // stays as typed.
     if (SmtpPortComboBox->Text() != typed) SmtpPortComboBox->SetText(typed);
+    portTyped_ = true;
   }
+  UpdateSignInControls();
+}
+
+void TFrameGeneral::SmtpPortComboBoxExit(vcl::TObject*) {
+  // Once the user leaves a port typed into the box, the box shows the port
+  // stored for it (25 for a text that is no port number).
+  if (!portTyped_) return;
+  portTyped_ = false;
+  const std::string stored = std::to_string(SmtpPortNumber);
+  if (SmtpPortComboBox->Text() == stored) return;
+  SmtpPortComboBox->SetText(stored);
   UpdateSignInControls();
 }
 

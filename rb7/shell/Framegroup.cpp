@@ -1,5 +1,8 @@
 #include "rb7/shell/Framegroup.h"
 
+#include <QEvent>
+#include <QFrame>
+#include <QTextDocument>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -39,6 +42,14 @@ int KindItem(char command) {
 
 std::string SecondsText(int seconds) { return seconds == 0 ? std::string() : std::to_string(seconds); }
 
+// An edit of up to three digits of seconds, as wide as they need with room
+// for the caret.
+vcl::TEdit* WaitEdit(QWidget* parent, const std::string& name) {
+  auto* edit = new vcl::TEdit(parent, name);
+  edit->setFixedWidth(edit->fontMetrics().horizontalAdvance("9999") + 12);
+  return edit;
+}
+
 // Sets an edit's limit and text; with `full` the text may not grow.
 void FillEdit(vcl::TEdit* edit, const std::string& text, int limit, bool full) {
   edit->SetMaxLength(limit);
@@ -53,9 +64,44 @@ std::string ToneText(const std::string& value) {
   return platform::FloatToStrF(v, platform::FloatFormat::Fixed, 15, 1);
 }
 
-vcl::TLabel* Label(QWidget* parent, const std::string& name, const std::string& caption) {
-  return new vcl::TLabel(parent, name, caption);
+// A label; with `names` it is that control's label (its buddy).
+vcl::TLabel* Label(QWidget* parent, const std::string& name, const std::string& caption,
+                   vcl::TControl* names = nullptr) {
+  auto* label = new vcl::TLabel(parent, name, caption);
+  if (names) label->SetFocusControl(names);
+  return label;
 }
+
+// The wait row of a line kind that waits for a response: "Then wait",
+// the seconds edit and "seconds (max 999)", then "for a response." below
+// them, as the editor panel is too narrow for one row. `prefix` names the
+// row's labels ("Sms", "Radio").
+vcl::TEdit* WaitRow(QWidget* parent, QVBoxLayout* layout, const std::string& prefix) {
+  auto* row = new QHBoxLayout;
+  vcl::TEdit* edit = WaitEdit(parent, "Dir" + prefix + "WaitEdit");
+  row->addWidget(Label(parent, prefix + "ThenWaitLabel", "Then wait", edit));
+  row->addWidget(edit);
+  row->addWidget(Label(parent, prefix + "SecondsLabel", "seconds (max 999)"));
+  row->addStretch(1);
+  layout->addLayout(row);
+  layout->addWidget(Label(parent, prefix + "ResponseLabel", "for a response."));
+  return edit;
+}
+
+// Keeps a one-column grid's column as wide as the grid shows.
+class ColumnFillsGrid : public QObject {
+ public:
+  explicit ColumnFillsGrid(vcl::TStringGrid* grid) : QObject(grid), grid_(grid) {
+    grid->viewport()->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Resize) grid_->SetColWidths(0, grid_->viewport()->width());
+    return false;
+  }
+
+ private:
+  vcl::TStringGrid* grid_;
+};
 
 }  // namespace
 
@@ -80,6 +126,7 @@ TFrameGroup::TFrameGroup(QWidget* parent, CalloutHost* host) : TFrame(parent, "G
   GroupNameEdit = new vcl::TEdit(g, "GroupNameEdit");
   GroupNameEdit->SetMaxLength(16);
   GroupNameEdit->Font().SetName("Courier New");
+  NameLabel->SetFocusControl(GroupNameEdit);
   GroupEnableCheckBox = new vcl::TCheckBox(g, "GroupEnableCheckBox", "Enabled");
   nameRow->addWidget(NameLabel);
   nameRow->addWidget(GroupNameEdit);
@@ -92,7 +139,13 @@ TFrameGroup::TFrameGroup(QWidget* parent, CalloutHost* host) : TFrame(parent, "G
   CreateGroupsText->SetText(
       "The alarms can be organized into groups where each group\nwill use seperate directories allowing callouts to "
       "different people.");
-  gl->addWidget(AddGroupBtn);
+  // The borderless memo shows its two lines on the page's face, under the
+  // button, which keeps the size it needs.
+  CreateGroupsText->setFrameShape(QFrame::NoFrame);
+  CreateGroupsText->viewport()->setAutoFillBackground(false);
+  CreateGroupsText->setFixedHeight(
+      3 * CreateGroupsText->fontMetrics().lineSpacing() + 2 * int(CreateGroupsText->document()->documentMargin()));
+  gl->addWidget(AddGroupBtn, 0, Qt::AlignLeft);
   gl->addWidget(CreateGroupsText);
 
   ControlCodesPanel = new vcl::TPanel(g, "ControlCodesPanel");
@@ -103,18 +156,19 @@ TFrameGroup::TFrameGroup(QWidget* parent, CalloutHost* host) : TFrame(parent, "G
     e->SetMaxLength(7);
     return e;
   };
-  codes->addWidget(Label(ControlCodesPanel, "AckCodeLabel", "Acknowledge Code:"));
   GroupAckCodeEdit = codeEdit("GroupAckCodeEdit");
+  codes->addWidget(Label(ControlCodesPanel, "AckCodeLabel", "Acknowledge Code:", GroupAckCodeEdit));
   codes->addWidget(GroupAckCodeEdit);
   GroupTempAckLabel = Label(ControlCodesPanel, "GroupTempAckLabel", "Temp Ack Code:");
   GroupTempAckEdit = codeEdit("GroupTempAckEdit");
   GroupTempAckEdit->SetEnabled(false);
+  GroupTempAckLabel->SetFocusControl(GroupTempAckEdit);
   GroupTempAckTime = Label(ControlCodesPanel, "GroupTempAckTime", "");
   codes->addWidget(GroupTempAckLabel);
   codes->addWidget(GroupTempAckEdit);
   codes->addWidget(GroupTempAckTime);
-  codes->addWidget(Label(ControlCodesPanel, "InterCodeLabel", "Interrogate Code:"));
   GroupInterCodeEdit = codeEdit("GroupInterCodeEdit");
+  codes->addWidget(Label(ControlCodesPanel, "InterCodeLabel", "Interrogate Code:", GroupInterCodeEdit));
   codes->addWidget(GroupInterCodeEdit);
   codes->addStretch(1);
   gl->addWidget(ControlCodesPanel);
@@ -127,8 +181,8 @@ TFrameGroup::TFrameGroup(QWidget* parent, CalloutHost* host) : TFrame(parent, "G
     e->setFixedWidth(40);
     return e;
   };
-  timers->addWidget(Label(CycleTimersPanel, "RepeatLabel", "Repeat directory list every"));
   GroupShortTimerEdit = timerEdit("GroupShortTimerEdit");
+  timers->addWidget(Label(CycleTimersPanel, "RepeatLabel", "Repeat directory list every", GroupShortTimerEdit));
   timers->addWidget(GroupShortTimerEdit);
   timers->addWidget(Label(CycleTimersPanel, "MinutesLabel", "minutes"));
   ForLabel = Label(CycleTimersPanel, "ForLabel", "for");
@@ -137,6 +191,8 @@ TFrameGroup::TFrameGroup(QWidget* parent, CalloutHost* host) : TFrame(parent, "G
   ThenRepeatLabel = Label(CycleTimersPanel, "ThenRepeatLabel", "then repeat every");
   GroupLongTimerEdit = timerEdit("GroupLongTimerEdit");
   LongMinutesLabel = Label(CycleTimersPanel, "LongMinutesLabel", "minutes");
+  ForLabel->SetFocusControl(GroupShortCyclesEdit);
+  ThenRepeatLabel->SetFocusControl(GroupLongTimerEdit);
   for (QWidget* w : std::initializer_list<QWidget*>{ForLabel, GroupShortCyclesEdit, RepetitionsLabel, ThenRepeatLabel,
                                                     GroupLongTimerEdit, LongMinutesLabel})
     timers->addWidget(w);
@@ -144,6 +200,7 @@ TFrameGroup::TFrameGroup(QWidget* parent, CalloutHost* host) : TFrame(parent, "G
   timers->addWidget(AdvancedButton);
   timers->addStretch(1);
   gl->addWidget(CycleTimersPanel);
+  gl->addStretch(1);  // the group half's rows stand at its top
 
   UpperSpacer = new vcl::TPanel(this, "UpperSpacer");
   UpperSpacer->setFixedHeight(8);
@@ -170,6 +227,7 @@ TFrameGroup::TFrameGroup(QWidget* parent, CalloutHost* host) : TFrame(parent, "G
   DirGrid->SetOptions(vcl::goRowSelect | vcl::goHorzLine);
   DirGrid->SetScrollBars(vcl::sbVertical);
   DirGrid->SetDefaultDrawing(false);
+  new ColumnFillsGrid(DirGrid);
   gridLayout->addWidget(DirGrid);
   row->addWidget(DirGridPanel, 1);
 
@@ -182,6 +240,7 @@ TFrameGroup::TFrameGroup(QWidget* parent, CalloutHost* host) : TFrame(parent, "G
   DirEditorPanel->setFixedWidth(kEditorWidth);
   auto* el = new QVBoxLayout(DirEditorPanel);
   DirCommandBox = new vcl::TComboBox(DirEditorPanel, "DirCommandBox", vcl::csDropDownList);
+  DirCommandBox->SetAccessibleCaption("Line kind");
   for (const char* k : {"PHONE", "RADIO", "TEXT MSG", "EMAIL", "WAIT", "AUTO ACK"}) DirCommandBox->Items().Add(k);
   el->addWidget(DirCommandBox);
   DirEditPanel = new vcl::TPanel(DirEditorPanel, "DirEditPanel");
@@ -195,16 +254,14 @@ TFrameGroup::TFrameGroup(QWidget* parent, CalloutHost* host) : TFrame(parent, "G
   DirDialEditLabel = Label(DirDialPanel, "DirDialEditLabel", "Telephone number to call");
   DirDialEdit = new vcl::TEdit(DirDialPanel, "DirDialEdit");
   DirDialEdit->Font().SetName("Courier New");
+  DirDialEditLabel->SetFocusControl(DirDialEdit);
   dl->addWidget(DirDialEditLabel);
   dl->addWidget(DirDialEdit);
   DirSmsWaitRow = new vcl::TPanel(DirDialPanel, "DirSmsWaitRow");
   DirSmsWaitRow->SetBevelOuter(vcl::bvNone);
-  auto* sw = new QHBoxLayout(DirSmsWaitRow);
-  sw->addWidget(Label(DirSmsWaitRow, "SmsThenWaitLabel", "Then wait"));
-  DirSmsWaitEdit = new vcl::TEdit(DirSmsWaitRow, "DirSmsWaitEdit");
-  sw->addWidget(DirSmsWaitEdit);
-  sw->addWidget(Label(DirSmsWaitRow, "SmsSecondsLabel", "seconds (max 999)"));
-  sw->addWidget(Label(DirSmsWaitRow, "SmsResponseLabel", "for a response."));
+  auto* sw = new QVBoxLayout(DirSmsWaitRow);
+  sw->setContentsMargins(0, 0, 0, 0);
+  DirSmsWaitEdit = WaitRow(DirSmsWaitRow, sw, "Sms");
   dl->addWidget(DirSmsWaitRow);
   dl->addStretch(1);
   ep->addWidget(DirDialPanel);
@@ -213,7 +270,9 @@ TFrameGroup::TFrameGroup(QWidget* parent, CalloutHost* host) : TFrame(parent, "G
   DirRadioPanel->SetBevelOuter(vcl::bvNone);
   auto* rl = new QVBoxLayout(DirRadioPanel);
   DirPagingComboBox = new vcl::TComboBox(DirRadioPanel, "DirPagingComboBox", vcl::csDropDownList);
-  for (const char* p : {"don't use paging tones", "transmit DTMF digits", "use Two-Tone paging", "use Five-Tone paging"})
+  DirPagingComboBox->SetAccessibleCaption("Paging");
+  for (const char* p :
+       {"don't use paging tones", "transmit DTMF digits", "use Two-Tone paging", "use Five-Tone paging"})
     DirPagingComboBox->Items().Add(p);
   rl->addWidget(DirPagingComboBox);
   auto pagingRow = [&](vcl::TLabel*& text, vcl::TEdit*& edit, vcl::TLabel*& units, const std::string& suffix) {
@@ -222,6 +281,7 @@ TFrameGroup::TFrameGroup(QWidget* parent, CalloutHost* host) : TFrame(parent, "G
     edit = new vcl::TEdit(DirRadioPanel, "DirPagingEdit" + suffix);
     edit->SetCharCase(vcl::ecUpperCase);
     units = Label(DirRadioPanel, "DirPagingUnits" + suffix, "Hz");
+    text->SetFocusControl(edit);
     r->addWidget(text);
     r->addWidget(edit);
     r->addWidget(units);
@@ -233,22 +293,17 @@ TFrameGroup::TFrameGroup(QWidget* parent, CalloutHost* host) : TFrame(parent, "G
   DirAckReqCheckBox = new vcl::TCheckBox(DirRadioPanel, "DirAckReqCheckBox", "Use \"Enter Ack Code\" phrase");
   rl->addWidget(DirAlertCheckBox);
   rl->addWidget(DirAckReqCheckBox);
-  auto* rw = new QHBoxLayout;
-  rw->addWidget(Label(DirRadioPanel, "RadioThenWaitLabel", "Then wait"));
-  DirRadioWaitEdit = new vcl::TEdit(DirRadioPanel, "DirRadioWaitEdit");
-  rw->addWidget(DirRadioWaitEdit);
-  rw->addWidget(Label(DirRadioPanel, "RadioSecondsLabel", "seconds (max 999)"));
-  rw->addWidget(Label(DirRadioPanel, "RadioResponseLabel", "for a response."));
-  rl->addLayout(rw);
+  DirRadioWaitEdit = WaitRow(DirRadioPanel, rl, "Radio");
   rl->addStretch(1);
   ep->addWidget(DirRadioPanel);
 
   DirWaitPanel = new vcl::TPanel(DirEditPanel, "DirWaitPanel");
   DirWaitPanel->SetBevelOuter(vcl::bvNone);
   auto* wl = new QHBoxLayout(DirWaitPanel);
-  DirWaitEdit = new vcl::TEdit(DirWaitPanel, "DirWaitEdit");
+  DirWaitEdit = WaitEdit(DirWaitPanel, "DirWaitEdit");
   wl->addWidget(DirWaitEdit);
-  wl->addWidget(Label(DirWaitPanel, "WaitSecondsLabel", "seconds (max 999)"));
+  wl->addWidget(Label(DirWaitPanel, "WaitSecondsLabel", "seconds (max 999)", DirWaitEdit));
+  wl->addStretch(1);
   ep->addWidget(DirWaitPanel);
   ep->addStretch(1);
 

@@ -10,6 +10,7 @@
 #include "rb7/database/Database.h"
 #include "rb7/database/Utilities.h"
 #include "rb7/shell/Distributionlist.h"
+#include "rb7/shell/HeadingRow.h"
 
 namespace rb7 {
 
@@ -144,8 +145,8 @@ vcl::TPanel* MakePhoneSample(QWidget* parent, const std::string& name, const std
 // listButton, the distribution list button beside it.
 vcl::TEdit* AddEditRow(QWidget* page, QGridLayout* grid, int row, const std::string& name, const std::string& caption,
                        vcl::TButton** listButton = nullptr) {
-  AddLabel(page, grid, row, 0, name + "Label", caption);
   auto* edit = new vcl::TEdit(page, name + "Edit");
+  AddLabel(page, grid, row, 0, name + "Label", caption)->SetFocusControl(edit);
   grid->addWidget(edit, row, 1);
   if (listButton) {
     *listButton = new vcl::TButton(page, name + "ListBtn", "...");
@@ -195,8 +196,10 @@ int WeekdayMask(vcl::TCheckBox* const (&boxes)[7]) {
 TFrameReportsView::TFrameReportsView(QWidget* parent) : TFrame(parent, "ReportsView") {
   auto* layout = new QVBoxLayout(this);
   auto* siteRow = new QHBoxLayout;
-  siteRow->addWidget(new vcl::TLabel(this, "SiteIdLabel", "Site Name:"));
   SiteId = new vcl::TEdit(this, "SiteId");
+  auto* siteLabel = new vcl::TLabel(this, "SiteIdLabel", "Site Name:");
+  siteLabel->SetFocusControl(SiteId);
+  siteRow->addWidget(siteLabel);
   SiteId->SetMaxLength(16);
   siteRow->addWidget(SiteId);
   AlertSiteId = MakeAlert(this, "AlertSiteId", "A Site Name is required");
@@ -224,6 +227,8 @@ TFrameReportsView::TFrameReportsView(QWidget* parent) : TFrame(parent, "ReportsV
     for (int h = 0; h < 24; ++h) AutoReportHour->Items().Add((h < 10 ? "0" : "") + std::to_string(h));
     AutoReportMin = new vcl::TComboBox(StatusPage, "AutoReportMin");
     for (const char* m : {"00", "15", "30", "45"}) AutoReportMin->Items().Add(m);
+    AutoReportHour->SetAccessibleCaption("Status report hour");
+    AutoReportMin->SetAccessibleCaption("Status report minute");
     when->addWidget(AutoReportHour, 0, 0);
     when->addWidget(AutoReportMin, 0, 1);
     AutoReportDayBtn = new vcl::TRadioButton(StatusPage, "AutoReportDayBtn", "on");
@@ -231,15 +236,19 @@ TFrameReportsView::TFrameReportsView(QWidget* parent) : TFrame(parent, "ReportsV
     AutoReport8Btn = new vcl::TRadioButton(StatusPage, "AutoReport8Btn", "then every 8 hours");
     AutoReport6Btn = new vcl::TRadioButton(StatusPage, "AutoReport6Btn", "then every 6 hours");
     when->addWidget(AutoReportDayBtn, 0, 2);
-    when->addWidget(new vcl::TLabel(StatusPage, "AutoReportDaysLabel", " Mon           Fri      Sun"), 0, 3);
-    auto* days = new QHBoxLayout;
+    auto* daysLabel = new vcl::TLabel(StatusPage, "AutoReportDaysLabel", " Mon           Fri      Sun");
+    when->addWidget(daysLabel, 0, 3);
+    auto* days = new THeadingRow(StatusPage, daysLabel);
     for (int d = 0; d < 7; ++d) {
       AutoReportDay[d] = new vcl::TCheckBox(StatusPage, "AutoReportDay" + std::to_string(d + 1));
       AutoReportDay[d]->SetHint(kDayNames[d]);
+      AutoReportDay[d]->SetAccessibleCaption(kDayNames[d]);
       AutoReportDay[d]->OnClick = vcl::Bind(this, &TFrameReportsView::AutoReportDayClick);
-      days->addWidget(AutoReportDay[d]);
     }
-    when->addLayout(days, 1, 3);
+    QWidget* const boxes[7] = {AutoReportDay[0], AutoReportDay[1], AutoReportDay[2], AutoReportDay[3],
+                               AutoReportDay[4], AutoReportDay[5], AutoReportDay[6]};
+    days->AddDayBoxes(boxes);
+    when->addWidget(days, 1, 3);
     when->addWidget(AutoReport12Btn, 2, 2, 1, 2);
     when->addWidget(AutoReport8Btn, 3, 2, 1, 2);
     when->addWidget(AutoReport6Btn, 4, 2, 1, 2);

@@ -7,6 +7,7 @@
 #include "rb7/database/Database.h"
 #include "rb7/database/Utilities.h"
 #include "rb7/shell/CalloutRules.h"
+#include "rb7/shell/HeadingRow.h"
 
 namespace rb7 {
 namespace {
@@ -31,27 +32,48 @@ TFrameShifts::TFrameShifts(QWidget* parent) : TFrame(parent, "FrameShifts") {
   };
   timeLabels_.push_back(label(AutoShiftPanel, "DaysLabel", " Mon           Fri      Sun"));
   timeLabels_.push_back(label(AutoShiftPanel, "TimeLabel", "Hr          Min"));
-  times->addWidget(timeLabels_[0], 0, 1, 1, 7);
-  times->addWidget(timeLabels_[1], 0, 8, 1, 2);
+  times->addWidget(timeLabels_[0], 0, 1);
+  times->addWidget(timeLabels_[1], 0, 2);
+  times->setColumnStretch(3, 1);
+  times->setHorizontalSpacing(12);
+  // The days and times stand under their words in the headings: the hour
+  // list under "Hr", reaching to just before "Min", the minute list under
+  // "Min".
+  auto minuteLeft = [this](const QFont& font) {
+    return int(HeadingWord(font, timeLabels_[1]->text(), "Min").left);
+  };
   for (int s = 0; s < 4; ++s) {
     const std::string n = std::to_string(s + 1);
     auto* shiftLabel = label(AutoShiftPanel, "Shift" + n + "Label", "Shift " + n);
     timeLabels_.push_back(shiftLabel);
     times->addWidget(shiftLabel, s + 1, 0);
+    auto* days = new THeadingRow(AutoShiftPanel, timeLabels_[0]);
     for (int d = 0; d < 7; ++d) {
       ShiftDay[s][d] = new vcl::TCheckBox(AutoShiftPanel, "Shift" + n + "Day" + std::to_string(d + 1), "");
       ShiftDay[s][d]->SetHint(kDayNames[d]);
+      ShiftDay[s][d]->SetAccessibleCaption("Shift " + n + " " + kDayNames[d]);
       ShiftDay[s][d]->OnClick = vcl::Bind(this, &TFrameShifts::AutoShiftClick);
-      times->addWidget(ShiftDay[s][d], s + 1, d + 1);
     }
+    QWidget* const boxes[7] = {ShiftDay[s][0], ShiftDay[s][1], ShiftDay[s][2], ShiftDay[s][3],
+                               ShiftDay[s][4], ShiftDay[s][5], ShiftDay[s][6]};
+    days->AddDayBoxes(boxes);
+    times->addWidget(days, s + 1, 1);
     ShiftHr[s] = new vcl::TComboBox(AutoShiftPanel, "Shift" + n + "Hr", vcl::csDropDownList);
     for (int h = 0; h < 24; ++h) ShiftHr[s]->Items().Add((h < 10 ? "0" : "") + std::to_string(h));
     ShiftMin[s] = new vcl::TComboBox(AutoShiftPanel, "Shift" + n + "Min", vcl::csDropDownList);
     for (const char* m : {": 00", ": 15", ": 30", ": 45"}) ShiftMin[s]->Items().Add(m);
+    // Named by the row's and the column's headings.
+    ShiftHr[s]->SetAccessibleCaption("Shift " + n + " Hr");
+    ShiftMin[s]->SetAccessibleCaption("Shift " + n + " Min");
     ShiftHr[s]->OnChange = vcl::Bind(this, &TFrameShifts::AutoShiftClick);
     ShiftMin[s]->OnChange = vcl::Bind(this, &TFrameShifts::AutoShiftClick);
-    times->addWidget(ShiftHr[s], s + 1, 8);
-    times->addWidget(ShiftMin[s], s + 1, 9);
+    auto* time = new THeadingRow(AutoShiftPanel, timeLabels_[1]);
+    time->Add(ShiftHr[s], [minuteLeft](const QFont& font) { return HeadingPlace{0, minuteLeft(font) - 4}; });
+    vcl::TComboBox* minutes = ShiftMin[s];
+    time->Add(minutes, [minuteLeft, minutes](const QFont& font) {
+      return HeadingPlace{minuteLeft(font), minutes->sizeHint().width()};
+    });
+    times->addWidget(time, s + 1, 2);
   }
   layout->addWidget(AutoShiftPanel);
 
@@ -71,6 +93,9 @@ TFrameShifts::TFrameShifts(QWidget* parent) : TFrame(parent, "FrameShifts") {
   ShiftChangeInputBox->SetEnabled(false);
   ShiftChangeInputText = label(ManualShiftPanel, "ShiftChangeInputText", "");
   ShiftChangeInputText->SetWordWrap(true);
+  ShiftsUsedLabel->SetFocusControl(ShiftCountBox);
+  ChangeCodeLabel->SetFocusControl(ShiftChangeCodeEdit);
+  ShiftChangeInputLabel->SetFocusControl(ShiftChangeInputBox);
   manual->addWidget(ShiftsUsedLabel, 0, 0);
   manual->addWidget(ShiftCountBox, 0, 1);
   manual->addWidget(ChangeCodeLabel, 1, 0);

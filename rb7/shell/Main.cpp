@@ -5,6 +5,7 @@
 #include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QMetaObject>
 #include <QPainter>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -256,6 +257,7 @@ void TMainForm::BuildTopBar() {
   auto tool = [this, bar](const char* name, const char* hint, QStyle::StandardPixmap icon) {
     auto* b = new vcl::TSpeedButton(SpeedBarPanel, name);
     b->SetHint(hint);
+    b->SetAccessibleCaption(hint);  // a picture only: named by its hint
     b->setIcon(QIcon(style()->standardPixmap(icon, nullptr, b)));
     b->setIconSize(QSize(24, 24));
     b->SetFlat(true);
@@ -383,8 +385,9 @@ QWidget* TMainForm::BuildPageButtons() {
     column->addWidget(border, 0, Qt::AlignHCenter);
     auto* label = new vcl::TLabel(Panel1, page.label, page.caption);
     label->SetAlignment(vcl::taCenter);
-    // A click on the label is a click on its button.
+    // A click on the label is a click on its button, which it names.
     label->OnClick = Bind(this, page.handler);
+    label->SetFocusControl(button);
     column->addWidget(label);
     column->addSpacing(6);
     *page.buttonMember = button;
@@ -471,7 +474,11 @@ void TMainForm::FormShow(vcl::TObject*) {
   ConnectViewFrame->PortSelectBox->SetItemIndex(SerialPortNumber <= 20 ? SerialPortNumber - 1 : 20);
   StatusIconsShown = 1;
 
-  if (FeatureSplash != 0) ShowFeaturesList();
+  // The features list opens once the window's first showing is over: placed,
+  // filled and on the screen, the window is drawn behind the list.
+  if (FeatureSplash != 0)
+    QMetaObject::invokeMethod(
+        this, [this] { vcl::Application().Guard([this] { ShowFeaturesList(); }); }, Qt::QueuedConnection);
 
   InternetPortIndex = 500;
   ConnectViewFrame->SelectMonitorInputRow(1);

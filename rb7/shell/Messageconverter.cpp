@@ -41,6 +41,7 @@ TConvertForm::TConvertForm(QWidget* owner) : TForm(owner, "ConvertForm") {
   grid->addWidget(SourceMessageText, 1, 0, 1, 3);
 
   DriveComboBox1 = new vcl::TDriveComboBox(this, "DriveComboBox1");
+  DriveComboBox1->SetAccessibleCaption("Drive");
   DirectoryListBox1 = new vcl::TDirectoryListBox(this, "DirectoryListBox1");
   DriveComboBox1->SetHelpContext(939);
   DirectoryListBox1->SetHelpContext(939);

@@ -123,26 +123,27 @@ void TSensorForm::BuildNewSensorPage() {
   scaling->addWidget(EditUnits2, 3, 3);
   scaling->setRowStretch(4, 1);
 
-  // Wiring Reference
-  auto* wiring = new QHBoxLayout(WiringTab);
-  EditSensorImage = new vcl::TImage(WiringTab, "EditSensorImage", 90, 180);
+  // Wiring Reference: the picture, the style bar beside it, and the
+  // identifier edits level with the picture's terminals.
+  auto* wiring = new QGridLayout(WiringTab);
+  EditSensorImage = new vcl::TImage(WiringTab, "EditSensorImage", kWiringPictureWidth, kWiringPictureHeight);
   WiringStyleTrackBar = new vcl::TTrackBar(WiringTab, "WiringStyleTrackBar", vcl::trVertical);
   WiringStyleTrackBar->SetLineSize(1);
   WiringStyleTrackBar->SetPageSize(1);
-  auto* style = new QVBoxLayout;
-  style->addWidget(new vcl::TLabel(WiringTab, "EditStyleLabel", "Style:"));
-  style->addWidget(EditSensorImage);
-  wiring->addLayout(style);
-  wiring->addWidget(WiringStyleTrackBar);
-  auto* terminals = new QVBoxLayout;
-  terminals->addWidget(new vcl::TLabel(WiringTab, "EditTerminalLabel", "Identifier:"));
+  wiring->addWidget(new vcl::TLabel(WiringTab, "EditStyleLabel", "Style:"), 0, 0);
+  wiring->addWidget(EditSensorImage, 1, 0, Qt::AlignTop);
+  wiring->addWidget(WiringStyleTrackBar, 1, 1);
+  wiring->addWidget(new vcl::TLabel(WiringTab, "EditTerminalLabel", "Identifier:"), 0, 2);
+  auto* terminals = new TTerminalColumn(WiringTab);
   for (int k = 0; k < kSensorLabelCount; ++k) {
     EditTerminal[size_t(k)] = new vcl::TEdit(WiringTab, "EditTerminal" + std::to_string(k + 1));
     EditTerminal[size_t(k)]->SetMaxLength(10);
-    terminals->addWidget(EditTerminal[size_t(k)]);
+    EditTerminal[size_t(k)]->SetAccessibleCaption("Identifier " + std::to_string(k + 1));
+    terminals->Add(EditTerminal[size_t(k)]);
   }
-  terminals->addStretch(1);
-  wiring->addLayout(terminals);
+  wiring->addWidget(terminals, 1, 2, Qt::AlignTop);
+  wiring->setColumnStretch(2, 1);
+  wiring->setRowStretch(2, 1);
 
   NameRequiredErrorLabel = new vcl::TLabel(CustomSheet, "NameRequiredErrorLabel");
   NameRequiredErrorLabel->Font().SetColor(vcl::clRed);

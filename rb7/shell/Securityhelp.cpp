@@ -85,6 +85,7 @@ TSecurityHelpForm::TSecurityHelpForm(QWidget* owner) : TForm(owner, "SecurityHel
   AdditionsMaskEditBox = new vcl::TMaskEdit(AdditionsBox, "AdditionsMaskEditBox");
   AdditionsMaskEditBox->SetEditMask("000-000-0000;0;_");
   AdditionsMaskEditBox->SetMaxLength(12);
+  AdditionsMaskEditBox->SetAccessibleCaption("Number to add");
   AdditionsMaskEditBox->OnEnter = vcl::Bind(this, &TSecurityHelpForm::AdditionsMaskEditBoxEnter);
   AdditionsMaskEditBox->OnClick = vcl::Bind(this, &TSecurityHelpForm::AdditionsMaskEditBoxEnter);
   AdditionsAddBtn = new vcl::TButton(AdditionsBox, "AdditionsAddBtn", "Add");

@@ -71,14 +71,14 @@ QImage TypeArtwork(int n, bool alarming) {
 }
 
 QImage WiringArtwork(int style) {
-  QImage image(90, 180, QImage::Format_RGB32);
+  QImage image(kWiringPictureWidth, kWiringPictureHeight, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter p(&image);
   p.setPen(Qt::black);
   p.drawRect(10, 10, 40, 160);
   const int terminals = WiringTerminalCount(style);
   for (int t = 0; t < terminals; ++t) {
-    const int y = 22 + t * 22;
+    const int y = WiringTerminalY(t);
     p.drawEllipse(44, y - 4, 8, 8);
     p.drawLine(52, y, 88, y);
   }
@@ -170,6 +170,11 @@ void FillUnitsBoxes(vcl::TComboBox* prefix, vcl::TComboBox* unit, vcl::TComboBox
   FillItems(prefix, kUnitPrefixItems);
   FillItems(unit, kUnitItems);
   FillItems(rate, kUnitRateItems);
+  // No label of their own names the three parts of a unit (a "Units:"
+  // label before them renames the first).
+  prefix->SetAccessibleCaption("Units prefix");
+  unit->SetAccessibleCaption("Units");
+  rate->SetAccessibleCaption("Units per time");
 }
 
 void ShowUnits(const SensorObject& sensor, vcl::TComboBox* prefix, vcl::TComboBox* unit, vcl::TComboBox* rate) {
@@ -192,6 +197,37 @@ int HysteresisEntry(int percent) {
 }
 
 int WiringTerminalCount(int style) { return 2 + ((style % 6) + 6) % 6; }
+
+int WiringTerminalY(int terminal) { return 22 + terminal * 22; }
+
+TTerminalColumn::TTerminalColumn(QWidget* parent) : QWidget(parent) {}
+
+void TTerminalColumn::Add(QWidget* control) {
+  control->setParent(this);
+  controls_.push_back(control);
+  updateGeometry();
+  Place();
+}
+
+QSize TTerminalColumn::sizeHint() const {
+  int width = 0;
+  for (const QWidget* c : controls_) width = std::max(width, c->sizeHint().width());
+  return {width, kWiringPictureHeight};
+}
+
+bool TTerminalColumn::event(QEvent* e) {
+  // A label's new caption asks its parent to lay it out again.
+  if (e->type() == QEvent::LayoutRequest) updateGeometry();
+  if (e->type() == QEvent::LayoutRequest || e->type() == QEvent::Resize || e->type() == QEvent::Show) Place();
+  return QWidget::event(e);
+}
+
+void TTerminalColumn::Place() {
+  for (size_t t = 0; t < controls_.size(); ++t) {
+    const int h = controls_[t]->sizeHint().height();
+    controls_[t]->setGeometry(0, WiringTerminalY(int(t)) - h / 2, width(), h);
+  }
+}
 
 void InputRangeTexts(int type, int inputKind, std::string& low, std::string& high) {
   if (type == 81) {
@@ -347,7 +383,11 @@ void TSensorForm::BuildAnalogFields(vcl::TPanel* panel, const std::string& prefi
   grid->addWidget(BuddyLabel(panel, prefix + "MeasurementLabel", "Measurement:", minimum), 1, 0);
   grid->addWidget(minimum, 1, 1);
   grid->addWidget(maximum, 1, 2);
-  grid->addWidget(new vcl::TLabel(panel, prefix + "InputRangeLabel", "Input Range:"), 2, 0);
+  grid->addWidget(BuddyLabel(panel, prefix + "InputRangeLabel", "Input Range:", inputMin), 2, 0);
+  // The row's label names its minimum; its maximum is named by the row and
+  // the "Max:" heading above it.
+  maximum->SetAccessibleCaption("Measurement Max");
+  inputMax->SetAccessibleCaption("Input Range Max");
   grid->addWidget(inputMin, 2, 1);
   grid->addWidget(inputMax, 2, 2);
   grid->addWidget(BuddyLabel(panel, prefix + "HysteresisLabel", "Hysteresis:", hysteresis), 3, 0);
@@ -365,25 +405,34 @@ void TSensorForm::BuildPredefinedPage() {
   PredefinedSensorSummary = new vcl::TRichEdit(PredefinedSheet, "PredefinedSensorSummary");
   PredefinedSensorSummary->SetReadOnly(true);
   PredefinedSensorSummary->setFrameShape(QFrame::NoFrame);
+  // The summary's values stand at the rich edit's tab stops, every half
+  // inch, and each of its lines stays one line.
+  PredefinedSensorSummary->setTabStopDistance(PredefinedSensorSummary->logicalDpiX() / 2.0);
+  PredefinedSensorSummary->setLineWrapMode(QTextEdit::NoWrap);
+  PredefinedSensorSummary->document()->setDocumentMargin(2);
   grid->addWidget(PredefinedSensorSummary, 2, 0, 2, 1);
   PredefinedWiringLabel = new vcl::TLabel(PredefinedSheet, "PredefinedWiringLabel", "Wiring:");
   grid->addWidget(PredefinedWiringLabel, 2, 1);
   auto* wiring = new QHBoxLayout;
-  PredefinedSensorImage = new vcl::TImage(PredefinedSheet, "PredefinedSensorImage", 90, 180);
-  wiring->addWidget(PredefinedSensorImage);
-  auto* terminals = new QVBoxLayout;
+  PredefinedSensorImage =
+      new vcl::TImage(PredefinedSheet, "PredefinedSensorImage", kWiringPictureWidth, kWiringPictureHeight);
+  wiring->addWidget(PredefinedSensorImage, 0, Qt::AlignTop);
+  auto* terminals = new TTerminalColumn(PredefinedSheet);
   for (int k = 0; k < kSensorLabelCount; ++k) {
     PredefinedSensorTerminal[size_t(k)] =
         new vcl::TLabel(PredefinedSheet, "PredefinedSensorTerminal" + std::to_string(k + 1));
-    terminals->addWidget(PredefinedSensorTerminal[size_t(k)]);
+    terminals->Add(PredefinedSensorTerminal[size_t(k)]);
   }
-  terminals->addStretch(1);
-  wiring->addLayout(terminals);
+  wiring->addWidget(terminals, 1, Qt::AlignTop);
   grid->addLayout(wiring, 3, 1);
   DeleteBtn = new vcl::TButton(PredefinedSheet, "DeleteBtn", "&Delete");
   DeleteBtn->SetHint("Deletes a sensor that is not being used");
   DeleteBtn->SetEnabled(false);
   grid->addWidget(DeleteBtn, 4, 1, Qt::AlignRight);
+  // The wiring column takes what the picture and its labels need; the
+  // summary's column the rest, for its longest lines.
+  grid->setColumnStretch(0, 1);
+  SensorList->setMaximumWidth(kWiringPictureWidth + 90);
 
   CategoryList->OnClick = vcl::Bind(this, &TSensorForm::CategoryListClick);
   SensorList->OnClick = vcl::Bind(this, &TSensorForm::SensorListClick);

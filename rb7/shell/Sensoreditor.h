@@ -213,6 +213,29 @@ inline constexpr int kHysteresisSteps[] = {1, 2, 4, 5, 8, 10, 12, 15, 20, 25};
 int HysteresisEntry(int percent);
 // Terminals a wiring picture uses: 2 + (picture mod 6).
 int WiringTerminalCount(int style);
+// A wiring picture is 90 x 180; its terminal t (0 the first) is drawn at
+// height WiringTerminalY(t).
+inline constexpr int kWiringPictureWidth = 90, kWiringPictureHeight = 180;
+int WiringTerminalY(int terminal);
+
+// The column beside a wiring picture, as tall as the picture and level with
+// it: one control per terminal (its label or its edit), each centred on the
+// height of its terminal.
+class TTerminalColumn : public QWidget {
+ public:
+  explicit TTerminalColumn(QWidget* parent);
+  // Takes the control of the next terminal.
+  void Add(QWidget* control);
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  bool event(QEvent* e) override;
+
+ private:
+  void Place();
+  std::vector<QWidget*> controls_;
+};
 // The electrical range texts of an analog input ("0.0 V" ...).
 void InputRangeTexts(int type, int inputKind, std::string& low, std::string& high);
 // The names and descriptions of the input types ("Discrete Alarm" ...;

@@ -163,14 +163,27 @@ void TFlashDialog::BuildLayout() {
   Place(ListBox1List, 618, 262, 270, 70);
 
   TimeSliceTimerControl = new vcl::TTimer(this, "TimeSliceTimer");
+  ShowFactoryPanelWhenInside();
+}
+
+void TFlashDialog::ShowFactoryPanelWhenInside() {
+  for (QWidget* w : std::initializer_list<QWidget*>{SerialNumberGroup, HardwareVersionGroup, SerialNumButton,
+                                                    ListBox1List})
+    w->setVisible(rect().contains(w->geometry()));
 }
 
 void TFlashDialog::BindControls() {
   BindTo(WindowCaption, [this] { return vcl::TForm::Caption(); }, [this](const std::string& t) { SetCaption(t); });
   BindTo(FormWidth, [this] { return width() + kFrameWidth; },
-         [this](const int& w) { setFixedWidth(w - kFrameWidth); });
+         [this](const int& w) {
+           setFixedWidth(w - kFrameWidth);
+           ShowFactoryPanelWhenInside();
+         });
   BindTo(FormHeight, [this] { return height() + kFrameHeight; },
-         [this](const int& h) { setFixedHeight(h - kFrameHeight); });
+         [this](const int& h) {
+           setFixedHeight(h - kFrameHeight);
+           ShowFactoryPanelWhenInside();
+         });
   BindGroup(Status, StatusBox);
   BindGroup(SerialGroup, SerialGroupBox);
   BindGroup(ModuleInfoGroup, ModuleInfoGroupBox);

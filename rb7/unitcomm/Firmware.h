@@ -43,6 +43,9 @@ class TFlashDialog : public vcl::TForm, public FlashEngine {
   void BuildLayout();
   void BindControls();
   void BindHandlers();
+  // The factory panel lies right of the dialog's normal width: each of its
+  // parts shows while the dialog is large enough for it.
+  void ShowFactoryPanelWhenInside();
   std::unique_ptr<binding::ControlLines> lines_[9];
 };
 

@@ -13,7 +13,10 @@ struct Stacked {
   const char* why;
 };
 constexpr Stacked kStacked[] = {
-    {"", "", ""},  // none so far
+    // Rb7 Inputs view, analog panel: the yellow marks of a refused setpoint
+    // lie behind the setpoint edits.
+    {"HiHighlight", "SetpointHi", "the mark of a refused high setpoint, behind its edit"},
+    {"LoHighlight", "SetpointLo", "the mark of a refused low setpoint, behind its edit"},
 };
 
 // Problems known and not mended yet: the program, the screen's name (a
@@ -27,8 +30,6 @@ struct Known {
 constexpr Known kKnown[] = {
     // VESK: none.
     // Rb7: for the Rb7 editor's engineer to mend and empty.
-    {"rb7", "View-Callout", "", "Rb7: the Callout view"},
-    {"rb7", "FlashDialog", "", "Rb7: the firmware dialog"},
 };
 
 bool Named(const QWidget& w, const char* name) { return *name && w.objectName() == QLatin1String(name); }

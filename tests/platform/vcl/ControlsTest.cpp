@@ -387,6 +387,36 @@ TEST_F(Host, TrackBarChangesFireForCodeAndUserWithRangeSelectionAndTicks) {
   EXPECT_EQ(changes, 3);
 }
 
+TEST_F(Host, ATrackBarWithoutItsThumbDrawsItsChannelAndTicksAndNothingAtItsPosition) {
+  auto* bar = Add(new TTrackBar(&form, "Scale", trVertical));
+  bar->SetRange(0, 100);
+  bar->SetFrequency(10);
+  bar->setFixedSize(30, 220);
+  bar->SetSliderVisible(false);
+  ShowForm(form);
+  const auto picture = [&] { return bar->grab().toImage(); };
+  // The columns of the image that hold anything but the background.
+  const auto inkedColumns = [](const QImage& image) {
+    int columns = 0;
+    for (int x = 0; x < image.width(); ++x) {
+      int inked = 0;
+      for (int y = 0; y < image.height(); ++y) inked += image.pixel(x, y) != image.pixel(0, 0);
+      columns += inked > image.height() / 2;
+    }
+    return columns;
+  };
+  bar->setTickPosition(QSlider::NoTicks);
+  const QImage channel = picture();
+  EXPECT_GT(inkedColumns(channel), 0);  // the channel runs along the bar
+  bar->setTickPosition(QSlider::TicksLeft);
+  const QImage ticked = picture();
+  EXPECT_NE(ticked, channel);
+  for (int position : {0, 50, 100}) {
+    bar->SetPosition(position);
+    EXPECT_EQ(picture(), ticked) << position;
+  }
+}
+
 TEST_F(Host, TheWheelOverATrackBarFocusesItBeforeItMoves) {
   auto* other = Add(new TEdit(&form, "Other"));
   auto* bar = Add(new TTrackBar(&form, "Level", trVertical));

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "rb7/shell/Main.h"
+#include "rb7/shell/Sensoreditor.h"
 #include "tests/support/EditorSandbox.h"
 #include "tests/support/ScreenCatalogue.h"
 
@@ -24,4 +25,7 @@ class Rb7Screens {
  private:
   std::unique_ptr<EditorSandbox> sandbox_;
   std::unique_ptr<rb7::TMainForm> form_;
+  // The input device selector, made after the main window as the program
+  // makes it.
+  std::unique_ptr<rb7::TSensorForm> sensorForm_;
 };

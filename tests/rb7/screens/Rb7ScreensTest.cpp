@@ -18,6 +18,10 @@ TEST_F(Rb7ScreensTest, EveryScreenShowsItsControlsWholeWithCaptionsThatFit) {
   ExpectSoundLayouts(screens.Catalogue(), "rb7", "shell");
 }
 
+TEST_F(Rb7ScreensTest, EveryFieldAndButtonHasTheNameAScreenReaderCallsItBy) {
+  ExpectNamedControls(screens.Catalogue(), "shell");
+}
+
 TEST_F(Rb7ScreensTest, EveryDialogOpensWhereItBelongsFullyOnTheScreen) {
   ExpectPlacements(screens.Catalogue(), "shell");
 }

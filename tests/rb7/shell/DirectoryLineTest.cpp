@@ -69,6 +69,29 @@ TEST_F(DirectoryLineTest, ANewLineOpensAsDialAndRadioTakesTheRememberedRadioList
   EXPECT_EQ(text, "RNV\n");
 }
 
+TEST_F(DirectoryLineTest, TheDialogKeepsItsSizeWhateverItsLineShows) {
+  // A phone line with a custom announcement shows its options, a radio line
+  // its wait: the dialog has one size for both, from its opening on.
+  QSize phone, radio;
+  Edit("P5551234V\x93\n", "0", [&](TDirectoryLine& d) {
+    vcl::testing::ProcessEvents();
+    const QSize opened = d.size();
+    Click(d.CommandEdits[1]);  // the VOICE row
+    vcl::testing::ProcessEvents();
+    EXPECT_TRUE(d.CustomAnnouncementGroupBox->isVisible());
+    phone = d.size();
+    EXPECT_EQ(phone, opened);
+    Click(d.CancelBtn);
+  });
+  Edit("RNV\n", "30", [&](TDirectoryLine& d) {
+    vcl::testing::ProcessEvents();
+    EXPECT_TRUE(d.RadioWaitGroupBox->isVisible());
+    radio = d.size();
+    Click(d.CancelBtn);
+  });
+  EXPECT_EQ(radio, phone);
+}
+
 TEST_F(DirectoryLineTest, TheVoiceExampleIsRebuiltByteForByteAndRemembered) {
   const std::string line = std::string("P123V\x93W10\n");
   EXPECT_EQ(Edit(line, "0",

@@ -196,6 +196,26 @@ TEST_F(GeneralEmailTest, PortBoxShowsTheItemOfTheStoredPortAndTakesTypedPorts) {
   }
 }
 
+TEST_F(GeneralEmailTest, LeavingATypedPortShowsThePortStored) {
+  OpenPage(view->EmailSheet);
+  const struct {
+    const char *typed, *shown;
+    int stored;
+  } cases[] = {{"58x", "25", 25}, {"70000", "25", 25}, {"0465", "465", 465}, {"2526", "2526", 2526}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Retype(view->SmtpPortComboBox, c.typed);
+    EXPECT_EQ(view->SmtpPortComboBox->Text(), c.typed);  // as typed while the box has the focus
+    PressTab();
+    EXPECT_EQ(G().SmtpPort, c.stored);
+    EXPECT_EQ(view->SmtpPortComboBox->Text(), c.shown);
+  }
+  // Shown as "25" without an account, the sign-in edits are off again.
+  Retype(view->SmtpPortComboBox, "58x");
+  PressTab();
+  EXPECT_FALSE(view->UsernameEdit->Enabled());
+}
+
 TEST_F(GeneralEmailTest, WithoutEmailOnlyTheCheckBoxShowsAndTheRecordKeepsItsAccount) {
   OpenFileWithAccount("erin", "pw", 587);
   const std::string before(reinterpret_cast<const char*>(G().Record) + 100, 900);

@@ -10,7 +10,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QAbstractTextDocumentLayout>
 #include <QTabBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -195,6 +199,65 @@ TEST_F(SensorFormTest, LoadFromInputTakesThePointAndTheLibraryNames) {
   EXPECT_EQ(e.Index, 252);
   EXPECT_EQ(e.Name, "");
   EXPECT_EQ(e.Category, 0);
+}
+
+// The y, on the picture, of a control's vertical centre.
+int CentreOnPicture(const QWidget* control, const QWidget* picture) {
+  return control->mapTo(picture->window(), control->rect().center()).y() -
+         picture->mapTo(picture->window(), QPoint()).y();
+}
+
+TEST_F(SensorFormTest, ThePredefinedSummaryKeepsItsColumnsAndTheWiringLabelsStandAtTheirTerminals) {
+  for (int n = 12; n < kBuiltInSensorCount; ++n) {  // the maker's accessory sensors
+    SCOPED_TRACE(SensorAt(n)->Name);
+    form->LoadFromSensor(0, n);
+    Run([&](TSensorForm& f) {
+      vcl::testing::ProcessEvents();
+      vcl::TRichEdit* summary = f.PredefinedSensorSummary;
+      ASSERT_TRUE(summary->isVisible());
+      // No line is broken and none runs past the box.
+      QTextDocument* doc = summary->document();
+      for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        EXPECT_EQ(b.layout()->lineCount(), 1) << b.text().toStdString();
+      EXPECT_LE(doc->idealWidth(), summary->viewport()->width()) << summary->toPlainText().toStdString();
+      // The description stands under the name.
+      const auto valueX = [&](int block) {
+        const QTextBlock b = doc->findBlockByNumber(block);
+        const int at = int(b.text().lastIndexOf('\t')) + 1;
+        return b.layout()->lineAt(0).cursorToX(at);
+      };
+      EXPECT_EQ(valueX(1), valueX(0));
+      // Each terminal's label level with its terminal.
+      for (int t = 0; t < WiringTerminalCount(f.EditSensor.WiringStyle); ++t) {
+        const int y = CentreOnPicture(f.PredefinedSensorTerminal[size_t(t)], f.PredefinedSensorImage);
+        EXPECT_NEAR(y, WiringTerminalY(t), 2) << t;
+      }
+      Click(f.CancelBtn);
+    });
+  }
+}
+
+TEST_F(SensorFormTest, TheNewSensorsIdentifierEditsStandAtTheTerminalsOfItsPicture) {
+  form->LoadFromSensor(0, 1);
+  Run([](TSensorForm& f) {
+    ChoosePage(f, f.CustomSheet);
+    ClickItem(f.NewSensorList, 0);
+    f.SensorEditor->tabBar()->setCurrentIndex(f.WiringTab->PageIndex());
+    vcl::testing::FocusControl(f.WiringStyleTrackBar);
+    for (int style : {0, 5, 11}) {
+      SCOPED_TRACE(style);
+      f.WiringStyleTrackBar->SetPosition(style);
+      vcl::testing::ProcessEvents();
+      const int terminals = WiringTerminalCount(style);
+      for (int t = 0; t < kSensorLabelCount; ++t) {
+        EXPECT_EQ(f.EditTerminal[size_t(t)]->isVisible(), t < terminals) << t;
+        if (t < terminals) {
+          EXPECT_NEAR(CentreOnPicture(f.EditTerminal[size_t(t)], f.EditSensorImage), WiringTerminalY(t), 2) << t;
+        }
+      }
+    }
+    Click(f.CancelBtn);
+  });
 }
 
 TEST_F(SensorFormTest, ShowingALibrarySensorOpensItOnThePredefinedPage) {

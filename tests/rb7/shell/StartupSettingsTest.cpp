@@ -7,6 +7,7 @@
 #include "Rb7ShellFixture.h"
 #include "rb7/shell/Connectframe.h"
 #include "rb7/shell/Features.h"
+#include "rb7/shell/Framealarmlist.h"
 
 namespace {
 
@@ -172,6 +173,26 @@ TEST_F(StartupTest, PlacementKeepsTheWindowReachableAndTheLastNormalPlacementWhe
 
   TMainForm& again = Start();
   EXPECT_EQ(again.WindowState(), vcl::wsMaximized);
+}
+
+TEST_F(StartupTest, TheFeaturesListOpensOverTheWindowPlacedFilledAndShown) {
+  WriteFile(TMainForm::SettingsFile(),
+            "[Form]\nFeatureSplash=1\nWindowState=0\nTop=40\nLeft=60\nHeight=800\nWidth=1000\n");
+  bool answered = false;
+  modal.Queue([&](vcl::TForm& list) {
+    answered = true;
+    const TMainForm& f = *form;
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.geometry(), QRect(60, 40, 1000, 800));
+    EXPECT_TRUE(f.AlarmListView->isVisible());
+    EXPECT_EQ(f.AlarmListView->AlarmGrid->Cells(f.AlarmListView->NameColumn, 1), " Alarm 1");
+    // Centred on the window where it stands.
+    EXPECT_LE((list.frameGeometry().center() - f.frameGeometry().center()).manhattanLength(), 2);
+    list.Close();
+  });
+  Start();
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(modal.Unanswered(), 0);
 }
 
 TEST_F(StartupTest, UntickingTheFeaturesListHidesItAtTheNextStartAndTheMenuBringsItBack) {

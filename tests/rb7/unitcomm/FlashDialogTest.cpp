@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QImage>
 #include <QTimer>
+#include <vector>
 
 #include "platform/vcl/Settings.h"
 #include "platform/vcl/testing/VclTesting.h"
@@ -28,6 +29,33 @@ class FlashDialogTest : public FlashTest {
     FlashTest::TearDown();
   }
 };
+
+TEST_F(FlashDialogTest, TheFactoryPanelShowsOnlyWhatTheDialogHasRoomFor) {
+  TFlashDialog dialog(nullptr, *engine_);
+  dialog.TimeSliceTimer.SetAutomatic(false);
+  active_ = &dialog;
+  dialog.Show();
+  vcl::testing::ProcessEvents();
+  const std::initializer_list<QWidget*> panel{dialog.SerialNumberGroup, dialog.HardwareVersionGroup,
+                                              dialog.SerialNumButton, dialog.ListBox1List};
+  const auto shown = [&] {
+    std::vector<bool> v;
+    for (QWidget* w : panel) {
+      v.push_back(w->isVisible());
+      if (w->isVisible()) {
+        EXPECT_TRUE(dialog.rect().contains(w->geometry())) << w->objectName().toStdString();
+      }
+    }
+    return v;
+  };
+  EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, false}));
+  dialog.ExpandButtonClick();
+  EXPECT_EQ(shown(), (std::vector<bool>{true, true, true, false}));  // the legend waits for the taller dialog
+  dialog.FormHeight = TFlashDialog::kTallHeight;
+  EXPECT_EQ(shown(), (std::vector<bool>{true, true, true, true}));
+  dialog.ExpandButtonClick();
+  EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, false}));
+}
 
 TEST_F(FlashDialogTest, TheWindowLeadsThroughAnUpgrade) {
   StartUnit(3);
