@@ -59,8 +59,9 @@ struct ViewLabel {
 // A gauge (progress bar): its horizontal position, maximum, progress and
 // visibility; its colours are the view's own.
 struct ViewGauge {
+  explicit ViewGauge(bool visible) : Visible(visible) {}
   Property<int> Left{0}, MaxValue{100}, Progress{0};
-  Property<bool> Visible{true};
+  Property<bool> Visible;
   Property<uint32_t> ForeColor{kClGreen};
 };
 
@@ -116,8 +117,9 @@ class ProgramView {
   // opens the port chosen in it).
   Property<bool> Visible{false};
   ViewLabel CommLabel;
-  ViewGauge XferProgressBar;
-  ViewGauge WriteProgress;  // 0-120
+  // Both progress bars are hidden until an operation shows them.
+  ViewGauge XferProgressBar{false};
+  ViewGauge WriteProgress{false};  // 0-120
   PgmLines VersionInfoBox;
   ViewText SerialNoText, HardwareText, FirmwareText;
   ViewText CountBad, CountGarbage;
@@ -129,7 +131,7 @@ class ProgramView {
   // The monitor: its start button and the internal battery.
   ViewButton MonitorStartBtn{"Start", true};
   ViewPanel BatteryPanel{false};
-  ViewGauge BatteryGauge;
+  ViewGauge BatteryGauge{true};
   ViewText BattLevel;
   ViewShape BattLevel1, BattLevel2, BattLevel3, BattLevel4, BattLevel5, BattLevel6;
 

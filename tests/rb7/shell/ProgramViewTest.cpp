@@ -225,6 +225,9 @@ TEST_F(ProgramViewTest, TheViewStartsWithItsPagesAndDescription) {
   EXPECT_FALSE(v.WriteMinBtn->Enabled());
   EXPECT_FALSE(v.TimeOfDayTimer->Enabled());
   EXPECT_TRUE(v.LedDisplayTimer->Interval() == 125);
+  // Both progress bars stay hidden until an operation shows them.
+  EXPECT_FALSE(v.XferProgressBar->Visible());
+  EXPECT_FALSE(v.WriteProgress->Visible());
   // The engine's log goes to the list box.
   rb7::PgmForm->AddLogLine("hello");
   ASSERT_EQ(v.LogListBox->Items().Count(), 1);
