@@ -1,6 +1,6 @@
 #include "tests/support/LayoutExceptions.h"
 
-#include <cstring>
+#include <array>
 
 namespace {
 
@@ -20,17 +20,15 @@ constexpr Stacked kStacked[] = {
 };
 
 // Problems known and not mended yet: the program, the screen's name (a
-// prefix), a text the problem line contains, and who mends it.
+// prefix), a text the problem line contains, and who mends it. Neither
+// editor has one now; a new entry names its screen and says why it waits.
 struct Known {
   const char* program;
   const char* screen;
   const char* contains;
   const char* note;
 };
-constexpr Known kKnown[] = {
-    // VESK: none.
-    // Rb7: for the Rb7 editor's engineer to mend and empty.
-};
+constexpr std::array<Known, 0> kKnown{};
 
 bool Named(const QWidget& w, const char* name) { return *name && w.objectName() == QLatin1String(name); }
 
