@@ -56,10 +56,11 @@ bool PressAllowed(TControl* c, QMouseEvent* e) {
 
 // ---- TLabel ----
 
-TLabel::TLabel(QWidget* parent, const std::string& name, const std::string& caption)
+TLabel::TLabel(QWidget* parent, const std::string& name, const std::string& caption, TControl* focusControl)
     : QLabel(parent), TControl(this, name) {
   setTextFormat(Qt::PlainText);
   SetCaption(caption);
+  if (focusControl) SetFocusControl(focusControl);
 }
 
 void TLabel::SetCaption(const std::string& caption) {

@@ -34,11 +34,13 @@ namespace vcl {
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 
-// A label. SetFocusControl makes it the control's buddy, so its "&"
-// mnemonic moves the focus there and screen readers name the control by it.
+// A label. SetFocusControl (or a focus control given when it is made) makes
+// it the control's buddy, so its "&" mnemonic moves the focus there and
+// screen readers name the control by it.
 class TLabel : public QLabel, public TControl {
  public:
-  TLabel(QWidget* parent, const std::string& name, const std::string& caption = {});
+  TLabel(QWidget* parent, const std::string& name, const std::string& caption = {},
+         TControl* focusControl = nullptr);
   std::string Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
   TControl* FocusControl() const { return focusControl_; }

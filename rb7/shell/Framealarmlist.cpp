@@ -194,7 +194,7 @@ void TFrameAlarmList::BuildIdentity(QWidget* area) {
 
   auto* nameRow = new QHBoxLayout;
   tag = new vcl::TEdit(box, "tag");
-  nameRow->addWidget(BuddyLabel(box, "NameLabel", "Name:", tag));
+  nameRow->addWidget(new vcl::TLabel(box, "NameLabel", "Name:", tag));
   tag->SetMaxLength(16);
   tag->Font().SetName("Courier New");
   tag->SetHint("Name the input");
@@ -216,7 +216,7 @@ void TFrameAlarmList::BuildIdentity(QWidget* area) {
 
   auto* deviceRow = new QHBoxLayout;
   SensorType = new vcl::TEdit(box, "SensorType");
-  deviceRow->addWidget(BuddyLabel(box, "SensorTypeLabel", "Input Device:", SensorType));
+  deviceRow->addWidget(new vcl::TLabel(box, "SensorTypeLabel", "Input Device:", SensorType));
   SensorType->SetReadOnly(true);
   SensorType->OnDblClick = Bind(this, &TFrameAlarmList::ChangeSensorBtnClick);
   deviceRow->addWidget(SensorType);

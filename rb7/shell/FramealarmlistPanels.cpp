@@ -136,7 +136,7 @@ void TFrameAlarmList::BuildDigitalPanel(QWidget* area) {
   WdtBox = box("WdtBox");
   auto* wl = new QHBoxLayout(WdtBox);
   intervalTimerEdit = new vcl::TEdit(WdtBox, "intervalTimerEdit");
-  wl->addWidget(BuddyLabel(WdtBox, "IntervalLabel", "Interval:", intervalTimerEdit));
+  wl->addWidget(new vcl::TLabel(WdtBox, "IntervalLabel", "Interval:", intervalTimerEdit));
   intervalTimerEdit->SetMaxLength(5);
   intervalTimerEdit->OnChange = Bind(this, &TFrameAlarmList::intervalTimerEditChange);
   wl->addWidget(intervalTimerEdit);
@@ -181,7 +181,7 @@ void TFrameAlarmList::BuildDigitalPanel(QWidget* area) {
   EditUnits2 = unitsBox("EditUnits2", &AlarmDbaseObject::UnitPerTime);
   FillUnitsBoxes(EditUnits0, EditUnits1, EditUnits2);
   TotalizerDtmfEdit = CodeEdit(TotalizerBox, "TotalizerDtmfEdit", 7);
-  units->addWidget(BuddyLabel(TotalizerBox, "TotalizerCodeLabel", "Reset Code:", TotalizerDtmfEdit));
+  units->addWidget(new vcl::TLabel(TotalizerBox, "TotalizerCodeLabel", "Reset Code:", TotalizerDtmfEdit));
   TotalizerDtmfEdit->OnEnter = Bind(this, &TFrameAlarmList::TotalizerDtmfEditEnter);
   TotalizerDtmfEdit->OnChange = Bind(this, &TFrameAlarmList::TotalizerDtmfEditChange);
   units->addWidget(TotalizerDtmfEdit);
@@ -199,7 +199,7 @@ void TFrameAlarmList::BuildDigitalPanel(QWidget* area) {
   scaleClick(3, Accum10thBtn);
   scaleClick(4, AccumHrBtn);
   AccumDtmfEdit = CodeEdit(AccumulatorBox, "AccumDtmfEdit", 7);
-  al->addWidget(BuddyLabel(AccumulatorBox, "AccumCodeLabel", "Reset Code:", AccumDtmfEdit));
+  al->addWidget(new vcl::TLabel(AccumulatorBox, "AccumCodeLabel", "Reset Code:", AccumDtmfEdit));
   AccumDtmfEdit->OnEnter = Bind(this, &TFrameAlarmList::AccumDtmfEditEnter);
   AccumDtmfEdit->OnChange = Bind(this, &TFrameAlarmList::AccumDtmfEditChange);
   al->addWidget(AccumDtmfEdit);
@@ -207,13 +207,13 @@ void TFrameAlarmList::BuildDigitalPanel(QWidget* area) {
   IntrusionBox = box("IntrusionBox");
   auto* il = new QHBoxLayout(IntrusionBox);
   EntryDelayEdit = new vcl::TEdit(IntrusionBox, "EntryDelayEdit");
-  il->addWidget(BuddyLabel(IntrusionBox, "EntryDelayLabel", "Entry Delay:", EntryDelayEdit));
+  il->addWidget(new vcl::TLabel(IntrusionBox, "EntryDelayLabel", "Entry Delay:", EntryDelayEdit));
   EntryDelayEdit->SetMaxLength(5);
   EntryDelayEdit->OnChange = Bind(this, &TFrameAlarmList::EntryDelayEditChange);
   il->addWidget(EntryDelayEdit);
   il->addWidget(new vcl::TLabel(IntrusionBox, "EntryDelayUnit", "seconds"));
   IntruderDtmfEdit = CodeEdit(IntrusionBox, "IntruderDtmfEdit", 6);
-  il->addWidget(BuddyLabel(IntrusionBox, "IntruderCodeLabel", "DTMF Code:", IntruderDtmfEdit));
+  il->addWidget(new vcl::TLabel(IntrusionBox, "IntruderCodeLabel", "DTMF Code:", IntruderDtmfEdit));
   IntruderDtmfEdit->OnEnter = Bind(this, &TFrameAlarmList::IntruderDtmfEditEnter);
   IntruderDtmfEdit->OnChange = Bind(this, &TFrameAlarmList::IntruderDtmfEditChange);
   il->addWidget(IntruderDtmfEdit);

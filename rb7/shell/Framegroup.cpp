@@ -64,14 +64,6 @@ std::string ToneText(const std::string& value) {
   return platform::FloatToStrF(v, platform::FloatFormat::Fixed, 15, 1);
 }
 
-// A label; with `names` it is that control's label (its buddy).
-vcl::TLabel* Label(QWidget* parent, const std::string& name, const std::string& caption,
-                   vcl::TControl* names = nullptr) {
-  auto* label = new vcl::TLabel(parent, name, caption);
-  if (names) label->SetFocusControl(names);
-  return label;
-}
-
 // The wait row of a line kind that waits for a response: "Then wait",
 // the seconds edit and "seconds (max 999)", then "for a response." below
 // them, as the editor panel is too narrow for one row. `prefix` names the
@@ -79,12 +71,12 @@ vcl::TLabel* Label(QWidget* parent, const std::string& name, const std::string& 
 vcl::TEdit* WaitRow(QWidget* parent, QVBoxLayout* layout, const std::string& prefix) {
   auto* row = new QHBoxLayout;
   vcl::TEdit* edit = WaitEdit(parent, "Dir" + prefix + "WaitEdit");
-  row->addWidget(Label(parent, prefix + "ThenWaitLabel", "Then wait", edit));
+  row->addWidget(new vcl::TLabel(parent, prefix + "ThenWaitLabel", "Then wait", edit));
   row->addWidget(edit);
-  row->addWidget(Label(parent, prefix + "SecondsLabel", "seconds (max 999)"));
+  row->addWidget(new vcl::TLabel(parent, prefix + "SecondsLabel", "seconds (max 999)"));
   row->addStretch(1);
   layout->addLayout(row);
-  layout->addWidget(Label(parent, prefix + "ResponseLabel", "for a response."));
+  layout->addWidget(new vcl::TLabel(parent, prefix + "ResponseLabel", "for a response."));
   return edit;
 }
 
@@ -122,7 +114,7 @@ TFrameGroup::TFrameGroup(QWidget* parent, CalloutHost* host) : TFrame(parent, "G
   QWidget* g = GroupTabControl->Client();
   auto* gl = new QVBoxLayout(g);
   auto* nameRow = new QHBoxLayout;
-  NameLabel = Label(g, "NameLabel", "Name:");
+  NameLabel = new vcl::TLabel(g, "NameLabel", "Name:");
   GroupNameEdit = new vcl::TEdit(g, "GroupNameEdit");
   GroupNameEdit->SetMaxLength(16);
   GroupNameEdit->Font().SetName("Courier New");
@@ -157,18 +149,18 @@ TFrameGroup::TFrameGroup(QWidget* parent, CalloutHost* host) : TFrame(parent, "G
     return e;
   };
   GroupAckCodeEdit = codeEdit("GroupAckCodeEdit");
-  codes->addWidget(Label(ControlCodesPanel, "AckCodeLabel", "Acknowledge Code:", GroupAckCodeEdit));
+  codes->addWidget(new vcl::TLabel(ControlCodesPanel, "AckCodeLabel", "Acknowledge Code:", GroupAckCodeEdit));
   codes->addWidget(GroupAckCodeEdit);
-  GroupTempAckLabel = Label(ControlCodesPanel, "GroupTempAckLabel", "Temp Ack Code:");
+  GroupTempAckLabel = new vcl::TLabel(ControlCodesPanel, "GroupTempAckLabel", "Temp Ack Code:");
   GroupTempAckEdit = codeEdit("GroupTempAckEdit");
   GroupTempAckEdit->SetEnabled(false);
   GroupTempAckLabel->SetFocusControl(GroupTempAckEdit);
-  GroupTempAckTime = Label(ControlCodesPanel, "GroupTempAckTime", "");
+  GroupTempAckTime = new vcl::TLabel(ControlCodesPanel, "GroupTempAckTime", "");
   codes->addWidget(GroupTempAckLabel);
   codes->addWidget(GroupTempAckEdit);
   codes->addWidget(GroupTempAckTime);
   GroupInterCodeEdit = codeEdit("GroupInterCodeEdit");
-  codes->addWidget(Label(ControlCodesPanel, "InterCodeLabel", "Interrogate Code:", GroupInterCodeEdit));
+  codes->addWidget(new vcl::TLabel(ControlCodesPanel, "InterCodeLabel", "Interrogate Code:", GroupInterCodeEdit));
   codes->addWidget(GroupInterCodeEdit);
   codes->addStretch(1);
   gl->addWidget(ControlCodesPanel);
@@ -182,15 +174,15 @@ TFrameGroup::TFrameGroup(QWidget* parent, CalloutHost* host) : TFrame(parent, "G
     return e;
   };
   GroupShortTimerEdit = timerEdit("GroupShortTimerEdit");
-  timers->addWidget(Label(CycleTimersPanel, "RepeatLabel", "Repeat directory list every", GroupShortTimerEdit));
+  timers->addWidget(new vcl::TLabel(CycleTimersPanel, "RepeatLabel", "Repeat directory list every", GroupShortTimerEdit));
   timers->addWidget(GroupShortTimerEdit);
-  timers->addWidget(Label(CycleTimersPanel, "MinutesLabel", "minutes"));
-  ForLabel = Label(CycleTimersPanel, "ForLabel", "for");
+  timers->addWidget(new vcl::TLabel(CycleTimersPanel, "MinutesLabel", "minutes"));
+  ForLabel = new vcl::TLabel(CycleTimersPanel, "ForLabel", "for");
   GroupShortCyclesEdit = timerEdit("GroupShortCyclesEdit");
-  RepetitionsLabel = Label(CycleTimersPanel, "RepetitionsLabel", "repetitions,");
-  ThenRepeatLabel = Label(CycleTimersPanel, "ThenRepeatLabel", "then repeat every");
+  RepetitionsLabel = new vcl::TLabel(CycleTimersPanel, "RepetitionsLabel", "repetitions,");
+  ThenRepeatLabel = new vcl::TLabel(CycleTimersPanel, "ThenRepeatLabel", "then repeat every");
   GroupLongTimerEdit = timerEdit("GroupLongTimerEdit");
-  LongMinutesLabel = Label(CycleTimersPanel, "LongMinutesLabel", "minutes");
+  LongMinutesLabel = new vcl::TLabel(CycleTimersPanel, "LongMinutesLabel", "minutes");
   ForLabel->SetFocusControl(GroupShortCyclesEdit);
   ThenRepeatLabel->SetFocusControl(GroupLongTimerEdit);
   for (QWidget* w : std::initializer_list<QWidget*>{ForLabel, GroupShortCyclesEdit, RepetitionsLabel, ThenRepeatLabel,
@@ -251,7 +243,7 @@ TFrameGroup::TFrameGroup(QWidget* parent, CalloutHost* host) : TFrame(parent, "G
   DirDialPanel = new vcl::TPanel(DirEditPanel, "DirDialPanel");
   DirDialPanel->SetBevelOuter(vcl::bvNone);
   auto* dl = new QVBoxLayout(DirDialPanel);
-  DirDialEditLabel = Label(DirDialPanel, "DirDialEditLabel", "Telephone number to call");
+  DirDialEditLabel = new vcl::TLabel(DirDialPanel, "DirDialEditLabel", "Telephone number to call");
   DirDialEdit = new vcl::TEdit(DirDialPanel, "DirDialEdit");
   DirDialEdit->Font().SetName("Courier New");
   DirDialEditLabel->SetFocusControl(DirDialEdit);
@@ -277,10 +269,10 @@ TFrameGroup::TFrameGroup(QWidget* parent, CalloutHost* host) : TFrame(parent, "G
   rl->addWidget(DirPagingComboBox);
   auto pagingRow = [&](vcl::TLabel*& text, vcl::TEdit*& edit, vcl::TLabel*& units, const std::string& suffix) {
     auto* r = new QHBoxLayout;
-    text = Label(DirRadioPanel, "DirPagingText" + suffix, "");
+    text = new vcl::TLabel(DirRadioPanel, "DirPagingText" + suffix, "");
     edit = new vcl::TEdit(DirRadioPanel, "DirPagingEdit" + suffix);
     edit->SetCharCase(vcl::ecUpperCase);
-    units = Label(DirRadioPanel, "DirPagingUnits" + suffix, "Hz");
+    units = new vcl::TLabel(DirRadioPanel, "DirPagingUnits" + suffix, "Hz");
     text->SetFocusControl(edit);
     r->addWidget(text);
     r->addWidget(edit);
@@ -302,7 +294,7 @@ TFrameGroup::TFrameGroup(QWidget* parent, CalloutHost* host) : TFrame(parent, "G
   auto* wl = new QHBoxLayout(DirWaitPanel);
   DirWaitEdit = WaitEdit(DirWaitPanel, "DirWaitEdit");
   wl->addWidget(DirWaitEdit);
-  wl->addWidget(Label(DirWaitPanel, "WaitSecondsLabel", "seconds (max 999)", DirWaitEdit));
+  wl->addWidget(new vcl::TLabel(DirWaitPanel, "WaitSecondsLabel", "seconds (max 999)", DirWaitEdit));
   wl->addStretch(1);
   ep->addWidget(DirWaitPanel);
   ep->addStretch(1);
@@ -341,12 +333,12 @@ TFrameGroup::TFrameGroup(QWidget* parent, CalloutHost* host) : TFrame(parent, "G
   DirPositionPanel = new vcl::TPanel(s, "DirPositionPanel");
   DirPositionPanel->SetBevelOuter(vcl::bvNone);
   auto* pl = new QHBoxLayout(DirPositionPanel);
-  DirMemLabel = Label(DirPositionPanel, "DirMemLabel", "Memory Used:");
+  DirMemLabel = new vcl::TLabel(DirPositionPanel, "DirMemLabel", "Memory Used:");
   PercentFill = new vcl::TCGauge(DirPositionPanel, "PercentFill");
   PercentFill->SetMaxValue(callout::kGaugeMaximum);
   PercentFill->SetShowText(false);
   PercentFill->SetHint("Amount of memory reserved for this directory that is already used");
-  PercentLabel = Label(DirPositionPanel, "PercentLabel", "");
+  PercentLabel = new vcl::TLabel(DirPositionPanel, "PercentLabel", "");
   pl->addWidget(DirMemLabel);
   pl->addWidget(PercentFill, 1);
   pl->addWidget(PercentLabel);

@@ -57,7 +57,7 @@ std::string ShortText(float v) { return platform::FloatToStrF(v, platform::Float
 void TSensorForm::BuildNewSensorPage() {
   auto* page = new QGridLayout(CustomSheet);
   NewSensorList = new vcl::TListBox(CustomSheet, "NewSensorList");
-  page->addWidget(BuddyLabel(CustomSheet, "NewSensorListLabel", "Base sensor type:", NewSensorList), 0, 0);
+  page->addWidget(new vcl::TLabel(CustomSheet, "NewSensorListLabel", "Base sensor type:", NewSensorList), 0, 0);
   page->addWidget(NewSensorList, 1, 0);
   NewSensorDescriptionLabel = new vcl::TLabel(CustomSheet, "NewSensorDescriptionLabel");
   NewSensorDescriptionLabel->SetWordWrap(true);
@@ -84,13 +84,13 @@ void TSensorForm::BuildNewSensorPage() {
   CategoryErrorImage = ErrorMark(IdTab, "CategoryErrorImage");
   id->addWidget(new vcl::TLabel(IdTab, "EditTypeLabel", "Type:"), 0, 0);
   id->addWidget(EditTypeText, 0, 1);
-  id->addWidget(BuddyLabel(IdTab, "EditNameLabel", "Sensor Name:", EditName), 1, 0);
+  id->addWidget(new vcl::TLabel(IdTab, "EditNameLabel", "Sensor Name:", EditName), 1, 0);
   id->addWidget(EditName, 1, 1);
   id->addWidget(NameErrorImage, 1, 2);
-  id->addWidget(BuddyLabel(IdTab, "EditDescriptionLabel", "Description:", EditDescription), 2, 0);
+  id->addWidget(new vcl::TLabel(IdTab, "EditDescriptionLabel", "Description:", EditDescription), 2, 0);
   id->addWidget(EditDescription, 2, 1);
   id->addWidget(DescriptionErrorImage, 2, 2);
-  id->addWidget(BuddyLabel(IdTab, "EditCategoryLabel", "Category:", EditCategoryBox), 3, 0);
+  id->addWidget(new vcl::TLabel(IdTab, "EditCategoryLabel", "Category:", EditCategoryBox), 3, 0);
   id->addWidget(EditCategoryBox, 3, 1);
   id->addWidget(CategoryErrorImage, 3, 2);
   id->setRowStretch(4, 1);
@@ -102,11 +102,11 @@ void TSensorForm::BuildNewSensorPage() {
   EditDebounceMsec = new vcl::TRadioButton(ScalingTab, "EditDebounceMsec", "msec");
   EditDebounceSec = new vcl::TRadioButton(ScalingTab, "EditDebounceSec", "sec");
   DebounceOffEqOn = new vcl::TCheckBox(ScalingTab, "DebounceOffEqOn", "Off = On");
-  scaling->addWidget(BuddyLabel(ScalingTab, "EditDebounceOnLabel", "On Delay:", EditDebounceOn), 0, 0);
+  scaling->addWidget(new vcl::TLabel(ScalingTab, "EditDebounceOnLabel", "On Delay:", EditDebounceOn), 0, 0);
   scaling->addWidget(EditDebounceOn, 0, 1);
   scaling->addWidget(EditDebounceMsec, 0, 2);
   scaling->addWidget(DebounceOffEqOn, 0, 3);
-  scaling->addWidget(BuddyLabel(ScalingTab, "EditDebounceOffLabel", "Off Delay:", EditDebounceOff), 1, 0);
+  scaling->addWidget(new vcl::TLabel(ScalingTab, "EditDebounceOffLabel", "Off Delay:", EditDebounceOff), 1, 0);
   scaling->addWidget(EditDebounceOff, 1, 1);
   scaling->addWidget(EditDebounceSec, 1, 2);
   AnalogPanel = new vcl::TPanel(ScalingTab, "AnalogPanel");
@@ -117,7 +117,7 @@ void TSensorForm::BuildNewSensorPage() {
   EditUnits1 = new vcl::TComboBox(ScalingTab, "EditUnits1");
   EditUnits2 = new vcl::TComboBox(ScalingTab, "EditUnits2");
   FillUnitsBoxes(EditUnits0, EditUnits1, EditUnits2);
-  scaling->addWidget(BuddyLabel(ScalingTab, "EditUnitsLabel", "Units:", EditUnits0), 3, 0);
+  scaling->addWidget(new vcl::TLabel(ScalingTab, "EditUnitsLabel", "Units:", EditUnits0), 3, 0);
   scaling->addWidget(EditUnits0, 3, 1);
   scaling->addWidget(EditUnits1, 3, 2);
   scaling->addWidget(EditUnits2, 3, 3);

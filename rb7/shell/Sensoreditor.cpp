@@ -183,12 +183,6 @@ void ShowUnits(const SensorObject& sensor, vcl::TComboBox* prefix, vcl::TComboBo
   SelectEntry(rate, sensor.UnitPerTime);
 }
 
-vcl::TLabel* BuddyLabel(QWidget* parent, const std::string& name, const std::string& text, vcl::TControl* buddy) {
-  auto* l = new vcl::TLabel(parent, name, text);
-  if (buddy) l->SetFocusControl(buddy);
-  return l;
-}
-
 
 int HysteresisEntry(int percent) {
   for (int i = 0; i < int(std::size(kHysteresisSteps)); ++i)
@@ -297,11 +291,11 @@ void TSensorForm::BuildGenericPage() {
   GenericAlarmList = new vcl::TListBox(GenericSheet, "GenericAlarmList");
   GenericMonitorList = new vcl::TListBox(GenericSheet, "GenericMonitorList");
   GenericControlList = new vcl::TListBox(GenericSheet, "GenericControlList");
-  grid->addWidget(BuddyLabel(GenericSheet, "GenericAlarmLabel", "Alarming:", GenericAlarmList), 0, 0);
+  grid->addWidget(new vcl::TLabel(GenericSheet, "GenericAlarmLabel", "Alarming:", GenericAlarmList), 0, 0);
   grid->addWidget(GenericAlarmList, 1, 0);
-  grid->addWidget(BuddyLabel(GenericSheet, "GenericMonitorLabel", "Monitor Only:", GenericMonitorList), 0, 1);
+  grid->addWidget(new vcl::TLabel(GenericSheet, "GenericMonitorLabel", "Monitor Only:", GenericMonitorList), 0, 1);
   grid->addWidget(GenericMonitorList, 1, 1);
-  grid->addWidget(BuddyLabel(GenericSheet, "GenericControlLabel", "Control Functions:", GenericControlList), 0, 2);
+  grid->addWidget(new vcl::TLabel(GenericSheet, "GenericControlLabel", "Control Functions:", GenericControlList), 0, 2);
   grid->addWidget(GenericControlList, 1, 2);
 
   grid->addWidget(new vcl::TLabel(GenericSheet, "GenericSettingsLabel", "Settings:"), 2, 0);
@@ -326,9 +320,9 @@ void TSensorForm::BuildGenericPage() {
   GenericDebounceMsec = new vcl::TRadioButton(GenericSensorPanel, "GenericDebounceMsec", "msec");
   GenericDebounceSec = new vcl::TRadioButton(GenericSensorPanel, "GenericDebounceSec", "sec");
   GenericDebounceOffEqOn = new vcl::TCheckBox(GenericSensorPanel, "GenericDebounceOffEqOn", "Off = On");
-  panel->addWidget(BuddyLabel(GenericSensorPanel, "GenericDebounceOnLabel", "On Delay:", GenericDebounceOn), 1, 0);
+  panel->addWidget(new vcl::TLabel(GenericSensorPanel, "GenericDebounceOnLabel", "On Delay:", GenericDebounceOn), 1, 0);
   panel->addWidget(GenericDebounceOn, 1, 1, 1, 2);
-  panel->addWidget(BuddyLabel(GenericSensorPanel, "GenericDebounceOffLabel", "Off Delay:", GenericDebounceOff), 2, 0);
+  panel->addWidget(new vcl::TLabel(GenericSensorPanel, "GenericDebounceOffLabel", "Off Delay:", GenericDebounceOff), 2, 0);
   panel->addWidget(GenericDebounceOff, 2, 1, 1, 2);
   panel->addWidget(GenericDebounceMsec, 1, 3);
   panel->addWidget(GenericDebounceSec, 2, 3);
@@ -343,7 +337,7 @@ void TSensorForm::BuildGenericPage() {
   GenericUnits1 = new vcl::TComboBox(GenericSensorPanel, "GenericUnits1");
   GenericUnits2 = new vcl::TComboBox(GenericSensorPanel, "GenericUnits2");
   FillUnitsBoxes(GenericUnits0, GenericUnits1, GenericUnits2);
-  panel->addWidget(BuddyLabel(GenericSensorPanel, "GenericUnitsLabel", "Units:", GenericUnits0), 4, 0);
+  panel->addWidget(new vcl::TLabel(GenericSensorPanel, "GenericUnitsLabel", "Units:", GenericUnits0), 4, 0);
   panel->addWidget(GenericUnits0, 4, 1, 1, 2);
   panel->addWidget(GenericUnits1, 4, 3, 1, 2);
   panel->addWidget(GenericUnits2, 4, 5);
@@ -380,17 +374,17 @@ void TSensorForm::BuildAnalogFields(vcl::TPanel* panel, const std::string& prefi
   FillHysteresisBox(hysteresis);
   grid->addWidget(new vcl::TLabel(panel, prefix + "MinLabel", "Min:"), 0, 1);
   grid->addWidget(new vcl::TLabel(panel, prefix + "MaxLabel", "Max:"), 0, 2);
-  grid->addWidget(BuddyLabel(panel, prefix + "MeasurementLabel", "Measurement:", minimum), 1, 0);
+  grid->addWidget(new vcl::TLabel(panel, prefix + "MeasurementLabel", "Measurement:", minimum), 1, 0);
   grid->addWidget(minimum, 1, 1);
   grid->addWidget(maximum, 1, 2);
-  grid->addWidget(BuddyLabel(panel, prefix + "InputRangeLabel", "Input Range:", inputMin), 2, 0);
+  grid->addWidget(new vcl::TLabel(panel, prefix + "InputRangeLabel", "Input Range:", inputMin), 2, 0);
   // The row's label names its minimum; its maximum is named by the row and
   // the "Max:" heading above it.
   maximum->SetAccessibleCaption("Measurement Max");
   inputMax->SetAccessibleCaption("Input Range Max");
   grid->addWidget(inputMin, 2, 1);
   grid->addWidget(inputMax, 2, 2);
-  grid->addWidget(BuddyLabel(panel, prefix + "HysteresisLabel", "Hysteresis:", hysteresis), 3, 0);
+  grid->addWidget(new vcl::TLabel(panel, prefix + "HysteresisLabel", "Hysteresis:", hysteresis), 3, 0);
   grid->addWidget(hysteresis, 3, 1);
 }
 
@@ -398,9 +392,9 @@ void TSensorForm::BuildPredefinedPage() {
   auto* grid = new QGridLayout(PredefinedSheet);
   CategoryList = new vcl::TListBox(PredefinedSheet, "CategoryList");
   SensorList = new vcl::TListBox(PredefinedSheet, "SensorList");
-  grid->addWidget(BuddyLabel(PredefinedSheet, "CategoryLabel", "Category:", CategoryList), 0, 0);
+  grid->addWidget(new vcl::TLabel(PredefinedSheet, "CategoryLabel", "Category:", CategoryList), 0, 0);
   grid->addWidget(CategoryList, 1, 0);
-  grid->addWidget(BuddyLabel(PredefinedSheet, "SensorNameLabel", "Sensor Name:", SensorList), 0, 1);
+  grid->addWidget(new vcl::TLabel(PredefinedSheet, "SensorNameLabel", "Sensor Name:", SensorList), 0, 1);
   grid->addWidget(SensorList, 1, 1);
   PredefinedSensorSummary = new vcl::TRichEdit(PredefinedSheet, "PredefinedSensorSummary");
   PredefinedSensorSummary->SetReadOnly(true);

@@ -247,8 +247,6 @@ const char* InputTypeDescription(int type);
 void FillHysteresisBox(vcl::TComboBox* box);
 void FillUnitsBoxes(vcl::TComboBox* prefix, vcl::TComboBox* unit, vcl::TComboBox* rate);
 void ShowUnits(const SensorObject& sensor, vcl::TComboBox* prefix, vcl::TComboBox* unit, vcl::TComboBox* rate);
-// A label naming a control (its mnemonic moves the focus there).
-vcl::TLabel* BuddyLabel(QWidget* parent, const std::string& name, const std::string& text, vcl::TControl* buddy);
 // A delay edit's number as stored: milliseconds divided by 10 or seconds,
 // within 1-10000 (a text that is no number gives noNumber first).
 int StoredDelay(const std::string& text, bool seconds, int noNumber);

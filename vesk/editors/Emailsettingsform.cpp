@@ -22,12 +22,6 @@ constexpr const char* kSecureCaption = "This server requires an account for auth
 bool Matches(int port, int slot) { return slot != 0 && port == slot; }
 
 
-vcl::TLabel* Label(QWidget* parent, const std::string& name, const std::string& caption, vcl::TControl* buddy) {
-  auto* l = new vcl::TLabel(parent, name, caption);
-  if (buddy) l->SetFocusControl(buddy);
-  return l;
-}
-
 vcl::TMemo* Note(QWidget* parent, const std::string& name, const std::vector<std::string>& lines) {
   auto* memo = new vcl::TMemo(parent, name);
   memo->SetReadOnly(true);
@@ -125,23 +119,23 @@ TEmailForm::TEmailForm(QWidget* owner) : TForm(owner, "EmailForm") {
   ethernetTab->addWidget(EthernetPanel);
   auto* eg = new QGridLayout(EthernetPanel);
   EthernetServerPresetBox = new vcl::TComboBox(EthernetPanel, "EthernetServerPresetBox", vcl::csDropDownList);
-  EthernetPresetLabel = Label(EthernetPanel, "EthernetPresetLabel", "Presets:", EthernetServerPresetBox);
+  EthernetPresetLabel = new vcl::TLabel(EthernetPanel, "EthernetPresetLabel", "Presets:", EthernetServerPresetBox);
   EthernetServerEdit = new vcl::TEdit(EthernetPanel, "EthernetServerEdit");
   EthernetServerIpEdit = new vcl::TMaskEdit(EthernetPanel, "EthernetServerIpEdit");
   EthernetServerIpEdit->SetEditMask("999.999.999.999;1; ");
   EthernetServerIpEdit->SetMaxLength(15);
-  EthernetServerLabel = Label(EthernetPanel, "EthernetServerLabel", "Email Server:", EthernetServerEdit);
+  EthernetServerLabel = new vcl::TLabel(EthernetPanel, "EthernetServerLabel", "Email Server:", EthernetServerEdit);
   // The address edit stands in the server edit's place, under its label.
   EthernetServerIpEdit->SetAccessibleCaption(EthernetServerLabel->Caption());
   EthernetPortComboBox = new vcl::TComboBox(EthernetPanel, "EthernetPortComboBox", vcl::csDropDown);
   for (const char* p : {"unknown", "25", "465", "587"}) EthernetPortComboBox->Items().Add(p);
-  EthernetPortLabel = Label(EthernetPanel, "EthernetPortLabel", "Port:", EthernetPortComboBox);
+  EthernetPortLabel = new vcl::TLabel(EthernetPanel, "EthernetPortLabel", "Port:", EthernetPortComboBox);
   EthernetSecureCheckbox = new vcl::TCheckBox(EthernetPanel, "EthernetSecureCheckbox", kSecureCaption);
   EthernetUsernameEdit = new vcl::TEdit(EthernetPanel, "EthernetUsernameEdit");
-  EthernetUsernameLabel = Label(EthernetPanel, "EthernetUsernameLabel", "Username:", EthernetUsernameEdit);
+  EthernetUsernameLabel = new vcl::TLabel(EthernetPanel, "EthernetUsernameLabel", "Username:", EthernetUsernameEdit);
   EthernetPasswordEdit = new vcl::TEdit(EthernetPanel, "EthernetPasswordEdit");
   EthernetPasswordEdit->SetPasswordChar('*');
-  EthernetPasswordLabel = Label(EthernetPanel, "EthernetPasswordLabel", "Password:", EthernetPasswordEdit);
+  EthernetPasswordLabel = new vcl::TLabel(EthernetPanel, "EthernetPasswordLabel", "Password:", EthernetPasswordEdit);
   ShowEthernetPswdBtn = new vcl::TButton(EthernetPanel, "ShowEthernetPswdBtn", "show");
   eg->addWidget(EthernetPresetLabel, 0, 0);
   eg->addWidget(EthernetServerPresetBox, 0, 1, 1, 2);
@@ -173,24 +167,24 @@ TEmailForm::TEmailForm(QWidget* owner) : TForm(owner, "EmailForm") {
   CellularCarrierGroupBox = new vcl::TGroupBox(WirelessPanel, "CellularCarrierGroupBox", "Cellular Carrier");
   auto* cg = new QGridLayout(CellularCarrierGroupBox);
   WirelessServerPresetBox = new vcl::TComboBox(CellularCarrierGroupBox, "WirelessServerPresetBox", vcl::csDropDownList);
-  WirelessPresetLabel = Label(CellularCarrierGroupBox, "WirelessPresetLabel", "Carrier:", WirelessServerPresetBox);
+  WirelessPresetLabel = new vcl::TLabel(CellularCarrierGroupBox, "WirelessPresetLabel", "Carrier:", WirelessServerPresetBox);
   WirelessApnEdit = new vcl::TEdit(CellularCarrierGroupBox, "WirelessApnEdit");
-  WirelessApnLabel = Label(CellularCarrierGroupBox, "WirelessApnLabel", "APN Server:", WirelessApnEdit);
+  WirelessApnLabel = new vcl::TLabel(CellularCarrierGroupBox, "WirelessApnLabel", "APN Server:", WirelessApnEdit);
   cg->addWidget(WirelessPresetLabel, 0, 0);
   cg->addWidget(WirelessServerPresetBox, 0, 1);
   cg->addWidget(WirelessApnLabel, 1, 0);
   cg->addWidget(WirelessApnEdit, 1, 1);
   WirelessServerEdit = new vcl::TEdit(WirelessPanel, "WirelessServerEdit");
-  WirelessServerLabel = Label(WirelessPanel, "WirelessServerLabel", "Hostname:", WirelessServerEdit);
+  WirelessServerLabel = new vcl::TLabel(WirelessPanel, "WirelessServerLabel", "Hostname:", WirelessServerEdit);
   WirelessPortComboBox = new vcl::TComboBox(WirelessPanel, "WirelessPortComboBox", vcl::csDropDownList);
   for (const char* p : {"25", "465", "587", "2525"}) WirelessPortComboBox->Items().Add(p);
-  WirelessPortLabel = Label(WirelessPanel, "WirelessPortLabel", "Port:", WirelessPortComboBox);
+  WirelessPortLabel = new vcl::TLabel(WirelessPanel, "WirelessPortLabel", "Port:", WirelessPortComboBox);
   WirelessSecureCheckbox = new vcl::TCheckBox(WirelessPanel, "WirelessSecureCheckbox", kSecureCaption);
   WirelessUsernameEdit = new vcl::TEdit(WirelessPanel, "WirelessUsernameEdit");
-  WirelessUsernameLabel = Label(WirelessPanel, "WirelessUsernameLabel", "Username:", WirelessUsernameEdit);
+  WirelessUsernameLabel = new vcl::TLabel(WirelessPanel, "WirelessUsernameLabel", "Username:", WirelessUsernameEdit);
   WirelessPasswordEdit = new vcl::TEdit(WirelessPanel, "WirelessPasswordEdit");
   WirelessPasswordEdit->SetPasswordChar('*');
-  WirelessPasswordLabel = Label(WirelessPanel, "WirelessPasswordLabel", "Password:", WirelessPasswordEdit);
+  WirelessPasswordLabel = new vcl::TLabel(WirelessPanel, "WirelessPasswordLabel", "Password:", WirelessPasswordEdit);
   ShowWirelessPswdBtn = new vcl::TButton(WirelessPanel, "ShowWirelessPswdBtn", "show");
   WirelessAlternateServerCheckbox =
       new vcl::TCheckBox(WirelessPanel, "WirelessAlternateServerCheckbox", "Use an alternate Email Server");

@@ -46,7 +46,7 @@ TFrameP1::TFrameP1(QWidget* parent) : TPlcModuleFrame(parent, "FrameP1", kHelpCo
     auto* e = new TMaskEdit(EthernetTabSheet, name);
     e->SetEditMask(AddressMask);
     e->setMinimumWidth(130);
-    *label = Label(EthernetTabSheet, std::string(name) + "Label", caption, e);
+    *label = new vcl::TLabel(EthernetTabSheet, std::string(name) + "Label", caption, e);
     addresses->addWidget(*label, row, 0);
     addresses->addWidget(e, row, 1, Qt::AlignLeft);
     return e;
@@ -87,10 +87,10 @@ TFrameP1::TFrameP1(QWidget* parent) : TPlcModuleFrame(parent, "FrameP1", kHelpCo
                       {"300", "1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"});
   ParityComboBox = List(PortSettingsGroupBox, "ParityComboBox", {"None", "Odd", "Even"});
   CsumComboBox = List(PortSettingsGroupBox, "CsumComboBox", {"CRC", "BCC"});
-  PortLabel = Label(PortSettingsGroupBox, "PortLabel", "Connector:", PortComboBox);
-  BaudLabel = Label(PortSettingsGroupBox, "BaudLabel", "Baud Rate:", BaudComboBox);
-  ParityLabel = Label(PortSettingsGroupBox, "ParityLabel", "Parity:", ParityComboBox);
-  CsumLabel = Label(PortSettingsGroupBox, "CsumLabel", "Checksum:", CsumComboBox);
+  PortLabel = new vcl::TLabel(PortSettingsGroupBox, "PortLabel", "Connector:", PortComboBox);
+  BaudLabel = new vcl::TLabel(PortSettingsGroupBox, "BaudLabel", "Baud Rate:", BaudComboBox);
+  ParityLabel = new vcl::TLabel(PortSettingsGroupBox, "ParityLabel", "Parity:", ParityComboBox);
+  CsumLabel = new vcl::TLabel(PortSettingsGroupBox, "CsumLabel", "Checksum:", CsumComboBox);
   int r = 0;
   for (auto [label, box] : {std::pair{PortLabel, PortComboBox}, {BaudLabel, BaudComboBox},
                             {ParityLabel, ParityComboBox}, {CsumLabel, CsumComboBox}}) {
@@ -110,11 +110,11 @@ TFrameP1::TFrameP1(QWidget* parent) : TPlcModuleFrame(parent, "FrameP1", kHelpCo
   PollTimeoutEdit = new TEdit(TimersGroupBox, "PollTimeoutEdit");
   for (TEdit* e : {PollDelayEdit, PollTimeoutEdit}) e->setMaximumWidth(70);
   RetriesComboBox = List(TimersGroupBox, "RetriesComboBox", {"0", "1", "2", "3", "4", "5"});
-  PollDelayLabel = Label(TimersGroupBox, "PollDelayLabel", "Poll Interval:", PollDelayEdit);
-  PollTimeoutLabel = Label(TimersGroupBox, "PollTimeoutLabel", "Poll Timeout:", PollTimeoutEdit);
-  RetriesLabel = Label(TimersGroupBox, "RetriesLabel", "Poll Retries:", RetriesComboBox);
-  PollDelayUnits = Label(TimersGroupBox, "PollDelayUnits", "msec", nullptr);
-  PollTimeoutUnits = Label(TimersGroupBox, "PollTimeoutUnits", "msec", nullptr);
+  PollDelayLabel = new vcl::TLabel(TimersGroupBox, "PollDelayLabel", "Poll Interval:", PollDelayEdit);
+  PollTimeoutLabel = new vcl::TLabel(TimersGroupBox, "PollTimeoutLabel", "Poll Timeout:", PollTimeoutEdit);
+  RetriesLabel = new vcl::TLabel(TimersGroupBox, "RetriesLabel", "Poll Retries:", RetriesComboBox);
+  PollDelayUnits = new vcl::TLabel(TimersGroupBox, "PollDelayUnits", "msec", nullptr);
+  PollTimeoutUnits = new vcl::TLabel(TimersGroupBox, "PollTimeoutUnits", "msec", nullptr);
   tg->addWidget(PollDelayLabel, 0, 0);
   tg->addWidget(PollDelayEdit, 0, 1);
   tg->addWidget(PollDelayUnits, 0, 2);

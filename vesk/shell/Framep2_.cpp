@@ -93,7 +93,7 @@ TFrameP2::TFrameP2(QWidget* parent) : TPlcModuleFrame(parent, "FrameP2", 87) {
   PlcNetIpEdit = AddressEdit(plcNet, "PlcNetIpEdit");
   PlcEditBtn = new TButton(plcNet, "PlcEditBtn", "Edit");
   PlcEditBtn->Hide();
-  pn->addWidget(Label(plcNet, "PlcNetIpLabel", "Device IP Addr", PlcNetIpEdit), 0, 0);
+  pn->addWidget(new vcl::TLabel(plcNet, "PlcNetIpLabel", "Device IP Addr", PlcNetIpEdit), 0, 0);
   pn->addWidget(PlcNetIpEdit, 0, 1);
   pn->addWidget(PlcEditBtn, 0, 2);
   cipRow->addWidget(plcNet, 0, Qt::AlignTop);
@@ -120,7 +120,7 @@ TFrameP2::TFrameP2(QWidget* parent) : TPlcModuleFrame(parent, "FrameP2", 87) {
               {"ConfigAssemblyLabel", "Configuration", ConfigAssemblyEdit, ConfigSizeEdit, "(8 bit)"}};
   int r = 1;
   for (const auto& row : rows) {
-    ag->addWidget(Label(adapter, row.name, row.caption, row.assembly), r, 0);
+    ag->addWidget(new vcl::TLabel(adapter, row.name, row.caption, row.assembly), r, 0);
     ag->addWidget(row.assembly->Widget(), r, 1);
     ag->addWidget(row.size, r, 2);
     row.size->SetAccessibleCaption(std::string(row.caption) + " Size");  // its row and its column
@@ -142,16 +142,16 @@ TFrameP2::TFrameP2(QWidget* parent) : TPlcModuleFrame(parent, "FrameP2", 87) {
   ModbusTcpPortSelect = new TComboBox(tcpNet, "ModbusTcpPortSelect", csDropDown);
   ModbusTcpPortSelect->Items().Add("502");
   ModbusTcpPortSelect->setFixedWidth(90);
-  tn->addWidget(Label(tcpNet, "PlcNetIp2Label", "Device IP Addr", PlcNetIpEdit2), 0, 0);
+  tn->addWidget(new vcl::TLabel(tcpNet, "PlcNetIp2Label", "Device IP Addr", PlcNetIpEdit2), 0, 0);
   tn->addWidget(PlcNetIpEdit2, 0, 1);
-  tn->addWidget(Label(tcpNet, "ModbusTcpPortLabel", "Port Number", ModbusTcpPortSelect), 1, 0);
+  tn->addWidget(new vcl::TLabel(tcpNet, "ModbusTcpPortLabel", "Port Number", ModbusTcpPortSelect), 1, 0);
   tn->addWidget(ModbusTcpPortSelect, 1, 1);
   tcpRow->addWidget(tcpNet, 0, Qt::AlignTop);
   auto* master = new TGroupBox(ModbusTcpSheet, "TcpMasterGroupBox", "Modbus TCP Master");
   auto* mg = new QGridLayout(master);
   TcpMasterIntervalEdit = new TEdit(master, "TcpMasterIntervalEdit");
   TcpMasterIntervalEdit->setFixedWidth(70);
-  mg->addWidget(Label(master, "TcpMasterIntervalLabel", "Poll Interval", TcpMasterIntervalEdit), 0, 0);
+  mg->addWidget(new vcl::TLabel(master, "TcpMasterIntervalLabel", "Poll Interval", TcpMasterIntervalEdit), 0, 0);
   mg->addWidget(TcpMasterIntervalEdit, 0, 1);
   mg->addWidget(new TLabel(master, "TcpMasterIntervalUnits", "msec"), 0, 2);
   tcpRow->addWidget(master, 0, Qt::AlignTop);
@@ -159,7 +159,7 @@ TFrameP2::TFrameP2(QWidget* parent) : TPlcModuleFrame(parent, "FrameP2", 87) {
   auto* slg = new QGridLayout(slave);
   TcpSlaveIdEdit = new TEdit(slave, "TcpSlaveIdEdit");
   TcpSlaveIdEdit->setFixedWidth(50);
-  slg->addWidget(Label(slave, "TcpSlaveIdLabel", "Unit ID", TcpSlaveIdEdit), 0, 0);
+  slg->addWidget(new vcl::TLabel(slave, "TcpSlaveIdLabel", "Unit ID", TcpSlaveIdEdit), 0, 0);
   slg->addWidget(TcpSlaveIdEdit, 0, 1);
   tcpRow->addWidget(slave, 0, Qt::AlignTop);
   tcpRow->addStretch(1);
@@ -231,9 +231,9 @@ TFrameP2::TFrameP2(QWidget* parent) : TPlcModuleFrame(parent, "FrameP2", 87) {
   auto* wg = new QGridLayout(web);
   wwwNetIpEdit = AddressEdit(web, "wwwNetIpEdit");
   WebserverUsernameEdit = ReadOnlyEdit(web, "WebserverUsernameEdit", 130);
-  wg->addWidget(Label(web, "wwwNetIpLabel", "Device IP Addr", wwwNetIpEdit), 0, 0);
+  wg->addWidget(new vcl::TLabel(web, "wwwNetIpLabel", "Device IP Addr", wwwNetIpEdit), 0, 0);
   wg->addWidget(wwwNetIpEdit, 0, 1);
-  wg->addWidget(Label(web, "WebserverUsernameLabel", "Username", WebserverUsernameEdit), 1, 0);
+  wg->addWidget(new vcl::TLabel(web, "WebserverUsernameLabel", "Username", WebserverUsernameEdit), 1, 0);
   wg->addWidget(WebserverUsernameEdit, 1, 1);
   wg->setRowStretch(2, 1);
   webRow->addWidget(web, 0, Qt::AlignTop);
@@ -246,11 +246,11 @@ TFrameP2::TFrameP2(QWidget* parent) : TPlcModuleFrame(parent, "FrameP2", 87) {
   EmailServiceEdit = ReadOnlyEdit(EmailPanel, "EmailServiceEdit", 200);
   EmailServerEdit = ReadOnlyEdit(EmailPanel, "EmailServerEdit", 200);
   EmailUsernameEdit = ReadOnlyEdit(EmailPanel, "EmailUsernameEdit", 200);
-  pg->addWidget(Label(EmailPanel, "EmailServiceLabel", "Service:", EmailServiceEdit), 0, 0);
+  pg->addWidget(new vcl::TLabel(EmailPanel, "EmailServiceLabel", "Service:", EmailServiceEdit), 0, 0);
   pg->addWidget(EmailServiceEdit, 0, 1);
-  pg->addWidget(Label(EmailPanel, "EmailServerLabel", "Email Server:", EmailServerEdit), 1, 0);
+  pg->addWidget(new vcl::TLabel(EmailPanel, "EmailServerLabel", "Email Server:", EmailServerEdit), 1, 0);
   pg->addWidget(EmailServerEdit, 1, 1);
-  pg->addWidget(Label(EmailPanel, "EmailUsernameLabel", "Username:", EmailUsernameEdit), 2, 0);
+  pg->addWidget(new vcl::TLabel(EmailPanel, "EmailUsernameLabel", "Username:", EmailUsernameEdit), 2, 0);
   pg->addWidget(EmailUsernameEdit, 2, 1);
   EmailServerEditBtn = new TButton(EmailPanel, "EmailServerEditBtn", "Edit");
   pg->addWidget(EmailServerEditBtn, 3, 1, Qt::AlignLeft);
@@ -353,11 +353,11 @@ TFrameP2::SerialPort TFrameP2::BuildSerialPort(vcl::TTabSheet* sheet, const std:
   p.CsumList = List(p.SettingsBox, prefix + "CsumList", {"CRC", "BCC"});
   p.SlaveIdEdit = new TEdit(p.SettingsBox, prefix + "SlaveIdEdit");
   p.SlaveIdEdit->setFixedWidth(50);
-  p.CsumLabel = Label(p.SettingsBox, prefix + "CsumLabel", "Checksum", p.CsumList);
-  p.SlaveIdLabel = Label(p.SettingsBox, prefix + "SlaveIdLabel", "Unit ID", p.SlaveIdEdit);
-  sg->addWidget(Label(p.SettingsBox, prefix + "BaudLabel", "Baud Rate", p.BaudList), 0, 0);
+  p.CsumLabel = new vcl::TLabel(p.SettingsBox, prefix + "CsumLabel", "Checksum", p.CsumList);
+  p.SlaveIdLabel = new vcl::TLabel(p.SettingsBox, prefix + "SlaveIdLabel", "Unit ID", p.SlaveIdEdit);
+  sg->addWidget(new vcl::TLabel(p.SettingsBox, prefix + "BaudLabel", "Baud Rate", p.BaudList), 0, 0);
   sg->addWidget(p.BaudList, 0, 1);
-  sg->addWidget(Label(p.SettingsBox, prefix + "ParityLabel", "Parity", p.ParityList), 1, 0);
+  sg->addWidget(new vcl::TLabel(p.SettingsBox, prefix + "ParityLabel", "Parity", p.ParityList), 1, 0);
   sg->addWidget(p.ParityList, 1, 1);
   sg->addWidget(p.CsumLabel, 2, 0);
   sg->addWidget(p.CsumList, 2, 1);
@@ -375,13 +375,13 @@ TFrameP2::SerialPort TFrameP2::BuildSerialPort(vcl::TTabSheet* sheet, const std:
   p.TimeoutEdit = new TEdit(p.TimersBox, prefix + "TimeoutEdit");
   for (TEdit* e : {p.IntervalEdit, p.TimeoutEdit}) e->setFixedWidth(70);
   p.RetriesList = List(p.TimersBox, prefix + "RetriesList", {"0", "1", "2", "3", "4", "5"});
-  tg->addWidget(Label(p.TimersBox, prefix + "IntervalLabel", "Poll Interval", p.IntervalEdit), 0, 0);
+  tg->addWidget(new vcl::TLabel(p.TimersBox, prefix + "IntervalLabel", "Poll Interval", p.IntervalEdit), 0, 0);
   tg->addWidget(p.IntervalEdit, 0, 1);
   tg->addWidget(new TLabel(p.TimersBox, prefix + "IntervalUnits", "msec"), 0, 2);
-  tg->addWidget(Label(p.TimersBox, prefix + "TimeoutLabel", "Poll Timeout", p.TimeoutEdit), 1, 0);
+  tg->addWidget(new vcl::TLabel(p.TimersBox, prefix + "TimeoutLabel", "Poll Timeout", p.TimeoutEdit), 1, 0);
   tg->addWidget(p.TimeoutEdit, 1, 1);
   tg->addWidget(new TLabel(p.TimersBox, prefix + "TimeoutUnits", "msec"), 1, 2);
-  tg->addWidget(Label(p.TimersBox, prefix + "RetriesLabel", "Poll Retries", p.RetriesList), 2, 0);
+  tg->addWidget(new vcl::TLabel(p.TimersBox, prefix + "RetriesLabel", "Poll Retries", p.RetriesList), 2, 0);
   tg->addWidget(p.RetriesList, 2, 1);
   row->addWidget(p.TimersBox, 0, Qt::AlignTop);
   row->addStretch(1);

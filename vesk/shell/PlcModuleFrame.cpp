@@ -14,13 +14,6 @@
 TPlcModuleFrame::TPlcModuleFrame(QWidget* parent, const std::string& name, int helpContext)
     : TModuleFrame(parent, name, helpContext) {}
 
-vcl::TLabel* TPlcModuleFrame::Label(QWidget* parent, const std::string& name, const std::string& caption,
-                                    vcl::TControl* buddy) {
-  auto* l = new vcl::TLabel(parent, name, caption);
-  if (buddy) l->SetFocusControl(buddy);
-  return l;
-}
-
 vcl::TComboBox* TPlcModuleFrame::List(QWidget* parent, const std::string& name,
                                       std::initializer_list<const char*> items) {
   auto* box = new vcl::TComboBox(parent, name, vcl::csDropDownList);

@@ -23,9 +23,7 @@ class TPlcModuleFrame : public TModuleFrame {
   static constexpr const char* AddressMask = "999.999.999.999;1; ";
 
  protected:
-  // A label naming its control (its buddy), and a drop-down list.
-  static vcl::TLabel* Label(QWidget* parent, const std::string& name, const std::string& caption,
-                            vcl::TControl* buddy);
+  // A drop-down list.
   static vcl::TComboBox* List(QWidget* parent, const std::string& name, std::initializer_list<const char*> items);
 
   // The block grid of the "Block Addresses" tab: 33 rows (row 0 the header,
