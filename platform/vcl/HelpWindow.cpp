@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QPointer>
-#include <QScreen>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -13,6 +12,7 @@
 
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Help.h"
+#include "platform/vcl/Placement.h"
 #include "platform/vcl/Settings.h"
 
 namespace vcl {
@@ -130,8 +130,7 @@ void THelpWindow::BringUp() {
   if (!placed_) {
     // Beside the program's windows: at the right edge of the screen.
     placed_ = true;
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-      const QRect area = screen->availableGeometry();
+    if (const QRect area = ScreenAreaOf(this); !area.isEmpty()) {
       resize(std::min(width(), area.width()), std::min(height(), area.height()));
       move(area.right() - width() + 1, area.top());
     }
