@@ -98,14 +98,14 @@ void BuildDatabase(Field field, int tcpPort) {
   module.SetModuleType(ModuleTypes::P2);
   module.Encode(changed);
 
-  struct BlockSpec {
+  struct BlockRow {
     int block, kind, registerType, file, start;
   } blocks[] = {
       {0, BlockKinds::Analog, df1 ? 'N' : 4, Df1Controller::kIntegerFile, kExchangeStart},
       {1, BlockKinds::Analog, df1 ? 'N' : 4, Df1Controller::kIntegerFile, kRegisterStart},
       {2, BlockKinds::Bit, df1 ? 'B' : 0, Df1Controller::kBitFile, df1 ? 0 : kCoilStart},
   };
-  for (const BlockSpec& s : blocks) {
+  for (const BlockRow& s : blocks) {
     AlmBlockDbaseObject& b = table::Block(s.block);
     b.SetDefaults(s.block, kSlot, s.kind, protocol);
     b.UnitId = kPlcUnit;

@@ -15,6 +15,7 @@
 #include "platform/core/Prompt.h"
 #include "platform/cp210x/Manufacturing.h"
 #include "platform/vcl/Help.h"
+#include "platform/vcl/HelpWindow.h"
 #include "platform/vcl/Settings.h"
 #include "platform/vcl/testing/VclTesting.h"
 
@@ -35,6 +36,9 @@ class EditorSandbox {
   }
   ~EditorSandbox() {
     help.reset();
+    // A help book a test named, and the help window it opened, go with it.
+    vcl::SetHelpBook("");
+    delete vcl::HelpWindow();
     vcl::SetSettingsBase("");
     vcl::SetProgramFolder("");
     cp210x::ResetConfig();

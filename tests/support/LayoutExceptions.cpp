@@ -4,9 +4,8 @@
 
 namespace {
 
-// Sibling controls that lie over each other on purpose: the window's (or
-// page's) object name, the two controls' object names (in either order),
-// and why.
+// Sibling controls that lie over each other on purpose: the two controls'
+// object names (in either order), and why.
 struct Stacked {
   const char* first;
   const char* second;

@@ -148,23 +148,11 @@ std::optional<PlantMaster::Clock::time_point> PlantMaster::WaitForPoint(
   return found;
 }
 
-std::optional<PointRecord> PlantMaster::LastRecord(int point) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  for (auto it = answers_.rbegin(); it != answers_.rend(); ++it)
-    if (it->block == point / 16) return RecordOf(it->records, point % 16);
-  return std::nullopt;
-}
-
 bool PlantMaster::WaitForRequest(uint16_t word, int timeoutMs) {
   std::unique_lock<std::mutex> lock(mutex_);
   return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
     return std::find(requests_.begin(), requests_.end(), word) != requests_.end();
   });
-}
-
-std::vector<uint16_t> PlantMaster::Requests() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return requests_;
 }
 
 }  // namespace mainmodule

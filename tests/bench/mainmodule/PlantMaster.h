@@ -55,11 +55,8 @@ class PlantMaster {
   // which the point's record satisfies the condition; nullopt after timeoutMs.
   std::optional<Clock::time_point> WaitForPoint(int point, const std::function<bool(const PointRecord&)>& condition,
                                                 int timeoutMs, Clock::time_point since = {});
-  // The point's record in the last answer that held its block.
-  std::optional<PointRecord> LastRecord(int point);
   // Whether the request word arrived with ReadPlcRequest, within timeoutMs.
   bool WaitForRequest(uint16_t word, int timeoutMs);
-  std::vector<uint16_t> Requests();
 
  private:
   struct Answer {

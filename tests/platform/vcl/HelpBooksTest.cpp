@@ -434,8 +434,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "  g->SetHelpContext(help); };\n  grid(\"Site\", 2, 922); grid(\"Groups\", 9, 923); }",
                     {922, 923}, true},
         SnippetCase{"help member of a table",
-                    "struct Spec { TButton*& b; const char* name; int help; };\n"
-                    "void F() { for (const Spec& s : {Spec{A, \"A\", 703}, Spec{B, \"B\", 704}}) "
+                    "struct Row { TButton*& b; const char* name; int help; };\n"
+                    "void F() { for (const Row& s : {Row{A, \"A\", 703}, Row{B, \"B\", 704}}) "
                     "s.b->SetHelpContext(s.help); }",
                     {703, 704}, true},
         SnippetCase{"assignment to a help variable",

@@ -273,20 +273,11 @@ ScreenCatalogue Rb7Screens::Catalogue() {
     f.DatabaseFile = opened;
   };
   dialog("VoiceEditForm", Placement::OwnerWindow, voiceEditor);
-  c.push_back({"ConvertForm", "shell", Placement::OwnerWindow, [&modal, voiceEditor](const Look& look) {
-                 modal.Queue([&modal, look](vcl::TForm& editor) {
-                   modal.Queue([look](vcl::TForm& converter) {
-                     ProcessEvents();
-                     look(converter);
-                     converter.SetModalResult(vcl::mrCancel);
-                   });
-                   auto& voice = dynamic_cast<rb7::TVoiceEditForm&>(editor);
-                   voice.ConvertClick(&voice);
-                   editor.SetModalResult(vcl::mrCancel);
-                 });
-                 voiceEditor();
-                 ProcessEvents();
-               }});
+  c.push_back(InnerDialogScreen(modal, "ConvertForm", "shell", Placement::OwnerWindow, voiceEditor,
+                                [](vcl::TForm& editor) {
+                                  auto& voice = dynamic_cast<rb7::TVoiceEditForm&>(editor);
+                                  voice.ConvertClick(&voice);
+                                }));
 
   dialog("AboutBox", Placement::OwnerWindow, [&f] { f.MenuHelpAboutClick(&f); });
   dialog("FeaturesForm", Placement::OwnerWindow, [&f] { f.MenuFileFeaturesClick(&f); });

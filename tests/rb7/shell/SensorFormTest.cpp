@@ -830,42 +830,40 @@ TEST_F(SensorFormTest, SaveOfADigitalSensorTakesDelaysWithoutChecks) {
   EXPECT_EQ(form->NewSensorList->Items()[form->NewSensorList->Items().Count() - 1], "Door");
 }
 
-TEST_F(SensorFormTest, AfterAFailedWriteTheLibraryIsWhatTheFileHolds) {
-  // Save reads the library back from the file whether or not it was
-  // written: a file that cannot be written but can be read takes the new
-  // sensor and its new category out again; a path that can be neither
-  // written nor read (a folder), or a file gone and made again from the
-  // library in memory, leaves them in.
-  enum class Fault { ReadOnly, Folder, Missing };
-  struct Case {
-    Fault fault;
-    std::vector<std::string> captions;
-    bool kept;
-  } cases[] = {
-      {Fault::ReadOnly, {"Write Sensor File"}, false},
-      {Fault::Folder, {"Write Sensor File", "Read Sensor File"}, true},
-      {Fault::Missing, {"Write Sensor File"}, true},
-  };
-  const std::string path = SensorListFile();
-  const std::string folder = dir_.path().toStdString();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(int(c.fault));
-    if (c.fault == Fault::ReadOnly && geteuid() == 0) continue;  // permissions do not stop this user
-    for (int s = 51; s < kSensorCount; ++s) SensorAt(s)->SetDefaults(s);
-    for (int n = 7; n < kCategoryCount; ++n) CategoryAt(n)->SetDefaults(n);
-    QFile::remove(QString::fromStdString(path));
-    QDir(QString::fromStdString(path)).removeRecursively();
+// Save reads the library back from the file whether or not it was written:
+// a file that cannot be written but can be read takes the new sensor and its
+// new category out again; a path that can be neither written nor read (a
+// folder), or a file gone and made again from the library in memory, leaves
+// them in.
+enum class WriteFault { ReadOnly, Folder, Missing };
+
+class SensorWriteFaultTest : public SensorFormTest {
+ protected:
+  // Saves a new sensor while the list file has the fault, and checks the
+  // boxes shown and whether the sensor and its category stayed.
+  void SaveNewSensorWith(WriteFault fault, const std::vector<std::string>& captions, bool kept) {
+    const std::string path = SensorListFile();
+    const std::string folder = dir_.path().toStdString();
     ASSERT_TRUE(platform::WriteFileAtomically(path, WriteSensorList()));
-    switch (c.fault) {
-      case Fault::ReadOnly:
+    // The permissions come back however the test ends, so the temporary
+    // folder can be removed.
+    struct Restore {
+      std::string folder, path;
+      ~Restore() {
+        chmod(folder.c_str(), 0755);
+        chmod(path.c_str(), 0644);
+      }
+    } restore{folder, path};
+    switch (fault) {
+      case WriteFault::ReadOnly:
         ASSERT_EQ(chmod(path.c_str(), 0444), 0);
         ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
         break;
-      case Fault::Folder:
+      case WriteFault::Folder:
         ASSERT_TRUE(QFile::remove(QString::fromStdString(path)));
         ASSERT_TRUE(QDir().mkdir(QString::fromStdString(path)));
         break;
-      case Fault::Missing: ASSERT_TRUE(QFile::remove(QString::fromStdString(path))); break;
+      case WriteFault::Missing: ASSERT_TRUE(QFile::remove(QString::fromStdString(path))); break;
     }
     prompts.Clear();
     form->LoadFromSensor(0, 1);
@@ -875,11 +873,33 @@ TEST_F(SensorFormTest, AfterAFailedWriteTheLibraryIsWhatTheFileHolds) {
       Click(f.SaveBtn);
       Click(f.CancelBtn);
     });
-    chmod(folder.c_str(), 0755);
-    chmod(path.c_str(), 0644);
-    EXPECT_EQ(Captions(), c.captions);
-    EXPECT_EQ(SensorName(51), c.kept ? "Tank Level" : "");
-    EXPECT_EQ(CategoryName(7), c.kept ? "Tank Sensors" : "");
+    EXPECT_EQ(Captions(), captions);
+    EXPECT_EQ(SensorName(51), kept ? "Tank Level" : "");
+    EXPECT_EQ(CategoryName(7), kept ? "Tank Sensors" : "");
+  }
+};
+
+TEST_F(SensorWriteFaultTest, AReadableFileThatCannotBeWrittenTakesTheNewSensorOutAgain) {
+  if (geteuid() == 0) GTEST_SKIP() << "file permissions do not stop this user";
+  SaveNewSensorWith(WriteFault::ReadOnly, {"Write Sensor File"}, false);
+}
+
+TEST_F(SensorWriteFaultTest, APathThatCannotBeWrittenNorReadOrAMissingFileLeavesItIn) {
+  const struct Case {
+    WriteFault fault;
+    std::vector<std::string> captions;
+  } cases[] = {
+      {WriteFault::Folder, {"Write Sensor File", "Read Sensor File"}},
+      {WriteFault::Missing, {"Write Sensor File"}},
+  };
+  const std::string path = SensorListFile();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.fault));
+    for (int s = 51; s < kSensorCount; ++s) SensorAt(s)->SetDefaults(s);
+    for (int n = 7; n < kCategoryCount; ++n) CategoryAt(n)->SetDefaults(n);
+    QFile::remove(QString::fromStdString(path));
+    QDir(QString::fromStdString(path)).removeRecursively();
+    SaveNewSensorWith(c.fault, c.captions, true);
   }
   QDir(QString::fromStdString(path)).removeRecursively();
 }

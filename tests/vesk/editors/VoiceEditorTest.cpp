@@ -1,6 +1,7 @@
 #include <QFileInfo>
 
 #include "common/voice/MessageImage.h"
+#include "platform/vcl/testing/LayoutCheck.h"
 #include "tests/vesk/editors/VoiceEditorFixture.h"
 #include "vesk/database/GeneralDbaseObject.h"
 
@@ -480,12 +481,7 @@ TEST_F(VoiceEditorTest, Screenshot) {
   InsertPhrase(PhraseFile("phr/p.phr", "Tank level", 20));
   f.PlayerNameEdit->SetText("Tank level");
   vcl::testing::ProcessEvents();
-  QDir().mkpath(SCREENSHOT_DIR);
-  const QString file = QString(SCREENSHOT_DIR) + "/voice-editor.png";
-  const QString part = file + QString(".%1.part").arg(QCoreApplication::applicationPid());
-  ASSERT_TRUE(f.grab().save(part, "PNG"));
-  QFile::remove(file);
-  QFile::rename(part, file);
+  ASSERT_TRUE(vcl::testing::SavePicture(f, QString(SCREENSHOT_DIR) + "/voice-editor.png"));
 }
 
 }  // namespace

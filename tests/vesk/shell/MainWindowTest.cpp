@@ -193,7 +193,6 @@ TEST_F(MainWindowTest, TheHelpBookIsFoundBesideTheProgramOrItsAbsenceSaid) {
     }
     Quit();
   }
-  vcl::SetHelpBook("");
 }
 
 TEST_F(MainWindowTest, F1OnTheP2PageOpensThePageTopic) {

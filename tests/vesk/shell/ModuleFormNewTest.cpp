@@ -172,7 +172,6 @@ TEST_F(ModuleFormNewTest, PendingChoicesSurviveTheHelpTheDialogOpened) {
   });
   EXPECT_EQ(result, vcl::mrOk);
   EXPECT_EQ(dialog->ModuleTypes[4], 80);
-  delete vcl::HelpWindow();
 }
 
 TEST_F(ModuleFormNewTest, PendingChoicesSurviveTheRefusal) {

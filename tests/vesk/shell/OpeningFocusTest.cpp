@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "ShellFixture.h"
+#include "vesk/database/AlarmDbaseObject.h"
 #include "vesk/database/PointTypes.h"
 #include "vesk/editors/Emailsettingsform.h"
 #include "vesk/editors/Plcaddr.h"
@@ -44,13 +45,6 @@ class OpeningFocusTest : public ShellTest {
     p.OffCode = "13";
     p.Encode(&local);
     form->FramePointGrid->ShowPointRow(i);
-  }
-  // The user double-clicks point i's row of the point grid.
-  void OpenPoint(int i) {
-    TFramePointGrid& grid = *form->FramePointGrid;
-    grid.SelectPoint(i);
-    grid.CurrentPoint = i;
-    grid.PointGridDblClick(grid.PointGrid);
   }
   // Block b of the P2 as a loaded file has it.
   static void MakeBlock(int b, int protocol, int kind) {
@@ -92,19 +86,10 @@ TEST_F(OpeningFocusTest, WhatIsTypedIntoTheControlThatHoldsTheFocusAtOpeningIsKe
   // A dialog whose focus starts on OK: Enter presses it, and the point is
   // stored as it was.
   auto enterOnOk = [](vcl::TForm&) { PressKey(Qt::Key_Return); };
-  auto unchanged = [](int i, std::vector<uint8_t>* before) {
-    return [i, before] {
-      const uint8_t* r = table::Point(i).Record;
-      EXPECT_EQ(std::vector<uint8_t>(r, r + 64), *before);
-    };
+  auto unchanged = [](int i, const AlarmDbaseObject* before) {
+    return [i, before] { EXPECT_FALSE(AlarmRecordsDiffer(table::Point(i), *before)); };
   };
-  std::vector<uint8_t> analogBefore, statusBefore;
-  auto keep = [](int i, std::vector<uint8_t>* into) {
-    return [i, into] {
-      const uint8_t* r = table::Point(i).Record;
-      into->assign(r, r + 64);
-    };
-  };
+  AlarmDbaseObject analogBefore, statusBefore;
   const Case cases[] = {
       {"digital input 2-1", [this] { MakePoint(32, DigitalInput); },
        [this] { OpenPoint(32); }, "tag", typeNameAndOk, nameIs(32)},
@@ -117,13 +102,13 @@ TEST_F(OpeningFocusTest, WhatIsTypedIntoTheControlThatHoldsTheFocusAtOpeningIsKe
          uint8_t local = 0;
          table::Point(0).GroupEnable = 1;
          table::Point(0).Encode(&local);
-         keep(0, &analogBefore)();
+         analogBefore = table::Point(0);
        },
        [this] { OpenPoint(0); }, "OkBtn", enterOnOk, unchanged(0, &analogBefore)},
       {"internal status 5-2",
        [&] {
          MakePoint(81, InternalStatus);
-         keep(81, &statusBefore)();
+         statusBefore = table::Point(81);
        },
        [this] { OpenPoint(81); }, "OkBtn", enterOnOk, unchanged(81, &statusBefore)},
       // The PLC block address editor: the protocol list while the block has

@@ -16,9 +16,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/vcl/testing/LayoutCheck.h"
 #include "platform/vcl/testing/VclTesting.h"
 #include "tests/support/EditorShellFixture.h"
 #include "vesk/database/TableAccess.h"
+#include "vesk/shell/Framepointgrid.h"
 #include "vesk/shell/Main.h"
 
 class ShellTest : public EditorShellTest<TMainForm> {
@@ -43,6 +45,13 @@ class ShellTest : public EditorShellTest<TMainForm> {
     form->ChangeModuleBtnClick(form->ChangeModuleBtn);
     ASSERT_EQ(modal.Unanswered(), 0);
   }
+  // The user double-clicks point i's row of the point grid.
+  void OpenPoint(int i) {
+    TFramePointGrid& grid = *form->FramePointGrid;
+    grid.SelectPoint(i);
+    grid.CurrentPoint = i;
+    grid.PointGridDblClick(grid.PointGrid);
+  }
   // Encodes the general settings the way a loaded file has them.
   static void StoreGeneral() {
     uint8_t local = 0;
@@ -53,13 +62,7 @@ class ShellTest : public EditorShellTest<TMainForm> {
   // private name and renamed, so a reader (or another run of the suite in
   // the same build folder) never sees a half-written picture.
   static void SaveScreenshot(QWidget& widget, const QString& fileName, const QString& dir) {
-    QDir().mkpath(dir);
-    const QString file = dir + "/" + fileName;
-    const QString part = file + QString(".%1.part").arg(QCoreApplication::applicationPid());
-    ASSERT_TRUE(widget.grab().save(part, "PNG"));
-    EXPECT_FALSE(QImage(part).isNull());
-    QFile::remove(file);
-    QFile::rename(part, file);
+    ASSERT_TRUE(vcl::testing::SavePicture(widget, dir + "/" + fileName));
   }
   void WriteSettings(const std::string& text) { WriteFile(TMainForm::SettingsFile(), text); }
 };

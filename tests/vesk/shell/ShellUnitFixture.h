@@ -31,8 +31,8 @@ class ShellUnitTest : public ShellTest {
     platform::SetClock(nullptr);
     ShellTest::TearDown();
   }
-  // Ticks the engine until cond holds; the fake clock moves on over the
-  // monitor's poll interval. Bounded.
+  // Ticks the engine until cond holds, bounded; the fake clock stays where
+  // it is (callers move it with Advance).
   static bool TickUntil(const std::function<bool()>& cond, int boundMs = 5000) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
     while (std::chrono::steady_clock::now() < end) {
