@@ -113,8 +113,8 @@ TFrameP1::TFrameP1(QWidget* parent) : TPlcModuleFrame(parent, "FrameP1", kHelpCo
   PollDelayLabel = new vcl::TLabel(TimersGroupBox, "PollDelayLabel", "Poll Interval:", PollDelayEdit);
   PollTimeoutLabel = new vcl::TLabel(TimersGroupBox, "PollTimeoutLabel", "Poll Timeout:", PollTimeoutEdit);
   RetriesLabel = new vcl::TLabel(TimersGroupBox, "RetriesLabel", "Poll Retries:", RetriesComboBox);
-  PollDelayUnits = new vcl::TLabel(TimersGroupBox, "PollDelayUnits", "msec", nullptr);
-  PollTimeoutUnits = new vcl::TLabel(TimersGroupBox, "PollTimeoutUnits", "msec", nullptr);
+  PollDelayUnits = new vcl::TLabel(TimersGroupBox, "PollDelayUnits", "msec");
+  PollTimeoutUnits = new vcl::TLabel(TimersGroupBox, "PollTimeoutUnits", "msec");
   tg->addWidget(PollDelayLabel, 0, 0);
   tg->addWidget(PollDelayEdit, 0, 1);
   tg->addWidget(PollDelayUnits, 0, 2);
