@@ -2,6 +2,7 @@
 
 #include "common/usb/Usb.h"
 #include "common/usb/Usbinfo.h"
+#include "tests/vesk/shell/ModuleChoices.h"
 #include "vesk/database/PointTypes.h"
 #include "vesk/database/TableAccess.h"
 #include "vesk/editors/Voiceeditor.h"
@@ -33,11 +34,8 @@ namespace {
 constexpr int kRemoteBlock = 20;
 
 void PlaceB1(int slot) {
+  vesktest::PlaceModule(slot, ModuleTypes::B1);
   uint8_t local = 0;
-  table::Module(slot).SetModuleType(ModuleTypes::B1);
-  table::Module(slot).Encode(&local);
-  table::General().ModuleList[slot] = ModuleTypes::B1;
-  table::General().Encode(&local);
   table::Block(kRemoteBlock).SetDefaults(kRemoteBlock, slot, BlockKinds::Unused, BlockProtocols::None);
   table::Block(kRemoteBlock).Kind = 56;
   table::Block(kRemoteBlock).Encode(&local);
@@ -77,12 +75,7 @@ TMainForm& VeskScreens::Start() {
 }
 
 void VeskScreens::ChooseModules(const std::vector<std::pair<int, const char*>>& picks) {
-  sandbox_->modal.Queue([picks](vcl::TForm& dialog) {
-    for (auto [slot, text] : picks)
-      vcl::testing::Choose(vcl::testing::Find<vcl::TComboBox>(&dialog, "ComboBox" + std::to_string(slot)), text);
-    vcl::testing::Click(vcl::testing::Find<vcl::TButton>(&dialog, "OkBtn"));
-  });
-  form_->ChangeModuleBtnClick(form_->ChangeModuleBtn);
+  vesktest::ChooseModules(sandbox_->modal, *form_, picks);
   ProcessEvents();
 }
 
@@ -207,13 +200,20 @@ ScreenCatalogue VeskScreens::Catalogue() {
                    ProcessEvents();
                    look(f);
                  }});
-  // The modem and Internet connection boxes come with their port choices.
-  for (const auto& [name, entry] : {std::pair<const char*, const char*>{"Modem", "Modem"}, {"Internet", "Internet"}})
-    c.push_back({std::string("Connect-Database-") + name, "shell", Placement::None, [&f, entry](const Look& look) {
-                   f.ConnectPageBtn->SetDown(true);
-                   f.ConnectPageBtnClick(f.ConnectPageBtn);
-                   vcl::testing::Click(f.DatabaseBtn);
-                   vcl::testing::Choose(f.PortSelectBox, entry);
+  // The database page with the port chosen: the modem and Internet
+  // connection boxes come with their port choices.
+  auto connectDatabase = [&f](const char* port) {
+    return [&f, port] {
+      f.ConnectPageBtn->SetDown(true);
+      f.ConnectPageBtnClick(f.ConnectPageBtn);
+      vcl::testing::Click(f.DatabaseBtn);
+      vcl::testing::Choose(f.PortSelectBox, port);
+    };
+  };
+  for (const char* port : {"Modem", "Internet"})
+    c.push_back({std::string("Connect-Database-") + port, "shell", Placement::None,
+                 [&f, open = connectDatabase(port)](const Look& look) {
+                   open();
                    ProcessEvents();
                    look(f);
                    vcl::testing::Choose(f.PortSelectBox, 0);
@@ -250,14 +250,6 @@ ScreenCatalogue VeskScreens::Catalogue() {
                                   TUpgradeFailureSummary report(&flash, dynamic_cast<TFlashDialog&>(flash));
                                   report.ShowModal();
                                 }));
-  auto connectDatabase = [&f](const char* port) {
-    return [&f, port] {
-      f.ConnectPageBtn->SetDown(true);
-      f.ConnectPageBtnClick(f.ConnectPageBtn);
-      vcl::testing::Click(f.DatabaseBtn);
-      vcl::testing::Choose(f.PortSelectBox, port);
-    };
-  };
   dialog("ModemInitSettings", "shell", Placement::OwnerWindow,
          [&f] { f.ModemAdvancedBtnClick(f.ModemAdvancedBtn); }, connectDatabase("Modem"));
 
@@ -285,11 +277,7 @@ ScreenCatalogue VeskScreens::Catalogue() {
     f.FrameP1->AddressGrid->SetRow(PlcSlot + 1);
     f.FrameP1->AddressGridDblClick(f.FrameP1->AddressGrid);
   }, module(PlcSlot, ModuleTypes::P1));
-  auto generalPage = [&f] {
-    f.GeneralBtn->SetDown(true);
-    f.OperationPageBtn->SetDown(true);
-    f.OperationPageBtnClick(f.GeneralBtn);
-  };
+  auto generalPage = operation(f.GeneralBtn);
   dialog("EmailForm-General", "editors", Placement::OwnerWindow,
          [&f] { f.FrameGeneral->EmailSenderEditClick(nullptr); }, generalPage);
   dialog("EmailForm-Cellular", "editors", Placement::OwnerWindow, [&f] { f.FrameW1->EmailEditorClick(nullptr); },

@@ -4,7 +4,7 @@
 // holds what was typed.
 #include <functional>
 
-#include "ShellFixture.h"
+#include "PlcPagesFixture.h"
 #include "vesk/database/AlarmDbaseObject.h"
 #include "vesk/database/PointTypes.h"
 #include "vesk/editors/Emailsettingsform.h"
@@ -22,14 +22,11 @@ using vcl::testing::Click;
 using vcl::testing::PressKey;
 using vcl::testing::TypeText;
 
-constexpr int kP2Slot = 3;
-
-class OpeningFocusTest : public ShellTest {
+class OpeningFocusTest : public PlcPageTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    Start();
-    ChooseModules({{kP2Slot, "M7340-P2"}});
+    PlcPageTest::SetUp();
+    ChooseModules({{plcpages::Slot, "M7340-P2"}});
     form->Changed = 0;
   }
   // Point i as a new point of the type, reporting to its group (OK would
@@ -48,19 +45,16 @@ class OpeningFocusTest : public ShellTest {
   }
   // Block b of the P2 as a loaded file has it.
   static void MakeBlock(int b, int protocol, int kind) {
-    uint8_t local = 0;
-    table::Block(b).SetDefaults(b, kP2Slot, kind, protocol);
-    table::Block(b).Encode(&local);
+    table::Block(b).SetDefaults(b, plcpages::Slot, kind, protocol);
+    StoreBlock(b);
   }
   // The user double-clicks block b's row on the P2 page's block tab.
   void OpenBlock(int b) {
-    form->SelectModule(kP2Slot);
+    form->SelectModule(plcpages::Slot);
     TFrameP2& page = *form->FrameP2;
     page.PageControl->SetActivePage(page.AlmBlockTabSheet);
     vcl::testing::ProcessEvents();
-    page.BlockAddrGrid->SetRow(b + 1);
-    const vcl::TRect r = page.BlockAddrGrid->CellRect(1, b + 1);
-    vcl::testing::DoubleClickAt(page.BlockAddrGrid, r.Left + 2, r.Top + 2);
+    DoubleClickBlock(page.BlockAddrGrid, b);
   }
 };
 

@@ -19,30 +19,16 @@
 #include "platform/vcl/testing/LayoutCheck.h"
 #include "platform/vcl/testing/VclTesting.h"
 #include "tests/support/EditorShellFixture.h"
+#include "tests/vesk/shell/ModuleChoices.h"
 #include "vesk/database/TableAccess.h"
 #include "vesk/shell/Framepointgrid.h"
 #include "vesk/shell/Main.h"
 
 class ShellTest : public EditorShellTest<TMainForm> {
  protected:
-  // Puts a module into a slot the way a loaded file has it (module record
-  // and the general record's module list), leaving the changed flag alone.
-  static void PlaceModule(int slot, int type) {
-    uint8_t local = 0;
-    table::Module(slot).SetModuleType(type);
-    table::Module(slot).Encode(&local);
-    table::General().ModuleList[slot] = type;
-    table::General().Encode(&local);
-  }
-  // The user picks module types in Add / Remove (slot and item text) and
-  // presses OK.
-  void ChooseModules(std::vector<std::pair<int, const char*>> picks) {
-    modal.Queue([picks](vcl::TForm& dialog) {
-      for (auto [slot, text] : picks)
-        vcl::testing::Choose(vcl::testing::Find<vcl::TComboBox>(&dialog, "ComboBox" + std::to_string(slot)), text);
-      vcl::testing::Click(vcl::testing::Find<vcl::TButton>(&dialog, "OkBtn"));
-    });
-    form->ChangeModuleBtnClick(form->ChangeModuleBtn);
+  static void PlaceModule(int slot, int type) { vesktest::PlaceModule(slot, type); }
+  void ChooseModules(const std::vector<std::pair<int, const char*>>& picks) {
+    vesktest::ChooseModules(modal, *form, picks);
     ASSERT_EQ(modal.Unanswered(), 0);
   }
   // The user double-clicks point i's row of the point grid.
